@@ -1,0 +1,60 @@
+#ifndef GRID_ARRAY2D_H
+#define GRID_ARRAY2D_H
+
+#include "array1d.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+// The grid: an owning, bounds-checked block of len rows, built in two phases
+// (every row empty, then each one assigned from a temporary of the wanted
+// length) so that each step shows in the transcript.
+class Array2D {
+public:
+    Array2D(std::int32_t rows, std::int32_t row_length) : len(rows)
+    {
+        // Should creating row k fail, the array allocation itself destroys
+        // the rows before it and releases the block.
+        arr2 = new Array1D[rows];
+        std::printf("arr2 new   %" PRIxPTR "\n", trace_address(arr2));
+        for (std::int32_t i = 0; i < len; ++i) {
+            try {
+                const Array1D temporary(row_length);
+                arr2[i] = temporary;
+            } catch (...) {
+                // No destructor runs for a grid whose construction failed.
+                delete[] arr2;
+                throw;
+            }
+            std::printf("&arr2[i] Array1D()   %" PRIxPTR "\n", trace_address(&arr2[i]));
+        }
+    }
+
+    ~Array2D()
+    {
+        std::cout << "Array2" << std::endl;
+        // Destroys the rows from the last to the first.
+        delete[] arr2;
+    }
+
+    Array2D(const Array2D&) = delete;
+    Array2D& operator=(const Array2D&) = delete;
+
+    Array1D& operator[](std::int32_t index)
+    {
+        if (index < 0 || index >= len) {
+            std::cout << "Out of index range" << std::endl;
+            std::exit(EXIT_FAILURE);
+        }
+        return arr2[index];
+    }
+
+private:
+    Array1D* arr2 = nullptr;
+    std::int32_t len = 0;
+};
+
+#endif

@@ -1,0 +1,14 @@
+#ifndef GRID_DEMO_H
+#define GRID_DEMO_H
+
+#include <cstdint>
+
+// The grid's dimensions: rows, and Elements in each row.
+extern std::int32_t MAX_X;
+extern std::int32_t MAX_Y;
+
+// Builds a MAX_X by MAX_Y grid, fills it with 1, prints cell (1, 1) and tears
+// the grid down, tracing every step on standard output. Gives the exit status.
+int run_demo();
+
+#endif

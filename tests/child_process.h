@@ -1,0 +1,29 @@
+#ifndef GRID_TESTS_CHILD_PROCESS_H
+#define GRID_TESTS_CHILD_PROCESS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a child process wrote and how it ended.
+struct ChildResult {
+    std::string out;
+    std::string err;
+    bool exited = false; // ended through exit (or a return from main)
+    int status = -1;     // the exit status if it exited, else the signal
+
+    std::vector<std::string> out_lines() const;
+};
+
+// Where the child's standard output goes; standard error is always a pipe.
+enum class Stdout { pipe, file, full_device };
+
+// Runs body in a forked child with its standard output and standard error
+// captured; the child exits with body's result, so code that ends the process
+// itself can be observed from outside.
+ChildResult run_in_child(const std::function<int()>& body, Stdout target = Stdout::pipe);
+
+// Runs a program with no input.
+ChildResult run_program(const std::vector<std::string>& argv, Stdout target = Stdout::pipe);
+
+#endif

@@ -1,0 +1,54 @@
+#ifndef GRID_TESTS_TRACE_NOTES_H
+#define GRID_TESTS_TRACE_NOTES_H
+
+#include "array1d.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// A child process under test writes notes ("=name value" lines) between the
+// trace lines, to tell the test the addresses and values it saw.
+
+inline void note(const char* name, const void* address)
+{
+    std::printf("=%s %" PRIxPTR "\n", name, trace_address(address));
+}
+
+inline void note_value(const char* name, long long value)
+{
+    std::printf("=%s %lld\n", name, value);
+}
+
+// An address as the trace lines write it.
+inline std::string hex(std::uintptr_t address)
+{
+    char text[2 * sizeof address + 1];
+    std::snprintf(text, sizeof text, "%" PRIxPTR, address);
+    return text;
+}
+
+// The address a distance of offset bytes past the noted address.
+inline std::string hex_plus(const std::string& noted, std::uintptr_t offset)
+{
+    return hex(static_cast<std::uintptr_t>(std::stoull(noted, nullptr, 16)) + offset);
+}
+
+// The notes among the lines, by name; the lines themselves stay as they are, so
+// a test can compare them whole, notes included, to pin down the order.
+inline std::map<std::string, std::string> notes_of(const std::vector<std::string>& lines)
+{
+    std::map<std::string, std::string> notes;
+    for (const std::string& line : lines) {
+        const std::size_t blank = line.find(' ');
+        if (!line.empty() && line[0] == '=' && blank != std::string::npos) {
+            notes[line.substr(1, blank - 1)] = line.substr(blank + 1);
+        }
+    }
+    return notes;
+}
+
+#endif

@@ -1,0 +1,94 @@
+#include "transcript_mask.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t min_address_digits = 6;
+// Farther than this from every named address, an address gets a name of its own.
+constexpr std::uintmax_t max_offset = 4096;
+
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool starts_with(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool reports_new_block(const std::string& line)
+{
+    return starts_with(line, "arr2 new ") || starts_with(line, "[deep_copy] arr1 new ") ||
+           (starts_with(line, "[1] arr1 new ") && line.find(" 0 ") != std::string::npos);
+}
+
+class Namer {
+public:
+    std::string fresh(std::uintmax_t address)
+    {
+        names_.push_back(address);
+        return "@" + std::to_string(names_.size());
+    }
+
+    std::string relative(std::uintmax_t address)
+    {
+        std::size_t best = 0;
+        std::uintmax_t best_offset = max_offset;
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            // Later names win ties: an address released and taken again is
+            // the newer block.
+            if (names_[k] <= address && address - names_[k] <= best_offset) {
+                best = k + 1;
+                best_offset = address - names_[k];
+            }
+        }
+        if (best == 0) {
+            return fresh(address);
+        }
+        const std::string name = "@" + std::to_string(best);
+        return best_offset == 0 ? name : name + "+" + std::to_string(best_offset);
+    }
+
+private:
+    std::vector<std::uintmax_t> names_;
+};
+
+} // namespace
+
+std::string mask_addresses(const std::string& transcript)
+{
+    Namer namer;
+    std::string masked;
+    std::size_t line_start = 0;
+    bool new_block_line = false;
+    std::size_t i = 0;
+    while (i < transcript.size()) {
+        if (i == line_start) {
+            const std::size_t line_end = transcript.find('\n', i);
+            new_block_line = reports_new_block(transcript.substr(i, line_end - i));
+        }
+        const bool at_token_start = i == line_start || transcript[i - 1] == ' ';
+        std::size_t end = i;
+        while (end < transcript.size() && is_hex_digit(transcript[end])) {
+            ++end;
+        }
+        const bool at_token_end = end == transcript.size() || transcript[end] == ' ' || transcript[end] == '\n';
+        if (at_token_start && at_token_end && end - i >= min_address_digits) {
+            const std::uintmax_t address = std::stoull(transcript.substr(i, end - i), nullptr, 16);
+            masked += new_block_line ? namer.fresh(address) : namer.relative(address);
+            new_block_line = false;
+            i = end;
+            continue;
+        }
+        if (transcript[i] == '\n') {
+            line_start = i + 1;
+        }
+        masked += transcript[i];
+        ++i;
+    }
+    return masked;
+}
