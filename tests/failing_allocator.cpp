@@ -15,6 +15,8 @@ struct Block {
 constexpr int book_size = 4096;
 Block book[book_size];
 int book_used = 0;
+const void* releases[book_size];
+int release_count = 0;
 bool armed = false;
 int fail_at = 0;
 int requests = 0;
@@ -39,6 +41,7 @@ namespace failing_allocator {
 void arm(int request)
 {
     book_used = 0;
+    release_count = 0;
     requests = 0;
     double_releases = 0;
     fail_at = request;
@@ -54,6 +57,7 @@ Account disarm()
     for (int k = 0; k < book_used; ++k) {
         account.live += book[k].live ? 1 : 0;
     }
+    account.released.assign(releases, releases + release_count);
     return account;
 }
 
@@ -90,6 +94,7 @@ void operator delete[](void* address) noexcept
     }
     if (block != nullptr) {
         block->live = false;
+        releases[release_count++] = address;
     }
     std::free(address);
 }
