@@ -12,17 +12,15 @@
 // full, in lowercase hexadecimal, without prefix or leading zeros.
 inline std::uintptr_t trace_address(const void* address)
 {
-    return reinterpret_cast<std::uintptr_t>(address);
+    return reinterpret_cast<std::uintptr_t>(address); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
 }
 
 // A row: an owning, bounds-checked block of len Elements that reports every
 // allocation, copy and release on standard output.
 class Array1D {
 public:
-    explicit Array1D(std::int32_t n = 0)
+    explicit Array1D(std::int32_t n = 0) : arr1(new_block(n)), len(n)
     {
-        len = n;
-        arr1 = new_block(n);
         for (std::int32_t i = 0; i < len; ++i) {
             std::printf("[1] arr1 new   %" PRIxPTR "    %d   len:%d\n", trace_address(&arr1[i]), i, len);
         }
@@ -84,8 +82,8 @@ private:
         }
     }
 
-    std::int32_t* arr1 = nullptr;
-    std::int32_t len = 0;
+    std::int32_t* arr1;
+    std::int32_t len;
 };
 
 #endif

@@ -14,11 +14,11 @@
 // length) so that each step shows in the transcript.
 class Array2D {
 public:
-    Array2D(std::int32_t rows, std::int32_t row_length) : len(rows)
+    // Should creating row k fail, the array allocation itself destroys the
+    // rows before it and releases the block.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): rows, then row length, as the grid is written
+    Array2D(std::int32_t rows, std::int32_t row_length) : arr2(new Array1D[static_cast<std::size_t>(rows)]), len(rows)
     {
-        // Should creating row k fail, the array allocation itself destroys
-        // the rows before it and releases the block.
-        arr2 = new Array1D[rows];
         std::printf("arr2 new   %" PRIxPTR "\n", trace_address(arr2));
         for (std::int32_t i = 0; i < len; ++i) {
             try {
@@ -53,8 +53,8 @@ public:
     }
 
 private:
-    Array1D* arr2 = nullptr;
-    std::int32_t len = 0;
+    Array1D* arr2;
+    std::int32_t len;
 };
 
 #endif

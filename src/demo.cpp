@@ -17,8 +17,8 @@ void build_fill_and_read()
     for (std::int32_t i = 0; i < MAX_X; ++i) {
         for (std::int32_t j = 0; j < MAX_Y; ++j) {
             grid[i][j] = 1;
-            std::printf("main    %" PRIxPTR "  %" PRIxPTR "  %d\n", trace_address(&grid[i]),
-                        trace_address(&grid[i][j]), grid[i][j]);
+            std::printf("main    %" PRIxPTR "  %" PRIxPTR "  %d\n", trace_address(&grid[i]), trace_address(&grid[i][j]),
+                        grid[i][j]);
         }
     }
     const std::int32_t value = grid[1][1];

@@ -62,7 +62,7 @@ TEST(Row, RowOfLengthNTracesEachElementFourBytesApartStartingAtZero)
         const std::string block = notes_of(lines).at("block");
         Lines expected;
         for (int i = 0; i < length; ++i) {
-            expected.push_back(element_line(hex_plus(block, 4U * static_cast<unsigned>(i)), i, length));
+            expected.push_back(element_line(hex_plus(block, 4 * static_cast<std::uintptr_t>(i)), i, length));
         }
         expected.push_back("=block " + block);
         expected.insert(expected.end(), static_cast<std::size_t>(length), "=value 0");
@@ -81,7 +81,7 @@ TEST(Row, SelfAssignmentWritesOnlyItsOwnLineAndKeepsTheRow)
         row[1] = 8;
         note("row", &row);
         note("block", &row[0]);
-        Array1D& same = row;
+        const Array1D& same = row;
         row = same;
         note("block_after", &row[0]);
         note_value("first", row[0]);
@@ -195,8 +195,7 @@ TEST(Row, ChainedAssignmentCopiesRightToLeft)
         copy_line(hex_plus(target_block, 8), 2, 3),
     };
     ASSERT_GE(lines.size(), 5 + expected_copies.size());
-    EXPECT_EQ(Lines(lines.begin() + 5, lines.begin() + 5 + static_cast<long>(expected_copies.size())),
-              expected_copies);
+    EXPECT_EQ(Lines(lines.begin() + 5, lines.begin() + 5 + static_cast<long>(expected_copies.size())), expected_copies);
     EXPECT_EQ(notes.at("last"), "99");
     EXPECT_NE(middle_block, target_block);
 }
@@ -217,9 +216,9 @@ TEST(Row, IndexOutsideTheRowEndsTheProcessWithStatusOne)
         });
         const Lines lines = result.out_lines();
         ASSERT_EQ(lines.size(), c.valid ? 6U : 5U) << result.out;
-        const std::string& block = notes_of(lines).at("block");
+        const std::string block = notes_of(lines).at("block");
         if (c.valid) {
-            EXPECT_EQ(lines[4], "=element " + hex_plus(block, 4U * static_cast<unsigned>(c.index)));
+            EXPECT_EQ(lines[4], "=element " + hex_plus(block, 4 * static_cast<std::uintptr_t>(c.index)));
             EXPECT_EQ(lines[5], "Array1");
             EXPECT_EQ(result.status, 0);
         } else {

@@ -27,11 +27,11 @@ std::string last_word(const std::string& line)
     return line.substr(line.rfind(' ') + 1);
 }
 
-// The address of an Element line: the word after the line's fixed beginning.
-std::string element_address(const std::string& line, const std::string& beginning)
+// The address on a line of the temporary's Elements.
+std::string temporary_address(const std::string& element_line)
 {
-    const std::size_t start = beginning.size();
-    return line.substr(start, line.find(' ', start) - start);
+    const std::size_t start = std::string("[1] arr1 new   ").size();
+    return element_line.substr(start, element_line.find(' ', start) - start);
 }
 
 TEST(Grid, SmallGridLaysItsRowsOutOneRowApartAndTearsDownAfterArray2)
@@ -51,7 +51,7 @@ TEST(Grid, SmallGridLaysItsRowsOutOneRowApartAndTearsDownAfterArray2)
     const std::string block = last_word(lines[0]);
     Lines expected = {"arr2 new   " + block};
     for (int i = 0; i < 2; ++i) {
-        const std::string temporary = element_address(lines[expected.size()], "[1] arr1 new   ");
+        const std::string temporary = temporary_address(lines[expected.size()]);
         const std::string cells = notes.at("cells" + std::to_string(i));
         const Lines row = {
             "[1] arr1 new   " + temporary + "    0   len:2",

@@ -1,64 +1,67 @@
 #include "child_process.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-void check(bool ok, const char* what)
+// The status of a child that could not start the program, as a shell gives it.
+constexpr int could_not_run = 127;
+constexpr std::size_t chunk = 4096;
+
+void check(bool succeeded, const char* what)
 {
-    if (!ok) {
+    if (!succeeded) {
         throw std::runtime_error(std::string(what) + " failed");
     }
 }
 
 std::string read_file(const std::string& path)
 {
-    std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    check(file != nullptr, "opening the captured output");
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
+    std::ifstream file(path, std::ios::binary);
+    check(file.is_open(), "opening the captured output");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // Reads both pipes to their ends together, so neither can fill up and stall
 // the child.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err)
 {
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    std::string* sinks[2] = {&out, &err};
-    int open_count = 0;
-    for (const pollfd& entry : fds) {
-        open_count += entry.fd >= 0 ? 1 : 0;
-    }
+    std::array<pollfd, 2> fds = {pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
+    const std::array<std::string*, 2> sinks = {&out, &err};
+    auto open_count = std::count_if(fds.begin(), fds.end(), [](const pollfd& entry) {
+        return entry.fd >= 0;
+    });
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds.data(), fds.size(), -1) < 0) {
             check(errno == EINTR, "poll");
             continue;
         }
-        for (int k = 0; k < 2; ++k) {
-            if (fds[k].fd < 0 || fds[k].revents == 0) {
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            pollfd& entry = fds.at(k);
+            if (entry.fd < 0 || entry.revents == 0) {
                 continue;
             }
-            char buffer[4096];
-            const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+            std::array<char, chunk> buffer{};
+            const ssize_t got = read(entry.fd, buffer.data(), buffer.size());
             if (got > 0) {
-                sinks[k]->append(buffer, static_cast<std::size_t>(got));
+                sinks.at(k)->append(buffer.data(), static_cast<std::size_t>(got));
             } else if (got == 0 || errno != EINTR) {
-                close(fds[k].fd);
-                fds[k].fd = -1;
+                close(entry.fd);
+                entry.fd = -1;
                 --open_count;
             }
         }
@@ -69,17 +72,17 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err)
 
 ChildResult run_in_child(const std::function<int()>& body, Stdout target)
 {
-    char file_name[] = "/tmp/grid_test_stdout_XXXXXX";
+    std::string file_name = "/tmp/grid_test_stdout_XXXXXX";
     int file_fd = -1;
     if (target == Stdout::file) {
-        file_fd = mkstemp(file_name);
+        file_fd = mkstemp(file_name.data());
         check(file_fd >= 0, "mkstemp");
     }
-    int out_pipe[2] = {-1, -1};
-    int err_pipe[2] = {-1, -1};
-    check(pipe(err_pipe) == 0, "pipe");
+    std::array<int, 2> out_pipe = {-1, -1};
+    std::array<int, 2> err_pipe = {-1, -1};
+    check(pipe(err_pipe.data()) == 0, "pipe");
     if (target == Stdout::pipe) {
-        check(pipe(out_pipe) == 0, "pipe");
+        check(pipe(out_pipe.data()) == 0, "pipe");
     }
 
     // Whatever the test process has buffered must not be written twice.
@@ -95,13 +98,13 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target)
             out_fd = open("/dev/full", O_WRONLY);
         }
         const int null_fd = open("/dev/null", O_RDONLY);
-        if (out_fd < 0 || null_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
-            dup2(err_pipe[1], STDERR_FILENO) < 0 || dup2(null_fd, STDIN_FILENO) < 0) {
-            _exit(127);
+        if (out_fd < 0 || null_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_pipe[1], STDERR_FILENO) < 0 ||
+            dup2(null_fd, STDIN_FILENO) < 0) {
+            _exit(could_not_run);
         }
-        for (const int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], file_fd, out_fd, null_fd}) {
-            if (fd > STDERR_FILENO) {
-                close(fd);
+        for (const int unused : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], file_fd, out_fd, null_fd}) {
+            if (unused > STDERR_FILENO) {
+                close(unused);
             }
         }
         const int status = body();
@@ -125,7 +128,7 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target)
     if (target == Stdout::file) {
         close(file_fd);
         result.out = read_file(file_name);
-        unlink(file_name);
+        unlink(file_name.c_str());
     }
     return result;
 }
@@ -149,14 +152,15 @@ std::vector<std::string> ChildResult::out_lines() const
 ChildResult run_program(const std::vector<std::string>& argv, Stdout target)
 {
     return run_in_child(
-        [&argv]() {
+        [words = argv]() mutable {
             std::vector<char*> args;
-            for (const std::string& arg : argv) {
-                args.push_back(const_cast<char*>(arg.c_str()));
-            }
+            args.reserve(words.size() + 1);
+            std::transform(words.begin(), words.end(), std::back_inserter(args), [](std::string& word) {
+                return word.data();
+            });
             args.push_back(nullptr);
-            execv(args[0], args.data());
-            return 127;
+            execv(args.front(), args.data());
+            return could_not_run;
         },
         target);
 }

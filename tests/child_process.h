@@ -12,7 +12,7 @@ struct ChildResult {
     bool exited = false; // ended through exit (or a return from main)
     int status = -1;     // the exit status if it exited, else the signal
 
-    std::vector<std::string> out_lines() const;
+    [[nodiscard]] std::vector<std::string> out_lines() const;
 };
 
 // Where the child's standard output goes; standard error is always a pipe.

@@ -23,7 +23,8 @@ TEST(Dimensions, LineCountClosingLinesAndStatusFollowTheGridSize)
         int rows;
         int length;
     };
-    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{4, 0}, Case{4, 1}, Case{2, 2}, Case{3, 3}, Case{4, 2}, Case{6, 5}}) {
+    for (const Case& c :
+         {Case{0, 2}, Case{1, 2}, Case{4, 0}, Case{4, 1}, Case{2, 2}, Case{3, 3}, Case{4, 2}, Case{6, 5}}) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.length));
         const ChildResult result = run_sized(c.rows, c.length);
         const Lines lines = result.out_lines();

@@ -1,5 +1,6 @@
 #include "failing_allocator.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -7,16 +8,16 @@
 namespace {
 
 struct Block {
-    void* address;
+    const void* address;
     bool live;
 };
 
-// No allocation may happen in here, so the book is a fixed table.
-constexpr int book_size = 4096;
-Block book[book_size];
-int book_used = 0;
-const void* releases[book_size];
-int release_count = 0;
+// Nothing in here may allocate, so the book is a fixed table.
+constexpr std::size_t book_size = 4096;
+std::array<Block, book_size> book{};
+std::size_t book_used = 0;
+std::array<const void*, book_size> releases{};
+std::size_t release_count = 0;
 bool armed = false;
 int fail_at = 0;
 int requests = 0;
@@ -24,11 +25,12 @@ int double_releases = 0;
 
 // The newest entry for the address: the allocator may hand an address out
 // again once it has been given back.
-Block* find(void* address)
+Block* find(const void* address)
 {
-    for (int k = book_used - 1; k >= 0; --k) {
-        if (book[k].address == address) {
-            return &book[k];
+    for (std::size_t k = book_used; k > 0; --k) {
+        Block& block = book.at(k - 1);
+        if (block.address == address) {
+            return &block;
         }
     }
     return nullptr;
@@ -38,13 +40,13 @@ Block* find(void* address)
 
 namespace failing_allocator {
 
-void arm(int request)
+void arm(int fail_at_request)
 {
     book_used = 0;
     release_count = 0;
     requests = 0;
     double_releases = 0;
-    fail_at = request;
+    fail_at = fail_at_request;
     armed = true;
 }
 
@@ -54,10 +56,12 @@ Account disarm()
     Account account;
     account.requests = requests;
     account.double_releases = double_releases;
-    for (int k = 0; k < book_used; ++k) {
-        account.live += book[k].live ? 1 : 0;
+    for (std::size_t k = 0; k < book_used; ++k) {
+        account.live += book.at(k).live ? 1 : 0;
     }
-    account.released.assign(releases, releases + release_count);
+    for (std::size_t k = 0; k < release_count; ++k) {
+        account.released.push_back(releases.at(k));
+    }
     return account;
 }
 
@@ -71,12 +75,13 @@ void* operator new[](std::size_t size)
             throw std::bad_alloc();
         }
     }
-    void* const address = std::malloc(size == 0 ? 1 : size);
+    // A replacement for the array allocation can only build on malloc.
+    void* const address = std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
     if (address == nullptr) {
         throw std::bad_alloc();
     }
     if (armed) {
-        book[book_used++] = Block{address, true};
+        book.at(book_used++) = Block{address, true};
     }
     return address;
 }
@@ -94,9 +99,9 @@ void operator delete[](void* address) noexcept
     }
     if (block != nullptr) {
         block->live = false;
-        releases[release_count++] = address;
+        releases.at(release_count++) = address;
     }
-    std::free(address);
+    std::free(address); // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 void operator delete[](void* address, std::size_t /*size*/) noexcept

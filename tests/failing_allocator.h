@@ -9,14 +9,15 @@
 namespace failing_allocator {
 
 struct Account {
-    int requests = 0;        // array allocations asked for while armed
-    int live = 0;            // of the blocks handed out, those not given back
-    int double_releases = 0; // blocks given back more than once
+    int requests = 0;                  // array allocations asked for while armed
+    int live = 0;                      // of the blocks handed out, those not given back
+    int double_releases = 0;           // blocks given back more than once
     std::vector<const void*> released; // the blocks given back, in order
 };
 
-// From now on, request number fail_at (counting from 1) fails.
-void arm(int fail_at);
+// From now on, request number fail_at_request (counting from 1) fails; 0
+// fails none.
+void arm(int fail_at_request);
 
 // Stops failing and counting, and tells what happened since arm().
 Account disarm();

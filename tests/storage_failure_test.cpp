@@ -116,8 +116,10 @@ TEST(StorageFailure, TeardownGivesBackTheRowsFromTheLastToTheFirstThenTheirBlock
         // Each row's empty block and its temporary go back while it is built.
         const std::vector<const void*> teardown(account.released.end() - 4, account.released.end());
         note_value("released", static_cast<long long>(account.released.size()));
-        note_value("last_row_first", teardown[0] == cells[2] && teardown[1] == cells[1] && teardown[2] == cells[0]);
-        note_value("then_the_block", teardown[3] != cells[0] && teardown[3] != cells[1] && teardown[3] != cells[2]);
+        const bool last_row_first = teardown[0] == cells[2] && teardown[1] == cells[1] && teardown[2] == cells[0];
+        const bool then_the_block = teardown[3] != cells[0] && teardown[3] != cells[1] && teardown[3] != cells[2];
+        note_value("last_row_first", last_row_first ? 1 : 0);
+        note_value("then_the_block", then_the_block ? 1 : 0);
         return 0;
     });
     const auto notes = notes_of(result.out_lines());

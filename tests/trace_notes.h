@@ -3,6 +3,7 @@
 
 #include "array1d.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -26,9 +27,9 @@ inline void note_value(const char* name, long long value)
 // An address as the trace lines write it.
 inline std::string hex(std::uintptr_t address)
 {
-    char text[2 * sizeof address + 1];
-    std::snprintf(text, sizeof text, "%" PRIxPTR, address);
-    return text;
+    std::array<char, 2 * sizeof address + 1> text{};
+    std::snprintf(text.data(), text.size(), "%" PRIxPTR, address);
+    return text.data();
 }
 
 // The address a distance of offset bytes past the noted address.
