@@ -1,0 +1,32 @@
+#ifndef GRID_EXPLAIN_LINE_READER_H
+#define GRID_EXPLAIN_LINE_READER_H
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Reads a stream line by line through a fixed buffer, so that no line longer
+// than max_line is ever held. A Windows line end counts as a plain one.
+class LineReader {
+public:
+    static constexpr std::size_t max_line = 4096;
+
+    enum class Result { line, end, too_long, read_error };
+
+    explicit LineReader(std::FILE* input) : input_(input) {}
+
+    // The next line, without its line end, in line.
+    Result next(std::string_view& line);
+
+private:
+    bool fill();
+
+    std::FILE* input_;
+    std::array<char, 1U << 16U> buffer_{};
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    std::string line_;
+};
+
+#endif
