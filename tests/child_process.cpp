@@ -70,7 +70,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err)
 
 } // namespace
 
-ChildResult run_in_child(const std::function<int()>& body, Stdout target)
+ChildResult run_in_child(const std::function<int()>& body, Stdout target, const std::string& input_file)
 {
     std::string file_name = "/tmp/grid_test_stdout_XXXXXX";
     int file_fd = -1;
@@ -97,12 +97,12 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target)
         } else if (target == Stdout::full_device) {
             out_fd = open("/dev/full", O_WRONLY);
         }
-        const int null_fd = open("/dev/null", O_RDONLY);
-        if (out_fd < 0 || null_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_pipe[1], STDERR_FILENO) < 0 ||
-            dup2(null_fd, STDIN_FILENO) < 0) {
+        const int in_fd = open(input_file.c_str(), O_RDONLY);
+        if (out_fd < 0 || in_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_pipe[1], STDERR_FILENO) < 0 ||
+            dup2(in_fd, STDIN_FILENO) < 0) {
             _exit(could_not_run);
         }
-        for (const int unused : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], file_fd, out_fd, null_fd}) {
+        for (const int unused : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], file_fd, out_fd, in_fd}) {
             if (unused > STDERR_FILENO) {
                 close(unused);
             }
@@ -149,7 +149,7 @@ std::vector<std::string> ChildResult::out_lines() const
     return lines;
 }
 
-ChildResult run_program(const std::vector<std::string>& argv, Stdout target)
+ChildResult run_program(const std::vector<std::string>& argv, Stdout target, const std::string& input_file)
 {
     return run_in_child(
         [words = argv]() mutable {
@@ -162,5 +162,5 @@ ChildResult run_program(const std::vector<std::string>& argv, Stdout target)
             execv(args.front(), args.data());
             return could_not_run;
         },
-        target);
+        target, input_file);
 }

@@ -19,11 +19,13 @@ struct ChildResult {
 enum class Stdout { pipe, file, full_device };
 
 // Runs body in a forked child with its standard output and standard error
-// captured; the child exits with body's result, so code that ends the process
-// itself can be observed from outside.
-ChildResult run_in_child(const std::function<int()>& body, Stdout target = Stdout::pipe);
+// captured and its standard input read from input_file (by default, nothing);
+// the child exits with body's result, so code that ends the process itself
+// can be observed from outside.
+ChildResult run_in_child(const std::function<int()>& body, Stdout target = Stdout::pipe,
+                         const std::string& input_file = "/dev/null");
 
-// Runs a program with no input.
-ChildResult run_program(const std::vector<std::string>& argv, Stdout target = Stdout::pipe);
+ChildResult run_program(const std::vector<std::string>& argv, Stdout target = Stdout::pipe,
+                        const std::string& input_file = "/dev/null");
 
 #endif

@@ -15,15 +15,20 @@ bool is_hex_digit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-bool starts_with(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
+// Also where the transcript line stands inside a longer one, as in an
+// explanation of it.
 bool reports_new_block(const std::string& line)
 {
-    return starts_with(line, "arr2 new ") || starts_with(line, "[deep_copy] arr1 new ") ||
-           (starts_with(line, "[1] arr1 new ") && line.find(" 0 ") != std::string::npos);
+    if (line.find("arr2 new   ") != std::string::npos || line.find("[deep_copy] arr1 new    ") != std::string::npos) {
+        return true;
+    }
+    const std::string element = "[1] arr1 new   ";
+    const std::size_t at = line.find(element);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::size_t index = line.find_first_not_of("0123456789abcdef", at + element.size());
+    return line.compare(index, 6, "    0 ") == 0;
 }
 
 class Namer {

@@ -1,6 +1,7 @@
 #ifndef GRID_EXPLAIN_EXPLAINER_H
 #define GRID_EXPLAIN_EXPLAINER_H
 
+#include "output_buffer.h"
 #include "transcript_line.h"
 
 #include <cstdint>
@@ -14,8 +15,7 @@
 // a few numbers for each row and nothing for each line.
 class Explainer {
 public:
-    // The explanation is appended to out; the caller writes it out as it goes.
-    explicit Explainer(std::string& out) : out_(out) {}
+    explicit Explainer(OutputBuffer& out) : out_(out) {}
 
     // Explains the next line. False when the transcript stops making sense
     // here: problem() then says why, and nothing of this line was written.
@@ -34,8 +34,8 @@ private:
     enum class Phase {
         start,      // before the first line
         empty_rows, // a row failed while the grid was making its rows empty
-        row_start,  // before row rows_built_ (or the fill)
-        temporary,  // in the temporary's Element lines
+        row_start,  // before row rows_built_, or the first cell
+        temporary,  // in the temporary's Element lines, then its assignment
         assigned,   // after the assignment line
         copying,    // in the copy's Element lines
         copied,     // the copy is done; the temporary goes next
@@ -50,17 +50,48 @@ private:
     enum class Ending { none, normal, bad_row_index, bad_element_index, storage_failure };
 
     bool step(const TranscriptLine& line);
-    bool expect(bool condition, const std::string& expected);
-    bool start_row(const TranscriptLine& line);
-    bool start_undo(std::string_view explanation, std::int64_t at_least, bool temporary_first);
+    bool on_start(const TranscriptLine& line);
+    bool on_row_start(const TranscriptLine& line);
+    bool on_temporary(const TranscriptLine& line);
+    bool on_assignment(const TranscriptLine& line);
+    bool on_assigned(const TranscriptLine& line);
+    bool on_copying(const TranscriptLine& line);
+    bool on_copied(const TranscriptLine& line);
+    bool on_released(const TranscriptLine& line);
+    bool on_filling(const TranscriptLine& line);
+    bool on_final_read(const TranscriptLine& line);
+    bool on_value_read(const TranscriptLine& line);
+    bool on_teardown(const TranscriptLine& line);
+    bool on_row_destroyed(const TranscriptLine& line);
+    bool start_undo(const std::string& explanation, std::int64_t at_least, bool temporary_first);
+
+    bool fail(const std::string& expected);
+
+    // An explanation line: the line number, the line as it stands, then
+    // what happened, added piece by piece.
+    void begin_explanation();
+    Explainer& add(std::string_view text)
+    {
+        out_.append(text);
+        return *this;
+    }
+    Explainer& add(std::int64_t number)
+    {
+        out_.append_number(number);
+        return *this;
+    }
+    void add_offset(std::int64_t elements);
+    void end_explanation();
     void explain(const std::string& text);
+
     void summary();
+    [[nodiscard]] std::string blocks_summary() const;
+    [[nodiscard]] std::string memory_map() const;
+    [[nodiscard]] std::string ending_summary() const;
 
-    std::uint64_t row_address(std::int64_t row) const;
-    std::string row_name(std::int64_t row) const;
-    std::string with_offset(const std::string& name, std::int64_t elements) const;
+    [[nodiscard]] std::uint64_t row_address(std::int64_t row) const;
 
-    std::string& out_;
+    OutputBuffer& out_;
     std::string problem_;
     std::string_view text_; // the line being explained, as it stands
     std::int64_t line_number_ = 0;
@@ -82,8 +113,8 @@ private:
     std::int64_t released_rows_ = 0; // "Array1" lines in the teardown or the undoing
     std::int64_t undo_at_least_ = 0;
     bool undo_temporary_first_ = false;
-    std::int64_t blocks_taken_ = 0;    // with a line of their own; the empty rows' come in the summary
-    std::int64_t blocks_released_ = 0; // likewise
+    std::int64_t temporaries_ = 0;
+    std::int64_t blocks_released_ = 0; // given back so far, as the lines tell
 };
 
 #endif

@@ -13,6 +13,8 @@ LineReader::Result LineReader::next(std::string_view& line)
 {
     line_.clear();
     bool any = false;
+    bool whole_in_buffer = false;
+    std::string_view found;
     for (;;) {
         if (start_ == end_ && !fill()) {
             if (std::ferror(input_) != 0) {
@@ -31,19 +33,29 @@ LineReader::Result LineReader::next(std::string_view& line)
         if (line_.size() + count > max_line + 1) {
             return Result::too_long;
         }
-        line_.append(from, count);
         start_ += count;
+        if (newline != nullptr && line_.empty()) {
+            // The usual case: the whole line lies in the buffer.
+            found = std::string_view(from, count);
+            whole_in_buffer = true;
+            ++start_;
+            break;
+        }
+        line_.append(from, count);
         if (newline != nullptr) {
             ++start_;
             break;
         }
     }
-    if (!line_.empty() && line_.back() == '\r') {
-        line_.pop_back();
+    if (!whole_in_buffer) {
+        found = line_;
     }
-    if (line_.size() > max_line) {
+    if (!found.empty() && found.back() == '\r') {
+        found.remove_suffix(1);
+    }
+    if (found.size() > max_line) {
         return Result::too_long;
     }
-    line = line_;
+    line = found;
     return Result::line;
 }

@@ -23,7 +23,8 @@ private:
     bool fill();
 
     std::FILE* input_;
-    std::array<char, 1U << 16U> buffer_{};
+    static constexpr std::size_t capacity = 65536;
+    std::array<char, capacity> buffer_{};
     std::size_t start_ = 0;
     std::size_t end_ = 0;
     std::string line_;

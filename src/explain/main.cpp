@@ -13,59 +13,42 @@ namespace {
 constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
-constexpr std::size_t flush_at = 1U << 16U;
 
 constexpr const char* usage = "usage: grid_explain [FILE | -]\n"
                               "Explains a grid_demo transcript read from FILE, or from standard input when\n"
                               "FILE is - or absent, and checks that it is consistent.\n"
                               "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage or read error.\n";
 
-bool write_out(std::string& text)
-{
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    text.clear();
-    return written;
-}
-
 int explain(std::FILE* input, const char* name)
 {
-    std::string out;
+    OutputBuffer out(stdout);
     Explainer explainer(out);
     LineReader reader(input);
-    bool written = true;
     std::string_view line;
-    for (;;) {
-        const LineReader::Result result = reader.next(line);
-        bool followed = true;
-        if (result == LineReader::Result::line) {
-            followed = explainer.feed(line);
-        } else if (result == LineReader::Result::end) {
-            followed = explainer.finish();
-        } else if (result == LineReader::Result::read_error) {
-            written = write_out(out) && written;
-            std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(errno));
-            return usage_error;
-        }
-        if (result == LineReader::Result::too_long) {
-            written = write_out(out) && written;
-            std::fprintf(stderr, "grid_explain: a line longer than %zu characters; not a transcript\n",
-                         LineReader::max_line);
-            return inconsistent;
-        }
-        if (!followed) {
-            written = write_out(out) && written;
-            std::fflush(stdout);
-            std::fprintf(stderr, "grid_explain: %s\n", explainer.problem().c_str());
-            return inconsistent;
-        }
-        if (out.size() >= flush_at || result == LineReader::Result::end) {
-            written = write_out(out) && written;
-        }
-        if (result == LineReader::Result::end) {
-            break;
-        }
+    LineReader::Result result = LineReader::Result::line;
+    bool followed = true;
+    while (followed && (result = reader.next(line)) == LineReader::Result::line) {
+        followed = explainer.feed(line);
     }
-    if (!written || std::fflush(stdout) != 0) {
+    if (result == LineReader::Result::end) {
+        followed = explainer.finish();
+    }
+    // What was explained before a problem stays on standard output.
+    const bool written = out.flush() && std::fflush(stdout) == 0;
+    if (result == LineReader::Result::read_error) {
+        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(errno));
+        return usage_error;
+    }
+    if (result == LineReader::Result::too_long) {
+        std::fprintf(stderr, "grid_explain: a line longer than %zu characters; not a transcript\n",
+                     LineReader::max_line);
+        return inconsistent;
+    }
+    if (!followed) {
+        std::fprintf(stderr, "grid_explain: %s\n", explainer.problem().c_str());
+        return inconsistent;
+    }
+    if (!written) {
         std::fprintf(stderr, "grid_explain: cannot write the explanation to standard output\n");
         return usage_error;
     }

@@ -5,6 +5,31 @@
 
 namespace {
 
+constexpr std::int64_t decimal_base = 10;
+
+// One more than the value of each lowercase hexadecimal digit, 0 for any
+// other character: a table, as every address of a long transcript passes
+// through here.
+constexpr std::size_t char_values = 256;
+using DigitTable = std::array<int, char_values>;
+
+constexpr DigitTable make_hex_digits()
+{
+    constexpr std::string_view digits = "0123456789abcdef";
+    DigitTable table{};
+    for (std::size_t value = 0; value < digits.size(); ++value) {
+        table.at(static_cast<unsigned char>(digits[value])) = static_cast<int>(value) + 1;
+    }
+    return table;
+}
+
+constexpr DigitTable hex_digits = make_hex_digits();
+
+int hex_digit(char c)
+{
+    return hex_digits.at(static_cast<unsigned char>(c)) - 1;
+}
+
 // Reads the hexadecimal address at the front of text: lowercase digits, no
 // prefix, no leading zero.
 bool take_address(std::string_view& text, std::uint64_t& address)
@@ -13,13 +38,8 @@ bool take_address(std::string_view& text, std::uint64_t& address)
     std::size_t digits = 0;
     address = 0;
     while (digits < text.size() && digits <= max_digits) {
-        const char c = text[digits];
-        int digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else {
+        const int digit = hex_digit(text[digits]);
+        if (digit < 0) {
             break;
         }
         address = (address << 4U) | static_cast<std::uint64_t>(digit);
@@ -42,7 +62,7 @@ bool take_number(std::string_view& text, std::int64_t& number)
     const std::size_t first = at;
     number = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - first < max_digits) {
-        number = number * 10 + (text[at] - '0');
+        number = number * decimal_base + (text[at] - '0');
         ++at;
     }
     const std::size_t digits = at - first;
@@ -108,6 +128,15 @@ constexpr std::array<Form, 11> forms = {{
     {LineKind::value, "%d"},
 }};
 
+// Only the forms that begin as the line does need a try.
+bool may_match(std::string_view line, std::string_view form)
+{
+    if (form[0] == '%') {
+        return !line.empty() && (line[0] == '-' || (line[0] >= '0' && line[0] <= '9'));
+    }
+    return line.size() >= 2 && line[0] == form[0] && line[1] == form[1];
+}
+
 } // namespace
 
 TranscriptLine parse_line(std::string_view line)
@@ -115,7 +144,7 @@ TranscriptLine parse_line(std::string_view line)
     for (const Form& form : forms) {
         std::array<std::uint64_t, 2> addresses{};
         std::array<std::int64_t, 2> numbers{};
-        if (match(line, form.text, addresses, numbers)) {
+        if (may_match(line, form.text) && match(line, form.text, addresses, numbers)) {
             TranscriptLine parsed;
             parsed.kind = form.kind;
             parsed.address = addresses[0];

@@ -1,0 +1,72 @@
+#ifndef GRID_EXPLAIN_OUTPUT_BUFFER_H
+#define GRID_EXPLAIN_OUTPUT_BUFFER_H
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+// Collects output in a fixed buffer and writes it to a stream when the buffer
+// fills, so the explanation of a long transcript streams out in large writes.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::FILE* stream) : stream_(stream) {}
+
+    void append(std::string_view text)
+    {
+        if (text.size() > buffer_.size() - used_) {
+            flush();
+            if (text.size() > buffer_.size()) {
+                written_ = std::fwrite(text.data(), 1, text.size(), stream_) == text.size() && written_;
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void pad(std::size_t blanks)
+    {
+        while (blanks > 0) {
+            if (used_ == buffer_.size()) {
+                flush();
+            }
+            const std::size_t run = std::min(blanks, buffer_.size() - used_);
+            std::memset(buffer_.data() + used_, ' ', run);
+            used_ += run;
+            blanks -= run;
+        }
+    }
+
+    void append_number(std::int64_t number)
+    {
+        constexpr std::size_t longest = 20;
+        if (buffer_.size() - used_ < longest) {
+            flush();
+        }
+        const auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), number);
+        used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+    }
+
+    // Writes out what is collected; false once any write has failed.
+    bool flush()
+    {
+        if (used_ > 0) {
+            written_ = std::fwrite(buffer_.data(), 1, used_, stream_) == used_ && written_;
+            used_ = 0;
+        }
+        return written_;
+    }
+
+private:
+    std::FILE* stream_;
+    static constexpr std::size_t capacity = 65536;
+    std::array<char, capacity> buffer_{};
+    std::size_t used_ = 0;
+    bool written_ = true;
+};
+
+#endif
