@@ -33,13 +33,19 @@ public:
         std::ofstream(path_, std::ios::binary) << text;
         close(fd);
     }
-    ~InputFile() { unlink(path_.c_str()); }
+    ~InputFile()
+    {
+        unlink(path_.c_str());
+    }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     InputFile(InputFile&&) = delete;
     InputFile& operator=(InputFile&&) = delete;
 
-    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const
+    {
+        return path_;
+    }
 
 private:
     std::string path_ = "/tmp/grid_explain_input_XXXXXX";
@@ -163,6 +169,46 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     }
 }
 
+// A storage failure leaves a transcript that ends in the rows' destruction, as
+// the failure passes out of the grid.
+TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)
+{
+    const Lines good = run_program({GRID_DEMO_PATH}).out_lines();
+    ASSERT_EQ(good.size(), 47U);
+    const auto cut = [&good](std::size_t kept, std::size_t destroyed) {
+        Lines lines(good.begin(), good.begin() + static_cast<long>(kept));
+        lines.insert(lines.end(), destroyed, "Array1");
+        return join(lines);
+    };
+    struct Case {
+        const char* failure;
+        std::string transcript;
+        std::string ending; // the summary's closing line, or the problem
+    };
+    const std::vector<Case> cases = {
+        {"making row 2 empty", cut(0, 2), "  Ended: cut short by a storage failure, after 2 lines."},
+        {"row 2's temporary", cut(17, 4),
+         "  Ended: cut short by a storage failure while building row 2; 4 rows destroyed as it passed out."},
+        {"row 1's copy", cut(12, 1 + 4),
+         "  Ended: cut short by a storage failure while building row 1; 4 rows destroyed as it passed out."},
+        {"row 1's copy, too few rows destroyed", cut(12, 1 + 1),
+         "grid_explain: line 15: expected \"Array1\" for each of at least 2 rows, found the end of the input"},
+        {"a cut in the middle of a row", cut(14, 4), "grid_explain: line 15: expected \"[deep_copy]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const ChildResult result = explain(c.transcript);
+        if (c.ending.rfind("grid_explain:", 0) == 0) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err.rfind(c.ending, 0), 0U) << result.err;
+        } else {
+            EXPECT_EQ(result.status, 0) << result.err;
+            ASSERT_FALSE(result.out_lines().empty());
+            EXPECT_EQ(result.out_lines().back(), c.ending);
+        }
+    }
+}
+
 TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
 {
     struct Case {
@@ -178,8 +224,12 @@ TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
     const std::vector<Case> cases = {
         {"Windows line ends", windows, 0, ""},
         {"no input", "", 1, "grid_explain: line 1: the input is empty; "},
-        {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n", 1,
-         "grid_explain: line 1: expected the grid's block of rows"},
+        {"a binary file",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10) +
+             "\n",
+         1, "grid_explain: line 1: expected the grid's block of rows"},
         {"a very long line", std::string(1 << 20, 'a'), 1, "grid_explain: a line longer than 4096 characters"},
         {"another program's output", "hello\n", 1, "grid_explain: line 1: expected"},
     };

@@ -414,11 +414,11 @@ bool Explainer::finish()
         ending_ = Ending::storage_failure;
         break;
     case Phase::undoing: {
-        const std::int64_t row_lines = released_rows_ - (undo_temporary_first_ ? 1 : 0);
-        if (row_lines < undo_at_least_) {
+        // The temporary's line, where there is one, is not counted.
+        if (released_rows_ < undo_at_least_) {
             return fail("\"Array1\" for each of at least " + plural(undo_at_least_, "row", "rows"));
         }
-        rows_ = row_lines;
+        rows_ = released_rows_;
         ending_ = Ending::storage_failure;
         break;
     }
