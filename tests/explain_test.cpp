@@ -114,19 +114,24 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         std::swap(lines[line - 1], lines[line]);
         return lines;
     };
-    // A line with its n-th address (counting from 0) moved by offset bytes.
-    const auto moved = [&good](std::size_t line, long offset, int n = 0) {
-        std::istringstream words(good[line - 1]);
-        std::string text = good[line - 1];
+    // A line with one of its addresses (counting from 0) moved by some bytes.
+    struct Move {
+        long bytes = 0;
+        int address = 0;
+    };
+    const auto moved = [&good](std::size_t line, Move move) {
+        const std::string& text = good[line - 1];
+        std::istringstream words(text);
         std::string word;
         std::size_t from = 0;
         while (words >> word) {
             const std::size_t at = text.find(word, from);
             from = at + word.size();
-            if (word.size() >= 6 && word.find_first_not_of("0123456789abcdef") == std::string::npos && n-- == 0) {
+            if (word.size() >= 6 && word.find_first_not_of("0123456789abcdef") == std::string::npos &&
+                move.address-- == 0) {
                 const unsigned long long address = std::stoull(word, nullptr, 16);
                 std::array<char, 32> hex{};
-                std::snprintf(hex.data(), hex.size(), "%llx", address + static_cast<unsigned long long>(offset));
+                std::snprintf(hex.data(), hex.size(), "%llx", address + static_cast<unsigned long long>(move.bytes));
                 return text.substr(0, at) + hex.data() + text.substr(from);
             }
         }
@@ -142,9 +147,9 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         int line;
     };
     const std::vector<Case> cases = {
-        {"a row's address changed", with(20, moved(20, 8)), 20},
-        {"the grid's closing line with another address", with(17, moved(17, 16)), 17},
-        {"a copied Element's address changed", with(7, moved(7, 4)), 7},
+        {"a row's address changed", with(20, moved(20, {8})), 20},
+        {"the grid's closing line with another address", with(17, moved(17, {16})), 17},
+        {"a copied Element's address changed", with(7, moved(7, {4})), 7},
         {"a line missing", without(7), 7},
         {"two lines swapped", swapped(34), 34},
         {"a wrong length", with(3, good[2].substr(0, good[2].size() - 1) + "3"), 3},
@@ -152,8 +157,8 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"an extra blank", with(1, "arr2 new    " + good[0].substr(11)), 1},
         {"a trailing blank", with(43, "Array2 "), 43},
         {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36},
-        {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37},
-        {"a row's copy in another row's block", with(13, moved(13, -32)), 13},
+        {"a cell outside its row's copy", with(37, moved(37, {4, 1})), 37},
+        {"a row's copy in another row's block", with(13, moved(13, {-32})), 13},
         {"the value read back changed", with(42, "2"), 42},
         {"a stray line at the end", stray, 48},
         {"cut short", truncated, 45},
