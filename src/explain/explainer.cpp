@@ -208,17 +208,26 @@ bool Explainer::on_row_start(const TranscriptLine& line)
     }
 }
 
+// The line of Element element_ of a block, with the rows' length.
+bool Explainer::check_element(const TranscriptLine& line, LineKind kind, std::uint64_t block,
+                              std::string_view beginning)
+{
+    const std::uint64_t address = block + element_size * static_cast<std::uint64_t>(element_);
+    if (line.kind == kind && line.number == element_ && line.length == length_ && line.address == address) {
+        return true;
+    }
+    return fail("\"" + std::string(beginning) + hex(address) + "    " + std::to_string(element_) +
+                "   len:" + std::to_string(length_) + "\"");
+}
+
 bool Explainer::on_temporary(const TranscriptLine& line)
 {
     if (element_ == length_) {
         return on_assignment(line);
     }
     const std::int64_t row = rows_built_;
-    const std::uint64_t address = temporary_ + element_size * static_cast<std::uint64_t>(element_);
-    if (line.kind != LineKind::temporary_element || line.number != element_ || line.length != length_ ||
-        line.address != address) {
-        return fail("\"[1] arr1 new   " + hex(address) + "    " + std::to_string(element_) +
-                    "   len:" + std::to_string(length_) + "\"");
+    if (!check_element(line, LineKind::temporary_element, temporary_, "[1] arr1 new   ")) {
+        return false;
     }
     begin_explanation();
     add("row ").add(row).add(": temporary's Element ").add(element_).add(" at T").add(row);
@@ -272,11 +281,8 @@ bool Explainer::on_assigned(const TranscriptLine& line)
 bool Explainer::on_copying(const TranscriptLine& line)
 {
     const std::int64_t row = rows_built_;
-    const std::uint64_t address = copies_.back() + element_size * static_cast<std::uint64_t>(element_);
-    if (line.kind != LineKind::copy_element || line.number != element_ || line.length != length_ ||
-        line.address != address) {
-        return fail("\"[deep_copy]   " + hex(address) + "    " + std::to_string(element_) +
-                    "   len:" + std::to_string(length_) + "\"");
+    if (!check_element(line, LineKind::copy_element, copies_.back(), "[deep_copy]   ")) {
+        return false;
     }
     begin_explanation();
     add("row ").add(row).add(": Element ").add(element_).add(" copied to E").add(row);

@@ -56,6 +56,7 @@ private:
     bool on_assignment(const TranscriptLine& line);
     bool on_assigned(const TranscriptLine& line);
     bool on_copying(const TranscriptLine& line);
+    bool check_element(const TranscriptLine& line, LineKind kind, std::uint64_t block, std::string_view beginning);
     bool on_copied(const TranscriptLine& line);
     bool on_released(const TranscriptLine& line);
     bool on_filling(const TranscriptLine& line);
