@@ -1,5 +1,6 @@
 #include "array1d.h"
 #include "child_process.h"
+#include "expected_lines.h"
 #include "trace_notes.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string element_line(const std::string& address, int index, int length)
-{
-    return "[1] arr1 new   " + address + "    " + std::to_string(index) + "   len:" + std::to_string(length);
-}
-
-std::string copy_line(const std::string& address, int index, int length)
-{
-    return "[deep_copy]   " + address + "    " + std::to_string(index) + "   len:" + std::to_string(length);
-}
-
-std::string assignment_line(const std::string& row)
-{
-    return "operator=   this  :  " + row;
-}
-
-std::string new_copy_line(const std::string& block)
-{
-    return "[deep_copy] arr1 new    " + block;
-}
 
 TEST(Row, DefaultRowWritesNothingUntilItIsDestroyed)
 {
@@ -158,7 +139,7 @@ TEST(Row, AssigningAnEmptyRowLeavesAFreshEmptyBlock)
     const Lines lines = result.out_lines();
     ASSERT_EQ(lines.size(), 6U) << result.out;
     EXPECT_EQ(lines[3], assignment_line(notes_of(lines).at("target")));
-    EXPECT_EQ(lines[4].rfind("[deep_copy] arr1 new    ", 0), 0U) << lines[4];
+    EXPECT_EQ(lines[4].rfind(new_copy_line(""), 0), 0U) << lines[4];
     EXPECT_EQ(lines[5], "Out of index range");
     EXPECT_EQ(result.status, 1);
 }

@@ -1,5 +1,6 @@
 #include "array2d.h"
 #include "child_process.h"
+#include "expected_lines.h"
 #include "sanitizer.h"
 #include "trace_notes.h"
 
@@ -28,10 +29,10 @@ std::string last_word(const std::string& line)
 }
 
 // The address on a line of the temporary's Elements.
-std::string temporary_address(const std::string& element_line)
+std::string temporary_address(const std::string& line)
 {
     const std::size_t start = std::string("[1] arr1 new   ").size();
-    return element_line.substr(start, element_line.find(' ', start) - start);
+    return line.substr(start, line.find(' ', start) - start);
 }
 
 TEST(Grid, SmallGridLaysItsRowsOutOneRowApartAndTearsDownAfterArray2)
@@ -54,14 +55,14 @@ TEST(Grid, SmallGridLaysItsRowsOutOneRowApartAndTearsDownAfterArray2)
         const std::string temporary = temporary_address(lines[expected.size()]);
         const std::string cells = notes.at("cells" + std::to_string(i));
         const Lines row = {
-            "[1] arr1 new   " + temporary + "    0   len:2",
-            "[1] arr1 new   " + hex_plus(temporary, 4) + "    1   len:2",
-            "operator=   this  :  " + row_address(block, i),
-            "[deep_copy] arr1 new    " + cells,
-            "[deep_copy]   " + cells + "    0   len:2",
-            "[deep_copy]   " + hex_plus(cells, 4) + "    1   len:2",
+            element_line(temporary, 0, 2),
+            element_line(hex_plus(temporary, 4), 1, 2),
+            assignment_line(row_address(block, i)),
+            new_copy_line(cells),
+            copy_line(cells, 0, 2),
+            copy_line(hex_plus(cells, 4), 1, 2),
             "Array1",
-            "&arr2[i] Array1D()   " + row_address(block, i),
+            row_finished_line(row_address(block, i)),
         };
         expected.insert(expected.end(), row.begin(), row.end());
     }
@@ -135,10 +136,10 @@ TEST(Grid, RowsOfLengthZeroTraceFourLinesEachAndHaveNoValidElement)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         const std::size_t first = 1U + 4U * static_cast<std::size_t>(i);
-        EXPECT_EQ(lines[first], "operator=   this  :  " + row_address(block, i));
-        EXPECT_EQ(lines[first + 1], "[deep_copy] arr1 new    " + last_word(lines[first + 1]));
+        EXPECT_EQ(lines[first], assignment_line(row_address(block, i)));
+        EXPECT_EQ(lines[first + 1], new_copy_line(last_word(lines[first + 1])));
         EXPECT_EQ(lines[first + 2], "Array1");
-        EXPECT_EQ(lines[first + 3], "&arr2[i] Array1D()   " + row_address(block, i));
+        EXPECT_EQ(lines[first + 3], row_finished_line(row_address(block, i)));
     }
     EXPECT_EQ(lines.back(), "Out of index range");
     EXPECT_EQ(result.status, 1);

@@ -1,15 +1,15 @@
 #include "child_process.h"
 
+#include "text_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,15 +25,6 @@ void check(bool succeeded, const char* what)
     if (!succeeded) {
         throw std::runtime_error(std::string(what) + " failed");
     }
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    check(file.is_open(), "opening the captured output");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Reads both pipes to their ends together, so neither can fill up and stall
@@ -127,7 +118,7 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target, const 
     result.status = result.exited ? WEXITSTATUS(wait_status) : WTERMSIG(wait_status);
     if (target == Stdout::file) {
         close(file_fd);
-        result.out = read_file(file_name);
+        result.out = read_text(file_name);
         unlink(file_name.c_str());
     }
     return result;

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "text_file.h"
 #include "transcript_mask.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A file that holds a transcript for as long as the test needs it.
 class InputFile {

@@ -1,25 +1,16 @@
 #include "child_process.h"
+#include "text_file.h"
 #include "transcript_mask.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string read_golden(const std::string& name)
-{
-    std::ifstream file(std::string(GRID_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(Transcript, MatchesTheGoldenTranscriptToAPipeAndToAFile)
 {
-    const std::string golden = read_golden("transcript_4x2.txt");
+    const std::string golden = read_text(std::string(GRID_GOLDEN_DIR) + "/transcript_4x2.txt");
     ASSERT_FALSE(golden.empty());
     for (const Stdout target : {Stdout::pipe, Stdout::file}) {
         SCOPED_TRACE(target == Stdout::pipe ? "pipe" : "file");
