@@ -1,10 +1,14 @@
 // grid_explain: reads a grid_demo transcript back as the story of the grid.
-#include "explainer.h"
-#include "line_reader.h"
+#include "json_view.h"
+#include "line_source.h"
+#include "output_buffer.h"
+#include "text_view.h"
+#include "transcript_reader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,38 +18,65 @@ constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
 
-constexpr const char* usage = "usage: grid_explain [FILE | -]\n"
-                              "Explains a grid_demo transcript read from FILE, or from standard input when\n"
-                              "FILE is - or absent, and checks that it is consistent.\n"
-                              "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage or read error.\n";
+constexpr const char* usage =
+    "usage: grid_explain [--summary | --json] [FILE | -]\n"
+    "Explains a grid_demo transcript read from FILE, or from standard input when\n"
+    "FILE is - or absent, and checks it against a model of the heap.\n"
+    "  --summary  only the summary\n"
+    "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
+    "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
+    "unreadable input or unwritable output.\n";
 
-int explain(std::FILE* input, const char* name)
+enum class Format { text, summary, json };
+
+// Forwards to a view and remembers the problem, for standard error.
+class Recorder : public View {
+public:
+    explicit Recorder(View& view) : view_(view) {}
+    void line(const LineRecord& record) override
+    {
+        view_.line(record);
+    }
+    void summary(const Summary& summary) override
+    {
+        view_.summary(summary);
+    }
+    void problem(const Problem& problem) override
+    {
+        message_ = problem.message;
+        view_.problem(problem);
+    }
+    [[nodiscard]] const std::string& message() const
+    {
+        return message_;
+    }
+
+private:
+    View& view_;
+    std::string message_;
+};
+
+int explain(std::FILE* input, const char* name, Format format)
 {
     OutputBuffer out(stdout);
-    Explainer explainer(out);
-    LineReader reader(input);
-    std::string_view line;
-    LineReader::Result result = LineReader::Result::line;
-    bool followed = true;
-    while (followed && (result = reader.next(line)) == LineReader::Result::line) {
-        followed = explainer.feed(line);
+    std::unique_ptr<View> view;
+    if (format == Format::json) {
+        view = std::make_unique<JsonView>(out);
+    } else {
+        view = std::make_unique<TextView>(out, format == Format::summary);
     }
-    if (result == LineReader::Result::end) {
-        followed = explainer.finish();
-    }
+    Recorder recorder(*view);
+    LineSource lines(input);
+    TranscriptReader reader(lines, recorder);
+    const TranscriptReader::Result result = reader.read();
     // What was explained before a problem stays on standard output.
     const bool written = out.flush() && std::fflush(stdout) == 0;
-    if (result == LineReader::Result::read_error) {
+    if (result == TranscriptReader::Result::read_error) {
         std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(errno));
         return usage_error;
     }
-    if (result == LineReader::Result::too_long) {
-        std::fprintf(stderr, "grid_explain: a line longer than %zu characters; not a transcript\n",
-                     LineReader::max_line);
-        return inconsistent;
-    }
-    if (!followed) {
-        std::fprintf(stderr, "grid_explain: %s\n", explainer.problem().c_str());
+    if (result == TranscriptReader::Result::inconsistent) {
+        std::fprintf(stderr, "grid_explain: %s\n", recorder.message().c_str());
         return inconsistent;
     }
     if (!written) {
@@ -59,24 +90,38 @@ int explain(std::FILE* input, const char* name)
 
 int main(int argc, char** argv)
 {
-    const std::string_view argument = argc > 1 ? argv[1] : "-";
-    if (argc == 2 && (argument == "--help" || argument == "-h")) {
-        std::fputs(usage, stdout);
-        return consistent;
+    Format format = Format::text;
+    const char* file = nullptr;
+    bool format_given = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument == "--help" || argument == "-h") {
+            if (argc != 2) {
+                std::fputs(usage, stderr);
+                return usage_error;
+            }
+            std::fputs(usage, stdout);
+            return consistent;
+        }
+        if ((argument == "--summary" || argument == "--json") && !format_given) {
+            format = argument == "--json" ? Format::json : Format::summary;
+            format_given = true;
+        } else if (file == nullptr && (argument == "-" || argument.empty() || argument[0] != '-')) {
+            file = argv[k];
+        } else {
+            std::fputs(usage, stderr);
+            return usage_error;
+        }
     }
-    if (argc > 2 || (argument.size() > 1 && argument[0] == '-')) {
-        std::fputs(usage, stderr);
-        return usage_error;
+    if (file == nullptr || std::string_view(file) == "-") {
+        return explain(stdin, "standard input", format);
     }
-    if (argument == "-") {
-        return explain(stdin, "standard input");
-    }
-    std::FILE* const input = std::fopen(argv[1], "rb");
+    std::FILE* const input = std::fopen(file, "rb");
     if (input == nullptr) {
-        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", file, std::strerror(errno));
         return usage_error;
     }
-    const int status = explain(input, argv[1]);
+    const int status = explain(input, file, format);
     std::fclose(input);
     return status;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-// One line of a grid_demo transcript, recognised by its exact text.
+// One line of a transcript, recognised by its exact text.
 enum class LineKind {
     block_of_rows,     // arr2 new   <address>
     temporary_element, // [1] arr1 new   <address>    <index>   len:<length>
@@ -17,20 +17,29 @@ enum class LineKind {
     value,             // <value>
     grid_released,     // Array2
     out_of_range,      // Out of index range
+    build_failed,      // grid_demo: the grid could not be built: <failure>
+    // The lab's view of the allocator, on its standard error.
+    request,           // grid_lab: request <n>: <bytes> bytes at <address>
+    request_fails,     // grid_lab: request <n>: <bytes> bytes: fails
+    give_back,         // grid_lab: give back <address>
+    no_request_failed, // grid_lab: no request failed: the run made <n> requests
     unknown,
-    end_of_input, // never a line: what the explainer is given at the end
 };
 
 struct TranscriptLine {
     LineKind kind = LineKind::unknown;
     std::uint64_t address = 0; // the line's address; for a cell, the row's
     std::uint64_t cell = 0;    // a cell line's second address
-    std::int64_t number = 0;   // an Element index, or a value
+    std::int64_t number = 0;   // an Element index, a value, a request number
     std::int64_t length = 0;   // a row length
+    std::uint64_t bytes = 0;   // a request's size
+    std::string_view failure;  // what could not be built: std::bad_alloc, ...
 };
 
 // Recognises a line; anything that is not exactly one of the forms, to the
-// blank, is unknown.
+// blank, is unknown. Addresses are lowercase hexadecimal without prefix or
+// leading zero; numbers are decimal without leading zero, and the transcript's
+// own numbers fit 32 bits.
 TranscriptLine parse_line(std::string_view line);
 
 #endif

@@ -1,0 +1,141 @@
+#include "heap_model.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+int kind_index(char kind)
+{
+    switch (kind) {
+    case 'G':
+        return 0;
+    case 'Z':
+        return 1;
+    case 'T':
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+} // namespace
+
+void append_name(std::string& out, const BlockName& name)
+{
+    out += name.kind;
+    if (name.kind != 'G') {
+        out += std::to_string(name.row);
+    }
+}
+
+std::uint64_t HeapModel::key(const BlockName& name)
+{
+    return (static_cast<std::uint64_t>(name.row) << 8U) | static_cast<unsigned char>(name.kind);
+}
+
+std::int64_t HeapModel::taken_of(char kind) const
+{
+    return taken_by_kind_[kind_index(kind)]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+}
+
+bool HeapModel::clash(const Held& other, const char* how)
+{
+    conflict_ = "it ";
+    conflict_ += how;
+    conflict_ += " ";
+    append_name(conflict_, other.name);
+    conflict_ += ", held since line " + std::to_string(other.line);
+    return false;
+}
+
+bool HeapModel::take(const BlockEvent& block, std::int64_t line)
+{
+    const std::int64_t taken_on = block.taken_on != 0 ? block.taken_on : line;
+    if (!block.address_known) {
+        unplaced_.emplace(key(block.name), block.name);
+    } else {
+        const std::uint64_t start = block.address;
+        const std::uint64_t size = block.bytes_known && block.bytes > 0 ? block.bytes : 1;
+        if (size > std::numeric_limits<std::uint64_t>::max() - start) {
+            conflict_ = "it runs past the end of memory";
+            return false;
+        }
+        const std::uint64_t end = start + size;
+        auto next = by_address_.lower_bound(start);
+        if (next != by_address_.end() && next->first == start) {
+            return clash(next->second, "shares its address with");
+        }
+        if (next != by_address_.end() && next->first < end) {
+            return clash(next->second, "overlaps");
+        }
+        if (next != by_address_.begin() && std::prev(next)->second.end > start) {
+            return clash(std::prev(next)->second, "overlaps");
+        }
+        by_address_.emplace_hint(next, start, Held{end, block.name, taken_on});
+    }
+    ++taken_;
+    ++taken_by_kind_[kind_index(block.name.kind)]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    return true;
+}
+
+bool HeapModel::give_back(const BlockEvent& block)
+{
+    bool held = false;
+    if (block.address_known) {
+        const auto found = by_address_.find(block.address);
+        held = found != by_address_.end() && found->second.name == block.name;
+        if (held) {
+            by_address_.erase(found);
+        }
+    } else {
+        held = unplaced_.erase(key(block.name)) == 1;
+    }
+    if (!held) {
+        conflict_.clear();
+        append_name(conflict_, block.name);
+        conflict_ += " is not held: it was given back already, or never taken";
+        return false;
+    }
+    ++given_back_;
+    return true;
+}
+
+bool HeapModel::extend(std::uint64_t start, std::uint64_t end)
+{
+    const auto found = by_address_.find(start);
+    if (found == by_address_.end() || end <= found->second.end) {
+        return true;
+    }
+    const auto next = std::next(found);
+    if (next != by_address_.end() && next->first < end) {
+        return clash(next->second, "overlaps");
+    }
+    found->second.end = end;
+    return true;
+}
+
+std::vector<BlockName> HeapModel::held() const
+{
+    std::vector<BlockName> names;
+    names.reserve(by_address_.size() + unplaced_.size());
+    for (const auto& entry : by_address_) {
+        names.push_back(entry.second.name);
+    }
+    for (const auto& entry : unplaced_) {
+        names.push_back(entry.second);
+    }
+    std::sort(names.begin(), names.end(), [](const BlockName& a, const BlockName& b) {
+        const bool a_rows = a.kind == 'G';
+        const bool b_rows = b.kind == 'G';
+        if (a_rows != b_rows) {
+            return a_rows;
+        }
+        if (a.row != b.row) {
+            return a.row < b.row;
+        }
+        return kind_index(a.kind) < kind_index(b.kind);
+    });
+    return names;
+}

@@ -1,0 +1,66 @@
+#ifndef GRID_EXPLAIN_HEAP_MODEL_H
+#define GRID_EXPLAIN_HEAP_MODEL_H
+
+#include "record.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The blocks of storage a transcript takes and gives back. It checks what a
+// real heap guarantees: blocks held at the same time never overlap and never
+// share an address (a block of no bytes included), and a block is given back
+// only while it is held. It keeps the blocks still held, never the past ones.
+class HeapModel {
+public:
+    // False, with conflict() set, when the block overlaps a block still held
+    // or shares its address. A block whose address is unknown is not checked.
+    bool take(const BlockEvent& block, std::int64_t line);
+
+    // False, with conflict() set, when the block is not held.
+    bool give_back(const BlockEvent& block);
+
+    // The held block at start is shown to reach up to end (the block of rows,
+    // as each row shows itself): false when the new part overlaps another.
+    bool extend(std::uint64_t start, std::uint64_t end);
+
+    [[nodiscard]] const std::string& conflict() const
+    {
+        return conflict_;
+    }
+
+    [[nodiscard]] std::int64_t taken() const
+    {
+        return taken_;
+    }
+    [[nodiscard]] std::int64_t given_back() const
+    {
+        return given_back_;
+    }
+    // Blocks taken of one kind: 'G', 'Z', 'T' or 'E'.
+    [[nodiscard]] std::int64_t taken_of(char kind) const;
+
+    // The blocks still held, the block of rows first, then by row.
+    [[nodiscard]] std::vector<BlockName> held() const;
+
+private:
+    struct Held {
+        std::uint64_t end; // one past the last byte; a block of no bytes counts one
+        BlockName name;
+        std::int64_t line; // taken on
+    };
+
+    bool clash(const Held& other, const char* how);
+    static std::uint64_t key(const BlockName& name);
+
+    std::map<std::uint64_t, Held> by_address_;
+    std::unordered_map<std::uint64_t, BlockName> unplaced_; // held, address unknown
+    std::string conflict_;
+    std::int64_t taken_ = 0;
+    std::int64_t given_back_ = 0;
+    std::int64_t taken_by_kind_[4] = {};
+};
+
+#endif

@@ -1,0 +1,26 @@
+#ifndef GRID_EXPLAIN_JSON_VIEW_H
+#define GRID_EXPLAIN_JSON_VIEW_H
+
+#include "output_buffer.h"
+#include "record.h"
+
+// Tells the run as JSON Lines: one object for each line of the transcript,
+// then one object with the summary or the problem. Every string escapes <, >
+// and &, so that the records can stand inside an HTML script element.
+class JsonView : public View {
+public:
+    explicit JsonView(OutputBuffer& out) : out_(out) {}
+
+    void line(const LineRecord& record) override;
+    void summary(const Summary& summary) override;
+    void problem(const Problem& problem) override;
+
+private:
+    void string(std::string_view text);
+    void blocks(const std::vector<BlockEvent>& blocks);
+    void number_or_null(std::int64_t number);
+
+    OutputBuffer& out_;
+};
+
+#endif

@@ -1,0 +1,117 @@
+#ifndef GRID_EXPLAIN_RECORD_H
+#define GRID_EXPLAIN_RECORD_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the reader tells the views: for each line of the transcript, what it
+// means and which blocks of storage it takes and gives back; at the end,
+// either a summary of the run or the first line that cannot be right.
+
+// A block of storage by its name: G the block of rows, Z<i> the empty block
+// row i starts with, T<i> row i's temporary, E<i> row i's own copy.
+struct BlockName {
+    char kind = 'G';
+    std::int64_t row = 0; // not used for G
+
+    friend bool operator==(const BlockName& a, const BlockName& b)
+    {
+        return a.kind == b.kind && (a.kind == 'G' || a.row == b.row);
+    }
+};
+
+// Writes "G", "Z3", "E12", ... to out.
+void append_name(std::string& out, const BlockName& name);
+
+// A block as one line shows it. What the transcript does not show is unknown.
+struct BlockEvent {
+    BlockName name;
+    bool address_known = false;
+    std::uint64_t address = 0; // where the transcript shows the block
+    bool bytes_known = false;
+    std::uint64_t bytes = 0;
+    // The line the block was really taken on, when the transcript proves it
+    // only later (an empty row block); 0 when it is this line.
+    std::int64_t taken_on = 0;
+};
+
+struct LineRecord {
+    std::int64_t number = 0;
+    std::string_view text;        // the line as read
+    std::string_view explanation; // what happened
+    std::vector<BlockEvent> taken;
+    std::vector<BlockEvent> given_back;
+    bool has_cell = false; // a cell the driver writes
+    std::int64_t cell_row = 0;
+    std::int64_t cell_column = 0;
+    std::int64_t cell_value = 0;
+};
+
+enum class Ending { normal, invalid_index, storage_failure };
+
+// How a run ended, in the terms the text summary tells it.
+enum class EndingDetail {
+    normal,
+    bad_row_index,     // row 1 outside the grid
+    bad_element_index, // Element 1 outside row 1
+    nothing_written,   // the first storage request failed
+    empty_rows,        // a row's empty block could not be made
+    temporary_failed,  // a row's temporary could not be made
+    copy_failed,       // a row's copy could not be made
+};
+
+struct MemoryRow {
+    std::uint64_t row_address = 0;
+    std::uint64_t block_address = 0;
+    std::int64_t cells_written = 0;
+};
+
+struct Summary {
+    std::int64_t lines = 0;
+    std::int64_t rows = -1;         // -1: not shown
+    std::int64_t length = -1;       // -1: not shown
+    std::int64_t row_size = -1;     // -1: not shown
+    std::int64_t element_size = -1; // -1: not shown
+    std::int64_t blocks_taken = 0;
+    std::int64_t blocks_given_back = 0;
+    // Of the blocks taken: the block of rows, empty row blocks, temporaries,
+    // row copies.
+    std::int64_t taken_rows_block = 0;
+    std::int64_t taken_empty = 0;
+    std::int64_t taken_temporaries = 0;
+    std::int64_t taken_copies = 0;
+    std::vector<BlockName> held_at_end;
+    Ending ending = Ending::normal;
+    EndingDetail detail = EndingDetail::normal;
+    std::int64_t failed_row = -1; // the row being built when storage failed
+    // Each finished row, in order; empty when the run ended in a storage
+    // failure.
+    std::vector<MemoryRow> memory;
+};
+
+struct Problem {
+    std::int64_t line = 0;
+    bool has_text = false; // false at the end of the input, and for a line too long to hold
+    std::string_view text; // the line as read
+    std::string message;   // "line N: ..."
+};
+
+// A way of telling the run: the reader calls line() for each line, then
+// either summary() or problem() once.
+class View {
+public:
+    View() = default;
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    View(View&&) = delete;
+    View& operator=(View&&) = delete;
+
+    virtual void line(const LineRecord& record) = 0;
+    virtual void summary(const Summary& summary) = 0;
+    virtual void problem(const Problem& problem) = 0;
+};
+
+#endif

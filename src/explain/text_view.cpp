@@ -1,0 +1,154 @@
+#include "text_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t number_width = 6;
+constexpr std::size_t line_column = 44;
+constexpr std::uint64_t decimal_base = 10;
+// Rows shown at each end of a larger grid's memory map, and cells in a row.
+constexpr std::size_t map_rows_each_end = 4;
+constexpr std::int64_t map_cells = 8;
+
+std::size_t digit_count(std::int64_t number)
+{
+    std::size_t digits = 1;
+    for (auto rest = static_cast<std::uint64_t>(number); rest >= decimal_base; rest /= decimal_base) {
+        ++digits;
+    }
+    return digits;
+}
+
+std::string hex(std::uint64_t address)
+{
+    std::array<char, 2 * sizeof address + 1> text{};
+    std::snprintf(text.data(), text.size(), "%" PRIx64, address);
+    return text.data();
+}
+
+std::string plural(std::int64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string grid_lines(const Summary& s)
+{
+    std::string text = "  Grid: " + plural(s.rows, "row", "rows") +
+                       (s.length >= 0 ? " of " + plural(s.length, "Element", "Elements")
+                                      : std::string(", their length not shown")) +
+                       "\n";
+    text += "  Row size: " +
+            (s.row_size > 0 ? std::to_string(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
+            "; Element size: " +
+            (s.element_size > 0 ? std::to_string(s.element_size) + " bytes" : std::string("not shown")) + "\n";
+    return text;
+}
+
+std::string blocks_line(const Summary& s)
+{
+    return "  Storage blocks: " + std::to_string(s.blocks_taken) + " taken (" +
+           (s.taken_rows_block == 1 ? std::string("the block of rows") : std::string("no block of rows")) + ", " +
+           plural(s.taken_empty, "empty row block", "empty row blocks") + ", " +
+           plural(s.taken_temporaries, "temporary", "temporaries") + ", " +
+           plural(s.taken_copies, "row copy", "row copies") + "), " + std::to_string(s.blocks_given_back) +
+           " given back, " + std::to_string(s.blocks_taken - s.blocks_given_back) + " still held at the end\n";
+}
+
+std::string memory_map(const Summary& s)
+{
+    if (s.memory.empty()) {
+        return {};
+    }
+    std::string text = "  Memory map:\n";
+    const std::size_t rows = s.memory.size();
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (rows > 2 * map_rows_each_end && r == map_rows_each_end) {
+            text += "    ... (" + plural(static_cast<std::int64_t>(rows - 2 * map_rows_each_end), "row", "rows") +
+                    " more)\n";
+            r = rows - map_rows_each_end - 1;
+            continue;
+        }
+        const MemoryRow& row = s.memory[r];
+        const std::int64_t cells = row.cells_written;
+        std::string values = cells == 0 ? std::string("no cell written") : std::string("1");
+        for (std::int64_t j = 1; j < std::min(cells, map_cells); ++j) {
+            values += " 1";
+        }
+        if (cells > map_cells) {
+            values += " ... (" + std::to_string(cells) + " cells, all 1)";
+        }
+        const std::string index = std::to_string(r);
+        text += "    G" + index + " " + hex(row.row_address) + "  block E" + index + " " + hex(row.block_address) +
+                "  " + values + "\n";
+    }
+    return text;
+}
+
+std::string ending_line(const Summary& s)
+{
+    const std::string nothing_destroyed = "; nothing was destroyed, the process gives the rest back.\n";
+    switch (s.detail) {
+    case EndingDetail::normal:
+        return "  Ended: normally: the grid and every block were given back.\n";
+    case EndingDetail::bad_row_index:
+        return "  Ended: an invalid index: row 1 is outside a grid of " + plural(s.rows, "row", "rows") +
+               nothing_destroyed;
+    case EndingDetail::bad_element_index:
+        return "  Ended: an invalid index: Element 1 is outside a row of " +
+               plural(s.length, "Element", "Elements") + nothing_destroyed;
+    case EndingDetail::nothing_written:
+        return "  Ended: cut short by a storage failure, before any line.\n";
+    case EndingDetail::empty_rows:
+        return "  Ended: cut short by a storage failure, after " + plural(s.lines, "line", "lines") + ".\n";
+    case EndingDetail::temporary_failed:
+    case EndingDetail::copy_failed:
+        break;
+    }
+    return "  Ended: cut short by a storage failure while building row " + std::to_string(s.failed_row) + "; " +
+           plural(s.rows, "row", "rows") + " destroyed as it passed out.\n";
+}
+
+} // namespace
+
+std::string summary_text(const Summary& s)
+{
+    std::string text = "Summary\n";
+    if (s.detail == EndingDetail::nothing_written) {
+        text += "  The grid could not be built: storage failed before any line was written.\n";
+    } else if (s.detail == EndingDetail::empty_rows) {
+        text += "  The grid could not make its rows: row " + std::to_string(s.failed_row) + " failed; the " +
+                plural(s.failed_row, "row", "rows") +
+                " made before it were destroyed and the block of rows given back.\n";
+        text += blocks_line(s);
+    } else {
+        text += grid_lines(s) + blocks_line(s) + memory_map(s);
+    }
+    return text + ending_line(s);
+}
+
+void TextView::line(const LineRecord& record)
+{
+    if (summary_only_) {
+        return;
+    }
+    const std::size_t digits = digit_count(record.number);
+    out_.pad(digits < number_width ? number_width - digits : 0);
+    out_.append_number(record.number);
+    out_.append("  ");
+    out_.append(record.text);
+    out_.pad(record.text.size() < line_column ? line_column - record.text.size() : 2);
+    out_.append(record.explanation);
+    out_.append("\n");
+}
+
+void TextView::summary(const Summary& summary)
+{
+    if (!summary_only_) {
+        out_.append("\n");
+    }
+    out_.append(summary_text(summary));
+}

@@ -1,0 +1,28 @@
+#ifndef GRID_EXPLAIN_TEXT_VIEW_H
+#define GRID_EXPLAIN_TEXT_VIEW_H
+
+#include "output_buffer.h"
+#include "record.h"
+
+#include <string>
+
+// Tells the run as text: each line with its number and what happened, then
+// a summary with a memory map of the grid. With summary_only, just the
+// summary.
+class TextView : public View {
+public:
+    TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only) {}
+
+    void line(const LineRecord& record) override;
+    void summary(const Summary& summary) override;
+    void problem(const Problem& /*problem*/) override {}
+
+private:
+    OutputBuffer& out_;
+    bool summary_only_;
+};
+
+// The summary as text, beginning with its heading "Summary".
+std::string summary_text(const Summary& summary);
+
+#endif

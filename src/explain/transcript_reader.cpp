@@ -1,0 +1,630 @@
+#include "transcript_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint64_t element_size = 4;
+constexpr std::size_t shown_length = 80;
+
+std::string hex(std::uint64_t address)
+{
+    std::array<char, 2 * sizeof address + 1> text{};
+    std::snprintf(text.data(), text.size(), "%" PRIx64, address);
+    return text.data();
+}
+
+// A line as a message can show it: printable, and not too long.
+std::string shown(std::string_view line)
+{
+    std::string text = "\"";
+    for (const char c : line.substr(0, shown_length)) {
+        if (c >= ' ' && c <= '~') {
+            text += c;
+        } else {
+            std::array<char, sizeof "\\xff"> escape{};
+            std::snprintf(escape.data(), escape.size(), "\\x%02x", static_cast<unsigned char>(c));
+            text += escape.data();
+        }
+    }
+    text += line.size() > shown_length ? "\"..." : "\"";
+    return text;
+}
+
+std::string row_label(std::int64_t row)
+{
+    return "row " + std::to_string(row);
+}
+
+std::string element_line(std::string_view beginning, std::uint64_t address, std::int64_t index, std::int64_t length)
+{
+    return "\"" + std::string(beginning) + hex(address) + "    " + std::to_string(index) +
+           "   len:" + std::to_string(length) + "\"";
+}
+
+BlockName name_of(char kind, std::int64_t row)
+{
+    return BlockName{kind, row};
+}
+
+} // namespace
+
+TranscriptReader::Result TranscriptReader::read()
+{
+    explanation_.reserve(shown_length * 2);
+    try {
+        transcript();
+    } catch (const Inconsistent&) {
+        return Result::inconsistent;
+    } catch (const Unreadable&) {
+        return Result::read_error;
+    }
+    return Result::consistent;
+}
+
+// The current line ------------------------------------------------------
+
+LineKind TranscriptReader::kind()
+{
+    switch (lines_.state()) {
+    case LineSource::State::line:
+        return lines_.current().kind;
+    case LineSource::State::end:
+        return LineKind::unknown;
+    case LineSource::State::too_long: {
+        Problem problem;
+        problem.line = lines_.number();
+        problem.message = "line " + std::to_string(problem.line) + ": a line longer than " +
+                          std::to_string(LineReader::max_line) + " characters; not a transcript";
+        view_.problem(problem);
+        throw Inconsistent{};
+    }
+    case LineSource::State::read_error:
+        throw Unreadable{};
+    }
+    return LineKind::unknown;
+}
+
+const TranscriptLine& TranscriptReader::line()
+{
+    return lines_.current();
+}
+
+void TranscriptReader::expect(LineKind wanted, const std::string& expected)
+{
+    if (kind() != wanted) {
+        fail(expected);
+    }
+}
+
+void TranscriptReader::fail(const std::string& expected, const std::string& why)
+{
+    kind(); // a line too long or unreadable is the problem itself
+    Problem problem;
+    problem.line = lines_.number();
+    problem.has_text = lines_.state() == LineSource::State::line;
+    problem.text = lines_.text();
+    problem.message = "line " + std::to_string(problem.line) + ": expected " + expected + ", found " +
+                      (problem.has_text ? shown(problem.text) : std::string("the end of the input"));
+    if (!why.empty()) {
+        problem.message += " (" + why + ")";
+    }
+    view_.problem(problem);
+    throw Inconsistent{};
+}
+
+void TranscriptReader::emit()
+{
+    send(lines_.number(), lines_.text());
+    lines_.advance();
+}
+
+void TranscriptReader::send(std::int64_t number, std::string_view text)
+{
+    record_.number = number;
+    record_.text = text;
+    record_.explanation = explanation_;
+    view_.line(record_);
+    last_line_ = record_.number;
+    record_.taken.clear();
+    record_.given_back.clear();
+    record_.has_cell = false;
+    explanation_.clear();
+}
+
+// The heap ----------------------------------------------------------------
+
+void TranscriptReader::take(BlockName name, bool address_known, std::uint64_t address, bool bytes_known,
+                            std::uint64_t bytes, std::int64_t taken_on, const std::string& expected)
+{
+    BlockEvent block;
+    block.name = name;
+    block.address_known = address_known;
+    block.address = address;
+    block.bytes_known = bytes_known;
+    block.bytes = bytes;
+    block.taken_on = taken_on;
+    if (!heap_.take(block, lines_.number())) {
+        fail(expected, heap_.conflict());
+    }
+    record_.taken.push_back(block);
+}
+
+void TranscriptReader::give_back(BlockName name, bool address_known, std::uint64_t address, std::uint64_t bytes)
+{
+    BlockEvent block;
+    block.name = name;
+    block.address_known = address_known;
+    block.address = address;
+    block.bytes_known = name.kind != 'G';
+    block.bytes = bytes;
+    if (!heap_.give_back(block)) {
+        fail("a line that gives back only blocks still held", heap_.conflict());
+    }
+    record_.given_back.push_back(block);
+}
+
+void TranscriptReader::take_empty_row_block(std::int64_t i, std::int64_t taken_on)
+{
+    take(name_of('Z', i), false, 0, true, 0, taken_on, "an empty block of row " + std::to_string(i) + "'s own");
+}
+
+// Explanations --------------------------------------------------------------
+
+TranscriptReader& TranscriptReader::say(std::string_view text)
+{
+    explanation_ += text;
+    return *this;
+}
+
+TranscriptReader& TranscriptReader::say(std::int64_t number)
+{
+    std::array<char, 24> digits{};
+    const int written = std::snprintf(digits.data(), digits.size(), "%" PRId64, number);
+    explanation_.append(digits.data(), static_cast<std::size_t>(written));
+    return *this;
+}
+
+TranscriptReader& TranscriptReader::say_name(char kind, std::int64_t row)
+{
+    explanation_ += kind;
+    if (kind != 'G' || row >= 0) {
+        say(row);
+    }
+    return *this;
+}
+
+TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
+{
+    if (bytes != 0) {
+        say("+").say(static_cast<std::int64_t>(bytes));
+    }
+    return *this;
+}
+
+TranscriptReader& TranscriptReader::say_elements(std::int64_t count)
+{
+    return say(count).say(count == 1 ? " Element" : " Elements");
+}
+
+std::uint64_t TranscriptReader::row_address(std::int64_t i) const
+{
+    return rows_block_ + row_size_ * static_cast<std::uint64_t>(i);
+}
+
+std::uint64_t TranscriptReader::element_address(std::uint64_t block, std::int64_t index) const
+{
+    (void)this;
+    return block + element_size * static_cast<std::uint64_t>(index);
+}
+
+// The transcript --------------------------------------------------------------
+
+void TranscriptReader::transcript()
+{
+    switch (kind()) {
+    case LineKind::build_failed:
+        nothing_written();
+        return;
+    case LineKind::row_released:
+        empty_rows_undone();
+        return;
+    default:
+        break;
+    }
+    if (lines_.state() == LineSource::State::end) {
+        Problem problem;
+        problem.line = 1;
+        problem.message = "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")";
+        view_.problem(problem);
+        throw Inconsistent{};
+    }
+    block_of_rows();
+    if (!rows()) {
+        return;
+    }
+    cells();
+    if (read_back()) {
+        teardown();
+    }
+    end_of_input();
+    finish_summary();
+}
+
+void TranscriptReader::block_of_rows()
+{
+    expect(LineKind::block_of_rows, "the grid's block of rows (\"arr2 new   <address>\")");
+    rows_block_ = line().address;
+    rows_line_ = lines_.number();
+    take(name_of('G', 0), true, rows_block_, false, 0, 0, "the grid's block of rows");
+    say("block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row count by the C++ "
+        "ABI's rule; every row starts with an empty block");
+    emit();
+}
+
+bool TranscriptReader::rows()
+{
+    std::int64_t i = 0;
+    for (;; ++i) {
+        const LineKind next = kind();
+        if (next == LineKind::temporary_element || next == LineKind::assignment) {
+            if (!row(i)) {
+                return false;
+            }
+            continue;
+        }
+        if (next == LineKind::row_released) {
+            temporary_failed(i);
+            return false;
+        }
+        if (next == LineKind::cell || next == LineKind::out_of_range) {
+            break;
+        }
+        fail(row_label(i) + "'s temporary (\"[1] arr1 new   ...\"), its assignment, or a cell line");
+    }
+    rows_ = i;
+    return true;
+}
+
+bool TranscriptReader::row(std::int64_t i)
+{
+    temporary(i);
+    assignment(i);
+    if (kind() == LineKind::row_released) {
+        copy_failed(i);
+        return false;
+    }
+    copy(i);
+    temporary_released(i);
+    row_finished(i);
+    return true;
+}
+
+void TranscriptReader::temporary(std::int64_t i)
+{
+    if (kind() == LineKind::assignment) {
+        // A temporary of no Elements writes no line of its own.
+        if (length_ > 0) {
+            fail(row_label(i) + "'s temporary's Element 0");
+        }
+        length_ = 0;
+        return;
+    }
+    const TranscriptLine& first = line();
+    if (first.number != 0 || first.length <= 0 || (length_ >= 0 && first.length != length_)) {
+        fail(row_label(i) + "'s temporary's Element 0" +
+             (length_ >= 0 ? " with len:" + std::to_string(length_) : std::string()));
+    }
+    length_ = first.length;
+    temporary_ = first.address;
+    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
+    take(name_of('T', i), true, temporary_, true, bytes, 0, row_label(i) + "'s temporary in a block of its own");
+    say(row_label(i)).say(": temporary of ").say_elements(length_).say(" taken, ").say_name('T', i);
+    say("; Element 0 at ").say_name('T', i);
+    emit();
+    for (std::int64_t k = 1; k < length_; ++k) {
+        const std::uint64_t address = element_address(temporary_, k);
+        const TranscriptLine& element = line();
+        if (kind() != LineKind::temporary_element || element.address != address || element.number != k ||
+            element.length != length_) {
+            fail(element_line("[1] arr1 new   ", address, k, length_));
+        }
+        say(row_label(i)).say(": temporary's Element ").say(k).say(" at ").say_name('T', i);
+        say_offset(address - temporary_);
+        emit();
+    }
+}
+
+void TranscriptReader::assignment(std::int64_t i)
+{
+    // Row 1 shows the row size, which must leave room for row 0.
+    const bool sizes_rows = i == 1 && kind() == LineKind::assignment && line().address > rows_block_;
+    if (sizes_rows) {
+        row_size_ = line().address - rows_block_;
+    }
+    if (kind() != LineKind::assignment || line().address != row_address(i) || (i == 1 && row_size_ == 0)) {
+        fail(row_label(i) + "'s assignment (\"operator=   this  :  " +
+             (i == 1 && row_size_ == 0 ? std::string("<G1>") : hex(row_address(i))) + "\")");
+    }
+    // The block of rows reaches at least to the end of this row.
+    const std::uint64_t rows_end = i == 0 ? rows_block_ + 1 : row_address(i + 1);
+    if (!heap_.extend(rows_block_, rows_end)) {
+        fail(row_label(i) + " at G" + std::to_string(i) + " clear of every other block still held", heap_.conflict());
+    }
+    if (length_ == 0) {
+        take(name_of('T', i), false, 0, true, 0, 0, "a temporary");
+    }
+    take_empty_row_block(i, rows_line_);
+    give_back(name_of('Z', i), false, 0, 0);
+    say(row_label(i)).say(" at ").say_name('G', i);
+    if (i > 0) {
+        say(" = G0 + ").say(static_cast<std::int64_t>(row_address(i) - rows_block_));
+    }
+    say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name('Z', i);
+    say(" given back");
+    emit();
+}
+
+void TranscriptReader::copy(std::int64_t i)
+{
+    expect(LineKind::copy_block, row_label(i) + "'s new block (\"[deep_copy] arr1 new    ...\")");
+    const std::uint64_t block = line().address;
+    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
+    take(name_of('E', i), true, block, true, bytes, 0, "a block of " + row_label(i) + "'s own");
+    copies_.push_back(block);
+    say(row_label(i)).say(": its own block taken, ").say_name('E', i);
+    emit();
+    for (std::int64_t k = 0; k < length_; ++k) {
+        const std::uint64_t address = element_address(block, k);
+        const TranscriptLine& element = line();
+        if (kind() != LineKind::copy_element || element.address != address || element.number != k ||
+            element.length != length_) {
+            fail(element_line("[deep_copy]   ", address, k, length_));
+        }
+        say(row_label(i)).say(": Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
+        emit();
+    }
+}
+
+void TranscriptReader::temporary_released(std::int64_t i)
+{
+    expect(LineKind::row_released, "the temporary's release (\"Array1\")");
+    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
+    give_back(name_of('T', i), length_ > 0, temporary_, bytes);
+    say("temporary released, ").say_name('T', i).say(" given back");
+    emit();
+}
+
+void TranscriptReader::row_finished(std::int64_t i)
+{
+    if (kind() != LineKind::row_finished || line().address != row_address(i)) {
+        fail("\"&arr2[i] Array1D()   " + hex(row_address(i)) + "\"");
+    }
+    say(row_label(i)).say(" finished at ").say_name('G', i);
+    emit();
+}
+
+void TranscriptReader::cells()
+{
+    if (rows_ < 1 || length_ < 1) {
+        return;
+    }
+    for (std::int64_t i = 0; i < rows_; ++i) {
+        const std::uint64_t block = copies_[static_cast<std::size_t>(i)];
+        for (std::int64_t j = 0; j < length_; ++j) {
+            const std::uint64_t cell = element_address(block, j);
+            const TranscriptLine& written = line();
+            if (kind() != LineKind::cell || written.address != row_address(i) || written.cell != cell ||
+                written.number != 1) {
+                fail("\"main    " + hex(row_address(i)) + "  " + hex(cell) + "  1\"");
+            }
+            record_.has_cell = true;
+            record_.cell_row = i;
+            record_.cell_column = j;
+            record_.cell_value = 1;
+            say("cell (").say(i).say(", ").say(j).say(") set to 1 at ").say_name('E', i).say_offset(cell - block);
+            emit();
+            ++cells_written_;
+        }
+    }
+}
+
+bool TranscriptReader::read_back()
+{
+    if (rows_ >= 2 && length_ >= 2) {
+        if (kind() != LineKind::value || line().number != 1) {
+            fail("the value of cell (1, 1), \"1\"");
+        }
+        say("cell (1, 1) read back: 1");
+        emit();
+        return true;
+    }
+    expect(LineKind::out_of_range, "\"Out of index range\"");
+    summary_.ending = Ending::invalid_index;
+    summary_.detail = rows_ < 2 ? EndingDetail::bad_row_index : EndingDetail::bad_element_index;
+    say(rows_ < 2 ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
+                  : "reading cell (1, 1): Element 1 is outside row 1; the run ends, nothing is destroyed");
+    emit();
+    return false;
+}
+
+void TranscriptReader::teardown()
+{
+    expect(LineKind::grid_released, "the grid's release (\"Array2\")");
+    say("grid released: its rows go next, the last first");
+    emit();
+    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
+    for (std::int64_t r = rows_ - 1; r >= 0; --r) {
+        expect(LineKind::row_released, "\"Array1\"");
+        give_back(name_of('E', r), true, copies_[static_cast<std::size_t>(r)], bytes);
+        say(row_label(r)).say(" released, ").say_name('E', r).say(" given back");
+        if (r == 0) {
+            give_back(name_of('G', 0), true, rows_block_, 0);
+            say("; then the block of rows G");
+        }
+        emit();
+    }
+    summary_.ending = Ending::normal;
+}
+
+// Storage failures -------------------------------------------------------------
+
+void TranscriptReader::nothing_written()
+{
+    say("the grid could not be built: no line was written before the failure (").say(line().failure).say(")");
+    summary_.ending = Ending::storage_failure;
+    summary_.detail = EndingDetail::nothing_written;
+    emit();
+    if (lines_.state() != LineSource::State::end) {
+        fail("the end of the transcript");
+    }
+    finish_summary();
+}
+
+void TranscriptReader::empty_rows_undone()
+{
+    // The array allocation destroys the rows it has made, the last first, and
+    // gives the block of rows back; neither wrote a line before. Only once
+    // the lines end is the number of rows known, so they are told then.
+    const std::int64_t first = lines_.number();
+    std::int64_t made = 0;
+    while (kind() == LineKind::row_released) {
+        ++made;
+        lines_.advance();
+    }
+    summary_.ending = Ending::storage_failure;
+    summary_.detail = EndingDetail::empty_rows;
+    summary_.failed_row = made;
+    for (std::int64_t n = 0; n < made; ++n) {
+        const std::int64_t r = made - 1 - n;
+        if (n == 0) {
+            take(name_of('G', 0), false, 0, false, 0, 0, "the grid's block of rows");
+            for (std::int64_t k = 0; k < made; ++k) {
+                take_empty_row_block(k, 0);
+            }
+            say("a storage failure: ").say(row_label(made)).say("'s empty block could not be made; ");
+        }
+        give_back(name_of('Z', r), false, 0, 0);
+        say(row_label(r)).say(" destroyed, ").say_name('Z', r).say(" given back");
+        if (r == 0) {
+            give_back(name_of('G', 0), false, 0, 0);
+            say("; then the block of rows G");
+        }
+        send(first + n, "Array1");
+    }
+    after_undo();
+}
+
+void TranscriptReader::temporary_failed(std::int64_t i)
+{
+    summary_.detail = EndingDetail::temporary_failed;
+    rows_destroyed(i, false);
+}
+
+void TranscriptReader::copy_failed(std::int64_t i)
+{
+    summary_.detail = EndingDetail::copy_failed;
+    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
+    give_back(name_of('T', i), length_ > 0, temporary_, bytes);
+    say("a storage failure: ").say(row_label(i)).say("'s copy could not be made; the temporary released as the ");
+    say("failure passes out, ").say_name('T', i).say(" given back");
+    emit();
+    rows_destroyed(i, true);
+}
+
+void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
+{
+    // The grid gives back its block of rows, which destroys every row in it,
+    // the last first. How many there are only the number of lines tells.
+    summary_.ending = Ending::storage_failure;
+    summary_.failed_row = failed_row;
+    const std::int64_t first = lines_.number();
+    std::int64_t destroyed = 0;
+    while (kind() == LineKind::row_released) {
+        ++destroyed;
+        lines_.advance();
+    }
+    const std::int64_t rows = std::max(destroyed, failed_row + 1);
+    const auto bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
+    for (std::int64_t n = 0; n < destroyed; ++n) {
+        const std::int64_t r = rows - 1 - n;
+        if (n == 0 && !copy_failed) {
+            say("a storage failure: ").say(row_label(failed_row)).say("'s temporary could not be made; ");
+        }
+        say(row_label(r)).say(" destroyed");
+        if (r > failed_row || (r == failed_row && !copy_failed)) {
+            take_empty_row_block(r, rows_line_);
+            give_back(name_of('Z', r), false, 0, 0);
+            say(", ").say_name('Z', r).say(" given back");
+        } else if (r == failed_row) {
+            say("; it holds no block, its empty one went back before the copy");
+        } else {
+            give_back(name_of('E', r), true, copies_[static_cast<std::size_t>(r)], bytes);
+            say(", ").say_name('E', r).say(" given back");
+        }
+        if (r == 0) {
+            give_back(name_of('G', 0), true, rows_block_, 0);
+            say("; then the block of rows G");
+        }
+        send(first + n, "Array1");
+    }
+    if (destroyed < failed_row + 1) {
+        fail("\"Array1\" for each of at least " + std::to_string(failed_row + 1) +
+             (failed_row == 0 ? " row" : " rows"));
+    }
+    rows_ = destroyed;
+    after_undo();
+}
+
+void TranscriptReader::after_undo()
+{
+    if (kind() == LineKind::build_failed) {
+        // A negative length is the only size the rows reject themselves.
+        const bool length_rejected = summary_.detail == EndingDetail::temporary_failed && summary_.failed_row == 0;
+        if (line().failure != "std::bad_alloc" && !length_rejected) {
+            fail("\"grid_demo: the grid could not be built: std::bad_alloc\"");
+        }
+        say("the program reports the failure: ").say(line().failure);
+        emit();
+    }
+    if (lines_.state() != LineSource::State::end) {
+        fail("another \"Array1\", the program's report of the failure, or the end");
+    }
+    finish_summary();
+}
+
+void TranscriptReader::end_of_input()
+{
+    if (kind() != LineKind::unknown || lines_.state() != LineSource::State::end) {
+        fail("the end of the transcript");
+    }
+}
+
+void TranscriptReader::finish_summary()
+{
+    summary_.lines = last_line_;
+    summary_.rows = rows_;
+    summary_.length = length_;
+    summary_.row_size = row_size_ > 0 ? static_cast<std::int64_t>(row_size_) : -1;
+    summary_.element_size = length_ >= 2 ? static_cast<std::int64_t>(element_size) : -1;
+    summary_.blocks_taken = heap_.taken();
+    summary_.blocks_given_back = heap_.given_back();
+    summary_.taken_rows_block = heap_.taken_of('G');
+    summary_.taken_empty = heap_.taken_of('Z');
+    summary_.taken_temporaries = heap_.taken_of('T');
+    summary_.taken_copies = heap_.taken_of('E');
+    summary_.held_at_end = heap_.held();
+    if (summary_.ending != Ending::storage_failure) {
+        for (std::int64_t r = 0; r < rows_; ++r) {
+            MemoryRow row;
+            row.row_address = row_address(r);
+            row.block_address = copies_[static_cast<std::size_t>(r)];
+            row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
+            summary_.memory.push_back(row);
+        }
+    }
+    view_.summary(summary_);
+}

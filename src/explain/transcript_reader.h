@@ -1,0 +1,94 @@
+#ifndef GRID_EXPLAIN_TRANSCRIPT_READER_H
+#define GRID_EXPLAIN_TRANSCRIPT_READER_H
+
+#include "heap_model.h"
+#include "line_source.h"
+#include "record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads a transcript by its grammar, one function for each part of it, and
+// drives the model of the heap with every block the lines take and give
+// back. Each line goes to the view as soon as it is known to be right (the
+// rows destroyed by a storage failure as soon as their number is known),
+// then the summary or the first line that cannot be right.
+class TranscriptReader {
+public:
+    enum class Result { consistent, inconsistent, read_error };
+
+    TranscriptReader(LineSource& lines, View& view) : lines_(lines), view_(view) {}
+
+    Result read();
+
+private:
+    struct Inconsistent {};
+    struct Unreadable {};
+
+    // The parts of a transcript, in the order they come.
+    void transcript();
+    void block_of_rows();
+    bool rows(); // false when a storage failure ends the run
+    bool row(std::int64_t i); // false when a storage failure ends the run
+    void temporary(std::int64_t i);
+    void assignment(std::int64_t i);
+    void copy(std::int64_t i);
+    void temporary_released(std::int64_t i);
+    void row_finished(std::int64_t i);
+    void cells();
+    bool read_back(); // false when the read ends the run
+    void teardown();
+    // The undoing of a storage failure, as it passes out of the grid.
+    void nothing_written();
+    void empty_rows_undone();
+    void temporary_failed(std::int64_t i);
+    void copy_failed(std::int64_t i);
+    void rows_destroyed(std::int64_t failed_row, bool copy_failed);
+    void after_undo();
+    void end_of_input();
+
+    // The current line, its kind, and moving past it.
+    LineKind kind();
+    const TranscriptLine& line();
+    void expect(LineKind kind, const std::string& expected);
+    [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
+    void emit();                                          // the current line, then past it
+    void send(std::int64_t number, std::string_view text); // a line already passed
+
+    // What the current line does to the heap.
+    void take(BlockName name, bool address_known, std::uint64_t address, bool bytes_known, std::uint64_t bytes,
+              std::int64_t taken_on, const std::string& expected);
+    void give_back(BlockName name, bool address_known, std::uint64_t address, std::uint64_t bytes);
+    void take_empty_row_block(std::int64_t i, std::int64_t taken_on);
+
+    // Explanations, built in explanation_.
+    TranscriptReader& say(std::string_view text);
+    TranscriptReader& say(std::int64_t number);
+    TranscriptReader& say_name(char kind, std::int64_t row);
+    TranscriptReader& say_offset(std::uint64_t bytes);
+    TranscriptReader& say_elements(std::int64_t count);
+
+    [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
+    [[nodiscard]] std::uint64_t element_address(std::uint64_t block, std::int64_t index) const;
+    void finish_summary();
+
+    LineSource& lines_;
+    View& view_;
+    HeapModel heap_;
+    LineRecord record_;
+    std::string explanation_;
+    Summary summary_;
+
+    std::int64_t rows_line_ = 0;       // the line of the block of rows
+    std::uint64_t rows_block_ = 0;     // G0, the block of rows as the transcript shows it
+    std::uint64_t row_size_ = 0;       // G1 - G0, once row 1 shows it
+    std::int64_t length_ = -1;         // the rows' length, once row 0 shows it
+    std::int64_t rows_ = -1;           // the row count, once known
+    std::uint64_t temporary_ = 0;      // the current temporary's block
+    std::vector<std::uint64_t> copies_; // each row's own block
+    std::int64_t cells_written_ = 0;
+    std::int64_t last_line_ = 0;
+};
+
+#endif
