@@ -19,9 +19,24 @@ const char* ending_name(Ending ending)
     return "storage_failure";
 }
 
+constexpr std::size_t char_values = 256;
+
+constexpr std::array<bool, char_values> make_escaped()
+{
+    std::array<bool, char_values> escaped{};
+    for (std::size_t c = 0; c < char_values; ++c) {
+        escaped.at(c) = c < ' ' || c >= 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+    }
+    return escaped;
+}
+
+// The characters a JSON string cannot hold as they are, and those that could
+// end a script element.
+constexpr std::array<bool, char_values> escaped = make_escaped();
+
 bool needs_escape(unsigned char c)
 {
-    return c < ' ' || c >= 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+    return escaped.at(c);
 }
 
 } // namespace

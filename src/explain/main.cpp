@@ -33,6 +33,10 @@ enum class Format { text, summary, json };
 class Recorder : public View {
 public:
     explicit Recorder(View& view) : view_(view) {}
+    [[nodiscard]] bool wants_lines() const override
+    {
+        return view_.wants_lines();
+    }
     void line(const LineRecord& record) override
     {
         view_.line(record);

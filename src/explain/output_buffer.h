@@ -51,6 +51,20 @@ public:
         used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
     }
 
+    // Room for up to size characters written in place, then commit() of
+    // those used; size must not exceed the capacity.
+    char* room(std::size_t size)
+    {
+        if (size > buffer_.size() - used_) {
+            flush();
+        }
+        return buffer_.data() + used_;
+    }
+    void commit(std::size_t used)
+    {
+        used_ += used;
+    }
+
     // Writes out what is collected; false once any write has failed.
     bool flush()
     {

@@ -109,6 +109,12 @@ public:
     View(View&&) = delete;
     View& operator=(View&&) = delete;
 
+    // False when the view tells only the summary or the problem: the
+    // reader then builds no explanation.
+    [[nodiscard]] virtual bool wants_lines() const
+    {
+        return true;
+    }
     virtual void line(const LineRecord& record) = 0;
     virtual void summary(const Summary& summary) = 0;
     virtual void problem(const Problem& problem) = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -135,14 +137,31 @@ void TextView::line(const LineRecord& record)
     if (summary_only_) {
         return;
     }
+    // Written in place: this runs for every line of a long transcript.
+    std::array<char, 24> number{};
+    number.fill(' ');
     const std::size_t digits = digit_count(record.number);
-    out_.pad(digits < number_width ? number_width - digits : 0);
-    out_.append_number(record.number);
-    out_.append("  ");
-    out_.append(record.text);
-    out_.pad(record.text.size() < line_column ? line_column - record.text.size() : 2);
-    out_.append(record.explanation);
-    out_.append("\n");
+    const std::size_t number_start = digits < number_width ? number_width - digits : 0;
+    std::to_chars(number.data() + number_start, number.data() + number.size(), record.number);
+    const std::size_t number_end = number_start + digits;
+    const std::size_t blanks = record.text.size() < line_column ? line_column - record.text.size() : 2;
+    const std::size_t size =
+        std::max(number_end, number_width) + 2 + record.text.size() + blanks + record.explanation.size() + 1;
+    char* const start = out_.room(size);
+    char* at = start;
+    const std::size_t number_size = std::max(number_end, number_width);
+    std::memcpy(at, number.data(), number_size);
+    at += number_size;
+    std::memcpy(at, "  ", 2);
+    at += 2;
+    std::memcpy(at, record.text.data(), record.text.size());
+    at += record.text.size();
+    std::memset(at, ' ', blanks);
+    at += blanks;
+    std::memcpy(at, record.explanation.data(), record.explanation.size());
+    at += record.explanation.size();
+    *at++ = '\n';
+    out_.commit(static_cast<std::size_t>(at - start));
 }
 
 void TextView::summary(const Summary& summary)

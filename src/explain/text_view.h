@@ -13,6 +13,10 @@ class TextView : public View {
 public:
     TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only) {}
 
+    [[nodiscard]] bool wants_lines() const override
+    {
+        return !summary_only_;
+    }
     void line(const LineRecord& record) override;
     void summary(const Summary& summary) override;
     void problem(const Problem& /*problem*/) override {}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -55,17 +56,23 @@ bool is_digit(char c)
 // An unsigned decimal number up to limit, without leading zero.
 bool take_unsigned(std::string_view& text, std::uint64_t limit, std::uint64_t& number)
 {
+    // Nineteen digits cannot overflow; a twentieth is checked on its own.
+    constexpr std::size_t safe_digits = 19;
     std::size_t at = 0;
     number = 0;
-    while (at < text.size() && is_digit(text[at])) {
+    while (at < text.size() && at < safe_digits && is_digit(text[at])) {
+        number = number * decimal_base + static_cast<std::uint64_t>(text[at] - '0');
+        ++at;
+    }
+    if (at == safe_digits && at < text.size() && is_digit(text[at])) {
         const auto digit = static_cast<std::uint64_t>(text[at] - '0');
-        if (number > (limit - digit) / decimal_base) {
+        if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / decimal_base) {
             return false;
         }
         number = number * decimal_base + digit;
         ++at;
     }
-    if (at == 0 || (at > 1 && text[0] == '0')) {
+    if (at == 0 || (at > 1 && text[0] == '0') || number > limit || (at < text.size() && is_digit(text[at]))) {
         return false;
     }
     text.remove_prefix(at);
@@ -75,91 +82,129 @@ bool take_unsigned(std::string_view& text, std::uint64_t limit, std::uint64_t& n
 // A decimal integer of 32 bits, as "%d" writes it.
 bool take_number(std::string_view& text, std::int64_t& number)
 {
+    constexpr std::size_t max_digits = 10;
     const bool negative = !text.empty() && text[0] == '-';
-    if (negative) {
-        text.remove_prefix(1);
+    const std::size_t first = negative ? 1 : 0;
+    std::size_t at = first;
+    std::int64_t magnitude = 0;
+    while (at < text.size() && is_digit(text[at])) {
+        if (at - first == max_digits) {
+            return false;
+        }
+        magnitude = magnitude * static_cast<std::int64_t>(decimal_base) + (text[at] - '0');
+        ++at;
     }
-    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    std::uint64_t magnitude = 0;
-    if (!take_unsigned(text, negative ? largest + 1 : largest, magnitude) || (negative && magnitude == 0)) {
+    const std::size_t digits = at - first;
+    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+    if (digits == 0 || (digits > 1 && text[first] == '0') || magnitude > largest + (negative ? 1 : 0) ||
+        (negative && magnitude == 0)) {
         return false;
     }
-    number = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    number = negative ? -magnitude : magnitude;
+    text.remove_prefix(at);
     return true;
 }
 
 bool take_text(std::string_view& text, std::string_view fixed)
 {
-    if (text.substr(0, fixed.size()) != fixed) {
+    if (text.size() < fixed.size() || std::memcmp(text.data(), fixed.data(), fixed.size()) != 0) {
         return false;
     }
     text.remove_prefix(fixed.size());
     return true;
 }
 
-// Matches a whole line against a form in which %x stands for an address, %d
-// for a 32-bit integer and %u for a 64-bit count; gives the fields in order
-// of their kind.
-struct Fields {
-    std::array<std::uint64_t, 2> addresses{};
-    std::array<std::int64_t, 2> numbers{};
-    std::uint64_t count = 0;
+// Reads a line from the front, piece by piece, as its form says; once a
+// piece does not match, the rest is skipped and the line is no match.
+class Cursor {
+public:
+    explicit Cursor(std::string_view line) : rest_(line) {}
+
+    template <std::size_t size>
+    Cursor& text(const char (&fixed)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    {
+        // The literal's length is known here, so the comparison is inlined.
+        ok_ = ok_ && rest_.size() >= size - 1 && std::memcmp(rest_.data(), fixed, size - 1) == 0;
+        if (ok_) {
+            rest_.remove_prefix(size - 1);
+        }
+        return *this;
+    }
+    Cursor& address(std::uint64_t& address)
+    {
+        ok_ = ok_ && take_address(rest_, address);
+        return *this;
+    }
+    Cursor& number(std::int64_t& number)
+    {
+        ok_ = ok_ && take_number(rest_, number);
+        return *this;
+    }
+    Cursor& count(std::uint64_t& count)
+    {
+        ok_ = ok_ && take_unsigned(rest_, std::numeric_limits<std::uint64_t>::max(), count);
+        return *this;
+    }
+    // Whether the whole line matched.
+    [[nodiscard]] bool matched() const
+    {
+        return ok_ && rest_.empty();
+    }
+
+private:
+    std::string_view rest_;
+    bool ok_ = true;
 };
 
-bool match(std::string_view line, std::string_view form, Fields& fields)
+TranscriptLine recognised(LineKind kind, bool matched, const TranscriptLine& fields)
 {
-    std::size_t address_count = 0;
-    std::size_t number_count = 0;
-    for (;;) {
-        const std::size_t field = form.find('%');
-        if (!take_text(line, form.substr(0, field))) {
-            return false;
-        }
-        if (field == std::string_view::npos) {
-            return line.empty();
-        }
-        const char conversion = form[field + 1];
-        form.remove_prefix(field + 2);
-        bool taken = false;
-        if (conversion == 'x') {
-            taken = take_address(line, fields.addresses.at(address_count++));
-        } else if (conversion == 'd') {
-            taken = take_number(line, fields.numbers.at(number_count++));
-        } else {
-            taken = take_unsigned(line, std::numeric_limits<std::uint64_t>::max(), fields.count);
-        }
-        if (!taken) {
-            return false;
-        }
+    if (!matched) {
+        return {};
     }
+    TranscriptLine line = fields;
+    line.kind = kind;
+    return line;
 }
 
-TranscriptLine with_fields(LineKind kind, const Fields& fields)
+template <std::size_t size>
+TranscriptLine parse_element(std::string_view line, LineKind kind,
+                             const char (&beginning)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
 {
-    TranscriptLine parsed;
-    parsed.kind = kind;
-    parsed.address = fields.addresses[0];
-    parsed.cell = fields.addresses[1];
-    parsed.number = fields.numbers[0];
-    parsed.length = fields.numbers[1];
-    parsed.bytes = fields.count;
-    return parsed;
+    TranscriptLine f;
+    Cursor c(line);
+    c.text(beginning).address(f.address).text("    ").number(f.number).text("   len:").number(f.length);
+    return recognised(kind, c.matched(), f);
 }
 
-// The form that a line beginning this way can be.
-TranscriptLine parse_form(std::string_view line, LineKind kind, std::string_view form)
+template <std::size_t size>
+TranscriptLine parse_address_line(std::string_view line, LineKind kind,
+                                  const char (&beginning)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
 {
-    Fields fields;
-    return match(line, form, fields) ? with_fields(kind, fields) : TranscriptLine{};
+    TranscriptLine f;
+    Cursor c(line);
+    c.text(beginning).address(f.address);
+    return recognised(kind, c.matched(), f);
+}
+
+TranscriptLine parse_cell(std::string_view line)
+{
+    TranscriptLine f;
+    Cursor c(line);
+    c.text("main    ").address(f.address).text("  ").address(f.cell).text("  ").number(f.number);
+    return recognised(LineKind::cell, c.matched(), f);
+}
+
+TranscriptLine parse_value(std::string_view line)
+{
+    TranscriptLine f;
+    Cursor c(line);
+    c.number(f.number);
+    return recognised(LineKind::value, c.matched(), f);
 }
 
 TranscriptLine parse_exact(std::string_view line, LineKind kind, std::string_view text)
 {
-    TranscriptLine parsed;
-    if (line == text) {
-        parsed.kind = kind;
-    }
-    return parsed;
+    return recognised(kind, line == text, TranscriptLine{});
 }
 
 constexpr std::string_view build_failed_prefix = "grid_demo: the grid could not be built: ";
@@ -176,17 +221,19 @@ TranscriptLine parse_build_failed(std::string_view line)
 
 TranscriptLine parse_lab(std::string_view line)
 {
-    Fields fields;
-    if (match(line, "grid_lab: request %d: %u bytes at %x", fields)) {
-        return with_fields(LineKind::request, fields);
+    TranscriptLine f;
+    if (Cursor(line).text("grid_lab: give back ").address(f.address).matched()) {
+        return recognised(LineKind::give_back, true, f);
     }
-    if (match(line, "grid_lab: request %d: %u bytes: fails", fields)) {
-        return with_fields(LineKind::request_fails, fields);
+    if (Cursor(line).text("grid_lab: no request failed: the run made ").number(f.number).text(" requests").matched()) {
+        return recognised(LineKind::no_request_failed, true, f);
     }
-    if (match(line, "grid_lab: give back %x", fields)) {
-        return with_fields(LineKind::give_back, fields);
+    Cursor request(line);
+    request.text("grid_lab: request ").number(f.number).text(": ").count(f.bytes).text(" bytes");
+    if (Cursor(request).text(" at ").address(f.address).matched()) {
+        return recognised(LineKind::request, true, f);
     }
-    return parse_form(line, LineKind::no_request_failed, "grid_lab: no request failed: the run made %d requests");
+    return recognised(LineKind::request_fails, Cursor(request).text(": fails").matched(), f);
 }
 
 } // namespace
@@ -196,25 +243,25 @@ TranscriptLine parse_line(std::string_view line)
     if (line.empty()) {
         return {};
     }
-    // The first character tells the form apart but in three cases, which the
-    // second one does.
+    // The first character tells the form apart but in three cases, which a
+    // later one does.
     switch (line[0]) {
     case '[':
         if (line.size() > 1 && line[1] == '1') {
-            return parse_form(line, LineKind::temporary_element, "[1] arr1 new   %x    %d   len:%d");
+            return parse_element(line, LineKind::temporary_element, "[1] arr1 new   ");
         }
         if (line.size() > 12 && line[12] == 'a') {
-            return parse_form(line, LineKind::copy_block, "[deep_copy] arr1 new    %x");
+            return parse_address_line(line, LineKind::copy_block, "[deep_copy] arr1 new    ");
         }
-        return parse_form(line, LineKind::copy_element, "[deep_copy]   %x    %d   len:%d");
+        return parse_element(line, LineKind::copy_element, "[deep_copy]   ");
     case 'm':
-        return parse_form(line, LineKind::cell, "main    %x  %x  %d");
+        return parse_cell(line);
     case 'o':
-        return parse_form(line, LineKind::assignment, "operator=   this  :  %x");
+        return parse_address_line(line, LineKind::assignment, "operator=   this  :  ");
     case '&':
-        return parse_form(line, LineKind::row_finished, "&arr2[i] Array1D()   %x");
+        return parse_address_line(line, LineKind::row_finished, "&arr2[i] Array1D()   ");
     case 'a':
-        return parse_form(line, LineKind::block_of_rows, "arr2 new   %x");
+        return parse_address_line(line, LineKind::block_of_rows, "arr2 new   ");
     case 'A':
         return line.size() == 6 && line[5] == '2' ? parse_exact(line, LineKind::grid_released, "Array2")
                                                   : parse_exact(line, LineKind::row_released, "Array1");
@@ -223,6 +270,6 @@ TranscriptLine parse_line(std::string_view line)
     case 'g':
         return line.size() > 5 && line[5] == 'd' ? parse_build_failed(line) : parse_lab(line);
     default:
-        return parse_form(line, LineKind::value, "%d");
+        return parse_value(line);
     }
 }

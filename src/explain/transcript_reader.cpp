@@ -54,7 +54,7 @@ BlockName name_of(char kind, std::int64_t row)
 
 TranscriptReader::Result TranscriptReader::read()
 {
-    explanation_.reserve(shown_length * 2);
+    told_ = view_.wants_lines();
     try {
         transcript();
     } catch (const Inconsistent&) {
@@ -126,8 +126,10 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
 {
     record_.number = number;
     record_.text = text;
-    record_.explanation = explanation_;
-    view_.line(record_);
+    record_.explanation = explanation_.view();
+    if (told_) {
+        view_.line(record_);
+    }
     last_line_ = record_.number;
     record_.taken.clear();
     record_.given_back.clear();
@@ -176,23 +178,25 @@ void TranscriptReader::take_empty_row_block(std::int64_t i, std::int64_t taken_o
 
 TranscriptReader& TranscriptReader::say(std::string_view text)
 {
-    explanation_ += text;
+    if (told_) {
+        explanation_.append(text);
+    }
     return *this;
 }
 
 TranscriptReader& TranscriptReader::say(std::int64_t number)
 {
-    std::array<char, 24> digits{};
-    const int written = std::snprintf(digits.data(), digits.size(), "%" PRId64, number);
-    explanation_.append(digits.data(), static_cast<std::size_t>(written));
+    if (told_) {
+        explanation_.append_number(number);
+    }
     return *this;
 }
 
 TranscriptReader& TranscriptReader::say_name(char kind, std::int64_t row)
 {
-    explanation_ += kind;
-    if (kind != 'G' || row >= 0) {
-        say(row);
+    if (told_) {
+        explanation_.append(kind);
+        explanation_.append_number(row);
     }
     return *this;
 }
@@ -203,6 +207,11 @@ TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
         say("+").say(static_cast<std::int64_t>(bytes));
     }
     return *this;
+}
+
+TranscriptReader& TranscriptReader::say_row(std::int64_t row)
+{
+    return say("row ").say(row);
 }
 
 TranscriptReader& TranscriptReader::say_elements(std::int64_t count)
@@ -322,7 +331,7 @@ void TranscriptReader::temporary(std::int64_t i)
     temporary_ = first.address;
     const auto bytes = element_size * static_cast<std::uint64_t>(length_);
     take(name_of('T', i), true, temporary_, true, bytes, 0, row_label(i) + "'s temporary in a block of its own");
-    say(row_label(i)).say(": temporary of ").say_elements(length_).say(" taken, ").say_name('T', i);
+    say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name('T', i);
     say("; Element 0 at ").say_name('T', i);
     emit();
     for (std::int64_t k = 1; k < length_; ++k) {
@@ -332,7 +341,7 @@ void TranscriptReader::temporary(std::int64_t i)
             element.length != length_) {
             fail(element_line("[1] arr1 new   ", address, k, length_));
         }
-        say(row_label(i)).say(": temporary's Element ").say(k).say(" at ").say_name('T', i);
+        say_row(i).say(": temporary's Element ").say(k).say(" at ").say_name('T', i);
         say_offset(address - temporary_);
         emit();
     }
@@ -359,7 +368,7 @@ void TranscriptReader::assignment(std::int64_t i)
     }
     take_empty_row_block(i, rows_line_);
     give_back(name_of('Z', i), false, 0, 0);
-    say(row_label(i)).say(" at ").say_name('G', i);
+    say_row(i).say(" at ").say_name('G', i);
     if (i > 0) {
         say(" = G0 + ").say(static_cast<std::int64_t>(row_address(i) - rows_block_));
     }
@@ -375,7 +384,7 @@ void TranscriptReader::copy(std::int64_t i)
     const auto bytes = element_size * static_cast<std::uint64_t>(length_);
     take(name_of('E', i), true, block, true, bytes, 0, "a block of " + row_label(i) + "'s own");
     copies_.push_back(block);
-    say(row_label(i)).say(": its own block taken, ").say_name('E', i);
+    say_row(i).say(": its own block taken, ").say_name('E', i);
     emit();
     for (std::int64_t k = 0; k < length_; ++k) {
         const std::uint64_t address = element_address(block, k);
@@ -384,7 +393,7 @@ void TranscriptReader::copy(std::int64_t i)
             element.length != length_) {
             fail(element_line("[deep_copy]   ", address, k, length_));
         }
-        say(row_label(i)).say(": Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
+        say_row(i).say(": Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
         emit();
     }
 }
@@ -403,7 +412,7 @@ void TranscriptReader::row_finished(std::int64_t i)
     if (kind() != LineKind::row_finished || line().address != row_address(i)) {
         fail("\"&arr2[i] Array1D()   " + hex(row_address(i)) + "\"");
     }
-    say(row_label(i)).say(" finished at ").say_name('G', i);
+    say_row(i).say(" finished at ").say_name('G', i);
     emit();
 }
 
@@ -460,7 +469,7 @@ void TranscriptReader::teardown()
     for (std::int64_t r = rows_ - 1; r >= 0; --r) {
         expect(LineKind::row_released, "\"Array1\"");
         give_back(name_of('E', r), true, copies_[static_cast<std::size_t>(r)], bytes);
-        say(row_label(r)).say(" released, ").say_name('E', r).say(" given back");
+        say_row(r).say(" released, ").say_name('E', r).say(" given back");
         if (r == 0) {
             give_back(name_of('G', 0), true, rows_block_, 0);
             say("; then the block of rows G");
@@ -505,10 +514,10 @@ void TranscriptReader::empty_rows_undone()
             for (std::int64_t k = 0; k < made; ++k) {
                 take_empty_row_block(k, 0);
             }
-            say("a storage failure: ").say(row_label(made)).say("'s empty block could not be made; ");
+            say("a storage failure: ").say_row(made).say("'s empty block could not be made; ");
         }
         give_back(name_of('Z', r), false, 0, 0);
-        say(row_label(r)).say(" destroyed, ").say_name('Z', r).say(" given back");
+        say_row(r).say(" destroyed, ").say_name('Z', r).say(" given back");
         if (r == 0) {
             give_back(name_of('G', 0), false, 0, 0);
             say("; then the block of rows G");
@@ -529,7 +538,7 @@ void TranscriptReader::copy_failed(std::int64_t i)
     summary_.detail = EndingDetail::copy_failed;
     const auto bytes = element_size * static_cast<std::uint64_t>(length_);
     give_back(name_of('T', i), length_ > 0, temporary_, bytes);
-    say("a storage failure: ").say(row_label(i)).say("'s copy could not be made; the temporary released as the ");
+    say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
     say("failure passes out, ").say_name('T', i).say(" given back");
     emit();
     rows_destroyed(i, true);
@@ -552,9 +561,9 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     for (std::int64_t n = 0; n < destroyed; ++n) {
         const std::int64_t r = rows - 1 - n;
         if (n == 0 && !copy_failed) {
-            say("a storage failure: ").say(row_label(failed_row)).say("'s temporary could not be made; ");
+            say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");
         }
-        say(row_label(r)).say(" destroyed");
+        say_row(r).say(" destroyed");
         if (r > failed_row || (r == failed_row && !copy_failed)) {
             take_empty_row_block(r, rows_line_);
             give_back(name_of('Z', r), false, 0, 0);

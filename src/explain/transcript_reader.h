@@ -4,6 +4,7 @@
 #include "heap_model.h"
 #include "line_source.h"
 #include "record.h"
+#include "short_text.h"
 
 #include <cstdint>
 #include <string>
@@ -64,9 +65,18 @@ private:
 
     // Explanations, built in explanation_.
     TranscriptReader& say(std::string_view text);
+    template <std::size_t size>
+    TranscriptReader& say(const char (&text)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    {
+        if (told_) {
+            explanation_.append_literal(text);
+        }
+        return *this;
+    }
     TranscriptReader& say(std::int64_t number);
     TranscriptReader& say_name(char kind, std::int64_t row);
     TranscriptReader& say_offset(std::uint64_t bytes);
+    TranscriptReader& say_row(std::int64_t row);
     TranscriptReader& say_elements(std::int64_t count);
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
@@ -77,7 +87,8 @@ private:
     View& view_;
     HeapModel heap_;
     LineRecord record_;
-    std::string explanation_;
+    ShortText explanation_;
+    bool told_ = true; // whether the view wants each line
     Summary summary_;
 
     std::int64_t rows_line_ = 0;       // the line of the block of rows
