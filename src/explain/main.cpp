@@ -1,4 +1,5 @@
 // grid_explain: reads a grid_demo transcript back as the story of the grid.
+#include "html_view.h"
 #include "json_view.h"
 #include "line_source.h"
 #include "output_buffer.h"
@@ -6,6 +7,7 @@
 #include "transcript_reader.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,15 +21,16 @@ constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
 
 constexpr const char* usage =
-    "usage: grid_explain [--summary | --json] [FILE | -]\n"
+    "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
     "Explains a grid_demo transcript read from FILE, or from standard input when\n"
     "FILE is - or absent, and checks it against a model of the heap.\n"
     "  --summary  only the summary\n"
     "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
+    "  --html     one self-contained page that draws the memory line by line\n"
     "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
     "unreadable input or unwritable output.\n";
 
-enum class Format { text, summary, json };
+enum class Format { text, summary, json, html };
 
 // Forwards to a view and remembers the problem, for standard error.
 class Recorder : public View {
@@ -64,8 +67,13 @@ int explain(std::FILE* input, const char* name, Format format)
 {
     OutputBuffer out(stdout);
     std::unique_ptr<View> view;
+    HtmlView* page = nullptr;
     if (format == Format::json) {
         view = std::make_unique<JsonView>(out);
+    } else if (format == Format::html) {
+        auto html = std::make_unique<HtmlView>(out);
+        page = html.get();
+        view = std::move(html);
     } else {
         view = std::make_unique<TextView>(out, format == Format::summary);
     }
@@ -73,6 +81,17 @@ int explain(std::FILE* input, const char* name, Format format)
     LineSource lines(input);
     TranscriptReader reader(lines, recorder);
     const TranscriptReader::Result result = reader.read();
+    if (page != nullptr && result != TranscriptReader::Result::read_error) {
+        if (page->too_long()) {
+            std::fprintf(stderr, "grid_explain: more than %" PRId64 " lines: too long for a page\n",
+                         HtmlView::max_lines);
+            return usage_error;
+        }
+        if (!page->finish()) {
+            std::fprintf(stderr, "grid_explain: cannot keep the page's records in a temporary file\n");
+            return usage_error;
+        }
+    }
     // What was explained before a problem stays on standard output.
     const bool written = out.flush() && std::fflush(stdout) == 0;
     if (result == TranscriptReader::Result::read_error) {
@@ -107,8 +126,8 @@ int main(int argc, char** argv)
             std::fputs(usage, stdout);
             return consistent;
         }
-        if ((argument == "--summary" || argument == "--json") && !format_given) {
-            format = argument == "--json" ? Format::json : Format::summary;
+        if ((argument == "--summary" || argument == "--json" || argument == "--html") && !format_given) {
+            format = argument == "--json" ? Format::json : argument == "--html" ? Format::html : Format::summary;
             format_given = true;
         } else if (file == nullptr && (argument == "-" || argument.empty() || argument[0] != '-')) {
             file = argv[k];
