@@ -1,0 +1,570 @@
+// The parts of grid_explain, driven in-process: the line reader, the
+// recognition of lines, the model of the heap, and the reader of the
+// transcript's grammar with the views.
+#include "heap_model.h"
+#include "json_view.h"
+#include "line_reader.h"
+#include "line_source.h"
+#include "output_buffer.h"
+#include "text_view.h"
+#include "transcript_line.h"
+#include "transcript_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A stream that reads the given text.
+class TextStream {
+public:
+    explicit TextStream(std::string text) : text_(std::move(text))
+    {
+        // fmemopen cannot open an empty buffer for reading everywhere.
+        stream_ = text_.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text_.data(), text_.size(), "rb");
+    }
+    ~TextStream()
+    {
+        std::fclose(stream_);
+    }
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+    TextStream(TextStream&&) = delete;
+    TextStream& operator=(TextStream&&) = delete;
+
+    [[nodiscard]] std::FILE* get() const
+    {
+        return stream_;
+    }
+
+private:
+    std::string text_;
+    std::FILE* stream_;
+};
+
+struct ReadLine {
+    LineReader::Result result;
+    std::string text;
+};
+
+std::vector<ReadLine> read_all(const std::string& input)
+{
+    const TextStream stream(input);
+    LineReader reader(stream.get());
+    std::vector<ReadLine> lines;
+    for (;;) {
+        std::string_view line;
+        const LineReader::Result result = reader.next(line);
+        if (result == LineReader::Result::end) {
+            return lines;
+        }
+        lines.push_back({result, std::string(line)});
+        if (result != LineReader::Result::line) {
+            return lines;
+        }
+    }
+}
+
+TEST(LineReader, SplitsLinesWhereverTheyFallInItsBuffer)
+{
+    using R = LineReader::Result;
+    const std::string limit(LineReader::max_line, 'x');
+    // The reader's buffer holds 65536 characters: 6553 lines of ten fill it
+    // but for six, so that the next line falls across its end, or ends with
+    // it.
+    std::string filler;
+    std::vector<ReadLine> filler_lines;
+    for (int k = 0; k < 6553; ++k) {
+        filler += "abcdefghi\n";
+        filler_lines.push_back({R::line, "abcdefghi"});
+    }
+    const auto after_filler = [&filler_lines](std::vector<ReadLine> tail) {
+        std::vector<ReadLine> lines = filler_lines;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<ReadLine> lines;
+    };
+    const std::vector<Case> cases = {
+        {"plain lines", "one\ntwo\n", {{R::line, "one"}, {R::line, "two"}}},
+        {"the last line without a line end", "one\ntwo", {{R::line, "one"}, {R::line, "two"}}},
+        {"Windows line ends", "one\r\ntwo\r\n", {{R::line, "one"}, {R::line, "two"}}},
+        {"a carriage return inside a line stays", "o\rne\n", {{R::line, "o\rne"}}},
+        {"an empty line", "\n\n", {{R::line, ""}, {R::line, ""}}},
+        {"NUL bytes are text", std::string("a\0b\n", 4), {{R::line, std::string("a\0b", 3)}}},
+        {"a line across the buffer's end", filler + "crossing the end\nz\n",
+         after_filler({{R::line, "crossing the end"}, {R::line, "z"}})},
+        {"a Windows line end across the buffer's end", filler + "abcde\r\nz\n",
+         after_filler({{R::line, "abcde"}, {R::line, "z"}})},
+        {"a line end right at the buffer's end", filler + "abcde\nz", after_filler({{R::line, "abcde"}, {R::line, "z"}})},
+        {"a line of the longest length", limit + "\n", {{R::line, limit}}},
+        {"the longest line with a Windows line end", limit + "\r\n", {{R::line, limit}}},
+        {"the longest line without a line end", limit, {{R::line, limit}}},
+        {"the longest line across the buffer's end", filler + limit + "\n", after_filler({{R::line, limit}})},
+        {"one character too long", limit + "x\n", {{R::too_long, ""}}},
+        {"too long without a line end", limit + "x", {{R::too_long, ""}}},
+        {"too long across the buffer's end", filler + limit + "x\n", after_filler({{R::too_long, ""}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ReadLine> lines = read_all(c.input);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].result, c.lines[k].result) << "line " << k + 1;
+            if (lines[k].result == R::line) {
+                EXPECT_EQ(lines[k].text, c.lines[k].text) << "line " << k + 1;
+            }
+        }
+    }
+}
+
+TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
+{
+    struct Case {
+        std::string line;
+        LineKind kind;
+        std::uint64_t address = 0;
+        std::int64_t number = 0;
+        std::int64_t length = 0;
+    };
+    const std::vector<Case> cases = {
+        {"arr2 new   55d0c4a1beb8", LineKind::block_of_rows, 0x55d0c4a1beb8},
+        {"[1] arr1 new   55d0c4a1cf94    1   len:2", LineKind::temporary_element, 0x55d0c4a1cf94, 1, 2},
+        {"operator=   this  :  55d0c4a1beb8", LineKind::assignment, 0x55d0c4a1beb8},
+        {"[deep_copy] arr1 new    55d0c4a1bf00", LineKind::copy_block, 0x55d0c4a1bf00},
+        {"[deep_copy]   55d0c4a1bf04    1   len:2", LineKind::copy_element, 0x55d0c4a1bf04, 1, 2},
+        {"Array1", LineKind::row_released},
+        {"&arr2[i] Array1D()   55d0c4a1beb8", LineKind::row_finished, 0x55d0c4a1beb8},
+        {"main    55d0c4a1beb8  55d0c4a1bf00  1", LineKind::cell, 0x55d0c4a1beb8, 1},
+        {"1", LineKind::value, 0, 1},
+        {"-2147483648", LineKind::value, 0, -2147483648LL},
+        {"Array2", LineKind::grid_released},
+        {"Out of index range", LineKind::out_of_range},
+        {"grid_demo: the grid could not be built: std::bad_alloc", LineKind::build_failed},
+        {"grid_demo: the grid could not be built: std::bad_array_new_length", LineKind::build_failed},
+        {"arr2 new   0", LineKind::block_of_rows, 0},
+        {"arr2 new   ffffffffffffffff", LineKind::block_of_rows, 0xffffffffffffffff},
+        // Not the program's: each differs from a form in one way.
+        {"arr2 new   055d0c4a1beb8", LineKind::unknown},    // a leading zero
+        {"arr2 new   55D0C4A1BEB8", LineKind::unknown},     // upper case
+        {"arr2 new   0x55d0c4a1beb8", LineKind::unknown},   // a prefix
+        {"arr2 new   1ffffffffffffffff", LineKind::unknown}, // wider than 64 bits
+        {"arr2 new    55d0c4a1beb8", LineKind::unknown},    // a blank more
+        {"arr2 new  55d0c4a1beb8", LineKind::unknown},      // a blank less
+        {"arr2 new   55d0c4a1beb8 ", LineKind::unknown},    // trailing text
+        {"arr2 new   ", LineKind::unknown},                 // no address
+        {"[1] arr1 new   55d0c4a1cf94    01   len:2", LineKind::unknown},
+        {"[1] arr1 new   55d0c4a1cf94    1   len:2147483648", LineKind::unknown}, // past 32 bits
+        {"[1] arr1 new   55d0c4a1cf94    -0   len:2", LineKind::unknown},
+        {"[deep_copy]   55d0c4a1bf04    1   len:2x", LineKind::unknown},
+        {"main    55d0c4a1beb8  55d0c4a1bf00  ", LineKind::unknown},
+        {"Array1 ", LineKind::unknown},
+        {"Array3", LineKind::unknown},
+        {"Out of index  range", LineKind::unknown},
+        {"1.0", LineKind::unknown},
+        {"+1", LineKind::unknown},
+        {"", LineKind::unknown},
+        {"grid_demo: the grid could not be built: std::length_error", LineKind::unknown},
+        {std::string("Array1\0", 7), LineKind::unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TranscriptLine parsed = parse_line(c.line);
+        EXPECT_EQ(parsed.kind, c.kind);
+        if (c.kind != LineKind::unknown) {
+            EXPECT_EQ(parsed.address, c.address);
+            EXPECT_EQ(parsed.number, c.number);
+            EXPECT_EQ(parsed.length, c.length);
+        }
+    }
+    EXPECT_EQ(parse_line("main    55d0c4a1beb8  55d0c4a1bf04  1").cell, 0x55d0c4a1bf04U);
+}
+
+BlockEvent block(char kind, std::int64_t row, std::uint64_t address, std::uint64_t bytes)
+{
+    BlockEvent b;
+    b.name = BlockName{kind, row};
+    b.address_known = true;
+    b.address = address;
+    b.bytes_known = true;
+    b.bytes = bytes;
+    return b;
+}
+
+BlockEvent unplaced(char kind, std::int64_t row)
+{
+    BlockEvent b;
+    b.name = BlockName{kind, row};
+    return b;
+}
+
+TEST(HeapModel, BlocksHeldTogetherNeverOverlapNorShareAnAddress)
+{
+    struct Case {
+        const char* what;
+        BlockEvent second;
+        std::string conflict; // empty: it may be taken
+    };
+    // E0 holds 0x1000 up to 0x1008 from line 5.
+    const std::vector<Case> cases = {
+        {"right after it", block('E', 1, 0x1008, 8), ""},
+        {"right before it", block('E', 1, 0xff8, 8), ""},
+        {"at its address", block('E', 1, 0x1000, 8), "it shares its address with E0, held since line 5"},
+        {"inside it", block('T', 1, 0x1004, 8), "it overlaps E0, held since line 5"},
+        {"reaching into it", block('T', 1, 0xffc, 8), "it overlaps E0, held since line 5"},
+        {"around it", block('T', 1, 0xff0, 64), "it overlaps E0, held since line 5"},
+        {"of no bytes, at its address", block('E', 1, 0x1000, 0), "it shares its address with E0, held since line 5"},
+        {"of no bytes, inside it", block('E', 1, 0x1004, 0), "it overlaps E0, held since line 5"},
+        {"of no bytes, right after it", block('E', 1, 0x1008, 0), ""},
+        {"past the end of memory", block('E', 1, 0xfffffffffffffffc, 8), "it runs past the end of memory"},
+        {"where nobody knows", unplaced('Z', 1), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeapModel heap;
+        ASSERT_TRUE(heap.take(block('E', 0, 0x1000, 8), 5));
+        EXPECT_EQ(heap.take(c.second, 9), c.conflict.empty());
+        EXPECT_EQ(heap.conflict(), c.conflict);
+        EXPECT_EQ(heap.taken(), c.conflict.empty() ? 2 : 1);
+    }
+}
+
+TEST(HeapModel, ABlockOfNoBytesKeepsItsAddressToItself)
+{
+    HeapModel heap;
+    ASSERT_TRUE(heap.take(block('E', 0, 0x2000, 0), 3));
+    EXPECT_FALSE(heap.take(block('E', 1, 0x2000, 0), 7));
+    EXPECT_EQ(heap.conflict(), "it shares its address with E0, held since line 3");
+    EXPECT_FALSE(heap.take(block('T', 1, 0x1ff8, 16), 7));
+    EXPECT_EQ(heap.conflict(), "it overlaps E0, held since line 3");
+}
+
+TEST(HeapModel, ABlockGoesBackOnceAndItsAddressIsFreeAgain)
+{
+    HeapModel heap;
+    ASSERT_TRUE(heap.take(block('T', 0, 0x1000, 8), 2));
+    ASSERT_TRUE(heap.take(unplaced('Z', 0), 2));
+    EXPECT_TRUE(heap.give_back(block('T', 0, 0x1000, 8)));
+    EXPECT_FALSE(heap.give_back(block('T', 0, 0x1000, 8)));
+    EXPECT_EQ(heap.conflict(), "T0 is not held: it was given back already, or never taken");
+    EXPECT_TRUE(heap.give_back(unplaced('Z', 0)));
+    EXPECT_FALSE(heap.give_back(unplaced('Z', 0)));
+    EXPECT_EQ(heap.conflict(), "Z0 is not held: it was given back already, or never taken");
+    // Another block at the address, as a temporary often reuses its
+    // predecessor's; but not given back under the other's name.
+    EXPECT_TRUE(heap.take(block('T', 1, 0x1000, 8), 10));
+    EXPECT_FALSE(heap.give_back(block('T', 0, 0x1000, 8)));
+    EXPECT_EQ(heap.taken(), 3);
+    EXPECT_EQ(heap.given_back(), 2);
+    EXPECT_EQ(heap.taken_of('T'), 2);
+    ASSERT_EQ(heap.held().size(), 1U);
+    EXPECT_EQ(heap.held()[0], (BlockName{'T', 1}));
+}
+
+TEST(HeapModel, TheBlockOfRowsGrowsAsItsRowsShowThemselves)
+{
+    HeapModel heap;
+    ASSERT_TRUE(heap.take(block('G', 0, 0x1000, 1), 1));
+    // A copy just past row 0 is fine until row 1 turns out to lie there.
+    ASSERT_TRUE(heap.take(block('E', 0, 0x1010, 8), 5));
+    EXPECT_TRUE(heap.extend(0x1000, 0x1010));
+    EXPECT_FALSE(heap.extend(0x1000, 0x1020));
+    EXPECT_EQ(heap.conflict(), "it overlaps E0, held since line 5");
+    EXPECT_FALSE(heap.take(block('E', 1, 0x1008, 8), 9));
+    EXPECT_EQ(heap.conflict(), "it overlaps G, held since line 1");
+}
+
+TEST(HeapModel, TellsTheBlocksStillHeldTheBlockOfRowsFirstThenByRow)
+{
+    HeapModel heap;
+    ASSERT_TRUE(heap.take(block('E', 1, 0x3000, 8), 13));
+    ASSERT_TRUE(heap.take(block('G', 0, 0x1000, 1), 1));
+    ASSERT_TRUE(heap.take(unplaced('Z', 2), 1));
+    ASSERT_TRUE(heap.take(block('E', 0, 0x5000, 8), 5));
+    const std::vector<BlockName> held = heap.held();
+    const std::vector<BlockName> expected = {{'G', 0}, {'E', 0}, {'E', 1}, {'Z', 2}};
+    EXPECT_EQ(held, expected);
+}
+
+// What the reader told a view.
+struct Told {
+    std::vector<std::string> lines; // "N|text|explanation|taken|given back"
+    std::string summary;
+    std::string problem;
+    TranscriptReader::Result result = TranscriptReader::Result::consistent;
+};
+
+class RecordingView : public View {
+public:
+    explicit RecordingView(Told& told) : told_(told) {}
+    void line(const LineRecord& record) override
+    {
+        std::string text = std::to_string(record.number) + "|" + std::string(record.text) + "|" +
+                           std::string(record.explanation) + "|";
+        for (const auto* blocks : {&record.taken, &record.given_back}) {
+            for (const BlockEvent& b : *blocks) {
+                append_name(text, b.name);
+                text += b.taken_on != 0 ? "@" + std::to_string(b.taken_on) + " " : " ";
+            }
+            text += "|";
+        }
+        told_.lines.push_back(text);
+    }
+    void summary(const Summary& summary) override
+    {
+        told_.summary = summary_text(summary);
+    }
+    void problem(const Problem& problem) override
+    {
+        told_.problem = problem.message;
+    }
+
+private:
+    Told& told_;
+};
+
+Told read_transcript(const std::string& transcript)
+{
+    Told told;
+    RecordingView view(told);
+    const TextStream stream(transcript);
+    LineSource lines(stream.get());
+    TranscriptReader reader(lines, view);
+    told.result = reader.read();
+    return told;
+}
+
+// A transcript of a grid of rows x length with these addresses: the block
+// of rows at 0x1000 with rows of 16 bytes, each temporary at 0x8000, row i's
+// copy at 0x4000 + 0x100 i.
+std::string transcript(int rows, int length)
+{
+    std::string text = "arr2 new   1000\n";
+    const auto hex = [](unsigned long value) {
+        std::array<char, 24> digits{};
+        std::snprintf(digits.data(), digits.size(), "%lx", value);
+        return std::string(digits.data());
+    };
+    for (int i = 0; i < rows; ++i) {
+        const unsigned long row = 0x1000UL + 16UL * static_cast<unsigned long>(i);
+        const unsigned long copy = 0x4000UL + 0x100UL * static_cast<unsigned long>(i);
+        for (int k = 0; k < length; ++k) {
+            text += "[1] arr1 new   " + hex(0x8000UL + 4UL * static_cast<unsigned long>(k)) + "    " +
+                    std::to_string(k) + "   len:" + std::to_string(length) + "\n";
+        }
+        text += "operator=   this  :  " + hex(row) + "\n";
+        text += "[deep_copy] arr1 new    " + hex(copy) + "\n";
+        for (int k = 0; k < length; ++k) {
+            text += "[deep_copy]   " + hex(copy + 4UL * static_cast<unsigned long>(k)) + "    " +
+                    std::to_string(k) + "   len:" + std::to_string(length) + "\n";
+        }
+        text += "Array1\n&arr2[i] Array1D()   " + hex(row) + "\n";
+    }
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < length; ++j) {
+            text += "main    " + hex(0x1000UL + 16UL * static_cast<unsigned long>(i)) + "  " +
+                    hex(0x4000UL + 0x100UL * static_cast<unsigned long>(i) + 4UL * static_cast<unsigned long>(j)) +
+                    "  1\n";
+        }
+    }
+    if (rows < 2 || length < 2) {
+        return text + "Out of index range\n";
+    }
+    text += "1\nArray2\n";
+    for (int i = 0; i < rows; ++i) {
+        text += "Array1\n";
+    }
+    return text;
+}
+
+TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
+{
+    const Told told = read_transcript(transcript(2, 2));
+    ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    const std::vector<std::string> expected = {
+        "1|arr2 new   1000|block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row "
+        "count by the C++ ABI's rule; every row starts with an empty block|G ||",
+        "2|[1] arr1 new   8000    0   len:2|row 0: temporary of 2 Elements taken, T0; Element 0 at T0|T0 ||",
+        "3|[1] arr1 new   8004    1   len:2|row 0: temporary's Element 1 at T0+4|||",
+        "4|operator=   this  :  1000|row 0 at G0 assigned from a temporary of 2 Elements; its empty block Z0 "
+        "given back|Z0@1 |Z0 |",
+        "5|[deep_copy] arr1 new    4000|row 0: its own block taken, E0|E0 ||",
+        "6|[deep_copy]   4000    0   len:2|row 0: Element 0 copied to E0|||",
+        "7|[deep_copy]   4004    1   len:2|row 0: Element 1 copied to E0+4|||",
+        "8|Array1|temporary released, T0 given back||T0 |",
+        "9|&arr2[i] Array1D()   1000|row 0 finished at G0|||",
+    };
+    ASSERT_GE(told.lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(told.lines.begin(), told.lines.begin() + 9), expected);
+    EXPECT_EQ(told.lines[11], "12|operator=   this  :  1010|row 1 at G1 = G0 + 16 assigned from a temporary of 2 "
+                              "Elements; its empty block Z1 given back|Z1@1 |Z1 |");
+    EXPECT_EQ(told.lines.back(), "25|Array1|row 0 released, E0 given back; then the block of rows G||E0 G |");
+}
+
+TEST(TranscriptReader, SummarisesFromTheModelAndElidesABigGrid)
+{
+    const Told told = read_transcript(transcript(10, 10));
+    ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    EXPECT_EQ(told.summary, "Summary\n"
+                            "  Grid: 10 rows of 10 Elements\n"
+                            "  Row size: 16 bytes (G1 - G0); Element size: 4 bytes\n"
+                            "  Storage blocks: 31 taken (the block of rows, 10 empty row blocks, 10 temporaries, 10 "
+                            "row copies), 31 given back, 0 still held at the end\n"
+                            "  Memory map:\n"
+                            "    G0 1000  block E0 4000  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G1 1010  block E1 4100  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G2 1020  block E2 4200  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G3 1030  block E3 4300  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    ... (2 rows more)\n"
+                            "    G6 1060  block E6 4600  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G7 1070  block E7 4700  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G8 1080  block E8 4800  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "    G9 1090  block E9 4900  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
+                            "  Ended: normally: the grid and every block were given back.\n");
+}
+
+TEST(TranscriptReader, AnInvalidIndexLeavesTheGridHeld)
+{
+    const Told told = read_transcript(transcript(1, 2));
+    ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    EXPECT_NE(told.summary.find("4 taken (the block of rows, 1 empty row block, 1 temporary, 1 row copy), 2 given "
+                                "back, 2 still held at the end\n"),
+              std::string::npos)
+        << told.summary;
+    EXPECT_NE(told.summary.find("  Ended: an invalid index: row 1 is outside a grid of 1 row; nothing was "
+                                "destroyed, the process gives the rest back.\n"),
+              std::string::npos);
+}
+
+// Rows of a failed grid are destroyed the last first; only the number of
+// lines tells how many there were, and so which row each line is.
+TEST(TranscriptReader, NamesTheRowsAStorageFailureDestroysTheLastFirst)
+{
+    struct Case {
+        const char* failure;
+        std::string transcript;
+        std::vector<std::string> tail; // the explanations of the last lines
+    };
+    const std::string full = transcript(3, 2);
+    const auto first_lines = [&full](int count) {
+        std::size_t at = 0;
+        for (int k = 0; k < count; ++k) {
+            at = full.find('\n', at) + 1;
+        }
+        return full.substr(0, at);
+    };
+    const std::string failed = "grid_demo: the grid could not be built: std::bad_alloc\n";
+    const std::vector<Case> cases = {
+        {"row 2's empty block", "Array1\nArray1\n" + failed,
+         {"1|Array1|a storage failure: row 2's empty block could not be made; row 1 destroyed, Z1 given back|G Z0 Z1 "
+          "|Z1 |",
+          "2|Array1|row 0 destroyed, Z0 given back; then the block of rows G||Z0 G |",
+          "3|" + failed.substr(0, failed.size() - 1) + "|the program reports the failure: std::bad_alloc|||"}},
+        {"row 1's temporary", first_lines(9) + "Array1\nArray1\nArray1\n",
+         {"10|Array1|a storage failure: row 1's temporary could not be made; row 2 destroyed, Z2 given back|Z2@1 "
+          "|Z2 |",
+          "11|Array1|row 1 destroyed, Z1 given back|Z1@1 |Z1 |",
+          "12|Array1|row 0 destroyed, E0 given back; then the block of rows G||E0 G |"}},
+        {"row 1's copy", first_lines(12) + "Array1\nArray1\nArray1\nArray1\n",
+         {"13|Array1|a storage failure: row 1's copy could not be made; the temporary released as the failure "
+          "passes out, T1 given back||T1 |",
+          "14|Array1|row 2 destroyed, Z2 given back|Z2@1 |Z2 |",
+          "15|Array1|row 1 destroyed; it holds no block, its empty one went back before the copy|||",
+          "16|Array1|row 0 destroyed, E0 given back; then the block of rows G||E0 G |"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const Told told = read_transcript(c.transcript);
+        ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+        ASSERT_GE(told.lines.size(), c.tail.size());
+        EXPECT_EQ(std::vector<std::string>(told.lines.end() - static_cast<long>(c.tail.size()), told.lines.end()),
+                  c.tail);
+        EXPECT_NE(told.summary.find(" 0 still held at the end\n"), std::string::npos) << told.summary;
+    }
+}
+
+TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
+{
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::string problem;
+        std::size_t lines_told;
+    };
+    const std::string good = transcript(2, 2);
+    // Every occurrence, so that the lines after still agree with the change.
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")", 0},
+        {"a temporary on the block of rows", replaced("8000    0", "1000    0"),
+         "line 2: expected row 0's temporary in a block of its own, found \"[1] arr1 new   1000    0   len:2\" (it "
+         "shares its address with G, held since line 1)",
+         1},
+        {"a copy on the temporary", replaced("arr1 new    4000", "arr1 new    8004"),
+         "line 5: expected a block of row 0's own, found \"[deep_copy] arr1 new    8004\" (it overlaps T0, held "
+         "since line 2)",
+         4},
+        {"a copy where row 1 turns out to lie", replaced("400", "101"),
+         "line 12: expected row 1 at G1 clear of every other block still held, found \"operator=   this  :  1010\" "
+         "(it overlaps E0, held since line 5)",
+         11},
+        {"the program's report where no storage failed", good + "grid_demo: the grid could not be built: "
+                                                                 "std::bad_alloc\n",
+         "line 26: expected the end of the transcript, found \"grid_demo: the grid could not be built: "
+         "std::bad_alloc\"",
+         25},
+        {"a line too long", "arr2 new   1000\n" + std::string(5000, 'x') + "\n",
+         "line 2: a line longer than 4096 characters; not a transcript", 1},
+        {"a negative length's failure for an empty row block",
+         "Array1\ngrid_demo: the grid could not be built: std::bad_array_new_length\n",
+         "line 2: expected \"grid_demo: the grid could not be built: std::bad_alloc\", found \"grid_demo: the grid "
+         "could not be built: std::bad_array_new_length\"",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Told told = read_transcript(c.transcript);
+        EXPECT_EQ(told.result, TranscriptReader::Result::inconsistent);
+        EXPECT_EQ(told.problem, c.problem);
+        EXPECT_EQ(told.lines.size(), c.lines_told);
+        EXPECT_EQ(told.summary, "");
+    }
+}
+
+TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)
+{
+    std::FILE* const memory = std::tmpfile();
+    ASSERT_NE(memory, nullptr);
+    {
+        OutputBuffer out(memory);
+        JsonView json(out);
+        Problem problem;
+        problem.line = 3;
+        problem.has_text = true;
+        problem.text = std::string_view("</script>\"\\\t\xff", 13);
+        problem.message = "line 3: & so on";
+        json.problem(problem);
+        out.flush();
+    }
+    std::rewind(memory);
+    std::array<char, 256> text{};
+    const std::size_t read = std::fread(text.data(), 1, text.size(), memory);
+    std::fclose(memory);
+    EXPECT_EQ(std::string(text.data(), read), "{\"problem\":{\"line\":3,\"text\":\"\\u003c/script\\u003e\\\"\\\\\\u0009"
+                                              "\\u00ff\",\"message\":\"line 3: \\u0026 so on\"}}\n");
+}
+
+} // namespace
