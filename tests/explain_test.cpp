@@ -1,3 +1,5 @@
+// grid_explain through the program: real transcripts of many runs, damaged
+// ones, the views, and the program's own errors.
 #include "child_process.h"
 #include "text_file.h"
 #include "transcript_mask.h"
@@ -6,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,17 +47,14 @@ private:
     std::string path_ = "/tmp/grid_explain_input_XXXXXX";
 };
 
-ChildResult explain(const std::string& transcript)
+ChildResult explain(const std::string& transcript, const std::vector<std::string>& options = {},
+                    Stdout target = Stdout::pipe)
 {
     const InputFile input(transcript);
-    return run_program({GRID_EXPLAIN_PATH, input.path()});
-}
-
-std::string demo_transcript()
-{
-    const ChildResult demo = run_program({GRID_DEMO_PATH});
-    EXPECT_EQ(demo.status, 0);
-    return demo.out;
+    std::vector<std::string> argv = {GRID_EXPLAIN_PATH};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(input.path());
+    return run_program(argv, target);
 }
 
 std::string join(const Lines& lines)
@@ -66,25 +66,99 @@ std::string join(const Lines& lines)
     return text;
 }
 
-TEST(Explain, RealTranscriptsOfSeveralGridsMatchTheirGoldenExplanations)
+// Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
+void expect_golden(const std::string& actual, const std::string& name)
+{
+    const std::string path = std::string(GRID_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("GRID_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(actual, read_text(path)) << "golden file " << name;
+}
+
+std::vector<std::string> lab(const std::string& rows, const std::string& length,
+                             const std::vector<std::string>& options = {})
+{
+    std::vector<std::string> argv = {GRID_LAB_PATH, rows, length};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+TEST(Explain, RealTranscriptsMatchTheirGoldenExplanations)
 {
     struct Case {
-        std::vector<std::string> demo;
+        std::vector<std::string> run;
+        bool with_errors; // the run's standard error joins its transcript, as 2>&1 does
+        std::vector<std::string> options;
         std::string golden;
     };
     const std::vector<Case> cases = {
-        {{GRID_DEMO_PATH}, "explain_4x2.txt"},
-        {{GRID_DEMO_SIZED_PATH, "1", "2"}, "explain_1x2.txt"},
-        {{GRID_DEMO_SIZED_PATH, "4", "0"}, "explain_4x0.txt"},
-        {{GRID_DEMO_SIZED_PATH, "3", "3"}, "explain_3x3.txt"},
-        {{GRID_DEMO_SIZED_PATH, "3", "-1"}, "explain_3x-1.txt"},
+        {{GRID_DEMO_PATH}, false, {}, "explain_4x2.txt"},
+        {{GRID_DEMO_PATH}, false, {"--json"}, "explain_4x2.jsonl"},
+        {{GRID_DEMO_PATH}, false, {"--summary"}, "explain_4x2_summary.txt"},
+        {lab("1", "2"), false, {}, "explain_1x2.txt"},
+        {lab("1", "2"), false, {"--json"}, "explain_1x2.jsonl"},
+        {lab("0", "2"), false, {"--json"}, "explain_0x2.jsonl"},
+        {lab("4", "0"), false, {}, "explain_4x0.txt"},
+        {lab("3", "3"), false, {}, "explain_3x3.txt"},
+        {lab("3", "-1"), true, {}, "explain_3x-1.txt"},
+        {lab("-1", "2"), true, {"--json"}, "explain_-1x2.jsonl"},
+        // The requests of a 2 x 2 grid: the block of rows, the empty rows,
+        // then each row's temporary and copy.
+        {lab("2", "2", {"--fail-request", "3"}), true, {}, "explain_2x2_fail3.txt"},
+        {lab("2", "2", {"--fail-request", "5"}), true, {"--json"}, "explain_2x2_fail5.jsonl"},
+        {lab("2", "2", {"--fail-request", "6"}), true, {}, "explain_2x2_fail6.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        const ChildResult result = explain(run_program(c.demo).out);
-        EXPECT_EQ(mask_addresses(result.out), read_text(std::string(GRID_GOLDEN_DIR) + "/" + c.golden));
+        const ChildResult run = run_program(c.run, c.with_errors ? Stdout::with_stderr : Stdout::pipe);
+        ASSERT_FALSE(run.out.empty());
+        const ChildResult result = explain(run.out, c.options);
+        expect_golden(mask_addresses(result.out), c.golden);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
+    }
+}
+
+// Each request of a small grid failed in turn: the transcript with the
+// program's report is consistent, and the model has every block back.
+TEST(Explain, EveryStorageFailureOfASmallGridIsConsistentAndGivesEverythingBack)
+{
+    for (int request = 1; request <= 7; ++request) {
+        SCOPED_TRACE("request " + std::to_string(request));
+        const ChildResult run = run_program(lab("2", "2", {"--fail-request", std::to_string(request)}),
+                                            Stdout::with_stderr);
+        ASSERT_EQ(run.status, 1);
+        const ChildResult result = explain(run.out, {"--json"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        ASSERT_FALSE(result.out_lines().empty());
+        const std::string summary = result.out_lines().back();
+        EXPECT_NE(summary.find("\"held_at_end\":[],\"ending\":\"storage_failure\""), std::string::npos) << summary;
+        // One record for each line read.
+        EXPECT_EQ(result.out_lines().size(), run.out_lines().size() + 1);
+    }
+}
+
+TEST(Explain, TheSummaryComesFromTheModel)
+{
+    struct Case {
+        std::vector<std::string> run;
+        std::string summary;
+    };
+    const std::vector<Case> cases = {
+        {{GRID_DEMO_PATH},
+         R"({"summary":{"lines":47,"rows":4,"length":2,"row_size":16,"element_size":4,"blocks_taken":13,)"
+         R"("blocks_given_back":13,"held_at_end":[],"ending":"normal"}})"},
+        {lab("2", "0"), R"({"summary":{"lines":10,"rows":2,"length":0,"row_size":16,"element_size":null,)"
+                        R"("blocks_taken":7,"blocks_given_back":4,"held_at_end":["G","E0","E1"],)"
+                        R"("ending":"invalid_index"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.back());
+        const ChildResult result = explain(run_program(c.run).out, {"--json"});
+        ASSERT_FALSE(result.out_lines().empty());
+        EXPECT_EQ(result.out_lines().back(), c.summary);
     }
 }
 
@@ -107,28 +181,32 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         std::swap(lines[line - 1], lines[line]);
         return lines;
     };
-    // A line with one of its addresses (counting from 0) moved by some bytes.
-    struct Move {
-        long bytes = 0;
-        int address = 0;
-    };
-    const auto moved = [&good](std::size_t line, Move move) {
-        const std::string& text = good[line - 1];
-        std::istringstream words(text);
+    // The address on a line, counting from 0.
+    const auto address_of = [&good](std::size_t line, int address) {
+        std::istringstream words(good[line - 1]);
         std::string word;
-        std::size_t from = 0;
         while (words >> word) {
-            const std::size_t at = text.find(word, from);
-            from = at + word.size();
             if (word.size() >= 6 && word.find_first_not_of("0123456789abcdef") == std::string::npos &&
-                move.address-- == 0) {
-                const unsigned long long address = std::stoull(word, nullptr, 16);
-                std::array<char, 32> hex{};
-                std::snprintf(hex.data(), hex.size(), "%llx", address + static_cast<unsigned long long>(move.bytes));
-                return text.substr(0, at) + hex.data() + text.substr(from);
+                address-- == 0) {
+                return word;
             }
         }
-        return text;
+        return std::string();
+    };
+    // A line with one of its addresses moved by some bytes, or put in place
+    // of another.
+    const auto moved = [&good, &address_of](std::size_t line, long bytes, int address = 0) {
+        const std::string word = address_of(line, address);
+        std::array<char, 32> hex{};
+        std::snprintf(hex.data(), hex.size(), "%llx",
+                      std::stoull(word, nullptr, 16) + static_cast<unsigned long long>(bytes));
+        std::string text = good[line - 1];
+        return text.replace(text.find(word), word.size(), hex.data());
+    };
+    const auto placed_at = [&good, &address_of](std::size_t line, const std::string& address) {
+        std::string text = good[line - 1];
+        const std::string word = address_of(line, 0);
+        return text.replace(text.find(word), word.size(), address);
     };
     Lines stray = good;
     stray.emplace_back("Array1");
@@ -138,23 +216,34 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         const char* damage;
         Lines lines;
         int line;
+        std::string why; // the end of the message, where the heap tells it
     };
     const std::vector<Case> cases = {
-        {"a row's address changed", with(20, moved(20, {8})), 20},
-        {"the grid's closing line with another address", with(17, moved(17, {16})), 17},
-        {"a copied Element's address changed", with(7, moved(7, {4})), 7},
-        {"a line missing", without(7), 7},
-        {"two lines swapped", swapped(34), 34},
-        {"a wrong length", with(3, good[2].substr(0, good[2].size() - 1) + "3"), 3},
-        {"a wrong index", with(6, good[6 - 1].substr(0, good[5].find("    0 ")) + "    1   len:2"), 6},
-        {"an extra blank", with(1, "arr2 new    " + good[0].substr(11)), 1},
-        {"a trailing blank", with(43, "Array2 "), 43},
-        {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36},
-        {"a cell outside its row's copy", with(37, moved(37, {4, 1})), 37},
-        {"a row's copy in another row's block", with(13, moved(13, {-32})), 13},
-        {"the value read back changed", with(42, "2"), 42},
-        {"a stray line at the end", stray, 48},
-        {"cut short", truncated, 45},
+        {"a row's address changed", with(20, moved(20, 8)), 20, ""},
+        {"the grid's closing line with another address", with(17, moved(17, 16)), 17, ""},
+        {"a copied Element's address changed", with(7, moved(7, 4)), 7, ""},
+        {"a line missing", without(7), 7, ""},
+        {"two lines swapped", swapped(34), 34, ""},
+        {"a wrong length", with(3, good[2].substr(0, good[2].size() - 1) + "3"), 3, ""},
+        {"a wrong index", with(6, good[6 - 1].substr(0, good[5].find("    0 ")) + "    1   len:2"), 6, ""},
+        {"an extra blank", with(1, "arr2 new    " + good[0].substr(11)), 1, ""},
+        {"a trailing blank", with(43, "Array2 "), 43, ""},
+        {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36, ""},
+        {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37, ""},
+        {"the value read back changed", with(42, "2"), 42, ""},
+        {"a stray line at the end", stray, 48, ""},
+        {"cut short", truncated, 45, ""},
+        // Transcripts that no heap can produce.
+        {"a row's copy at another row's", with(13, placed_at(13, address_of(5, 0))), 13,
+         "(it shares its address with E0, held since line 5)"},
+        {"a row's copy overlapping another's", with(13, moved(5, 4)), 13,
+         "(it overlaps E0, held since line 5)"},
+        {"a temporary at another row's live copy", with(10, placed_at(10, address_of(5, 0))), 10,
+         "(it shares its address with E0, held since line 5)"},
+        {"a copy placed on a row object", with(5, placed_at(5, address_of(1, 0))), 5,
+         "(it shares its address with G, held since line 1)"},
+        {"a temporary on the block of rows", with(2, placed_at(2, address_of(1, 0))), 2,
+         "(it shares its address with G, held since line 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -162,8 +251,17 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
             << result.err;
+        if (!c.why.empty()) {
+            EXPECT_NE(result.err.find(c.why + "\n"), std::string::npos) << result.err;
+        }
         // Nothing past the point it could follow.
         EXPECT_EQ(result.out_lines().size(), static_cast<std::size_t>(c.line - 1));
+        // The JSON view ends on the same problem instead of a summary.
+        const ChildResult json = explain(join(c.lines), {"--json"});
+        EXPECT_EQ(json.status, 1);
+        ASSERT_EQ(json.out_lines().size(), static_cast<std::size_t>(c.line));
+        EXPECT_EQ(json.out_lines().back().rfind("{\"problem\":{\"line\":" + std::to_string(c.line) + ",", 0), 0U)
+            << json.out_lines().back();
     }
 }
 
@@ -192,6 +290,9 @@ TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)
         {"row 1's copy, too few rows destroyed", cut(12, 1 + 1),
          "grid_explain: line 15: expected \"Array1\" for each of at least 2 rows, found the end of the input"},
         {"a cut in the middle of a row", cut(14, 4), "grid_explain: line 15: expected \"[deep_copy]"},
+        {"a report of the failure that is not the last line",
+         cut(17, 4) + "grid_demo: the grid could not be built: std::bad_alloc\nArray1\n",
+         "grid_explain: line 23: expected the end of the transcript, found \"Array1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -221,14 +322,19 @@ TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
     }
     const std::vector<Case> cases = {
         {"Windows line ends", windows, 0, ""},
-        {"no input", "", 1, "grid_explain: line 1: the input is empty; "},
+        {"no input", "", 1,
+         "grid_explain: line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")\n"},
         {"a binary file",
          std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\0",
                      10) +
              "\n",
-         1, "grid_explain: line 1: expected the grid's block of rows"},
-        {"a very long line", std::string(1 << 20, 'a'), 1, "grid_explain: a line longer than 4096 characters"},
+         1, "grid_explain: line 1: expected the grid's block of rows (\"arr2 new   <address>\"), found "
+            "\"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\"\n"},
+        {"a very long line", std::string(1 << 20, 'a'), 1,
+         "grid_explain: line 1: a line longer than 4096 characters; not a transcript\n"},
+        {"a very long line later", "arr2 new   1000\n" + std::string(5000, 'a') + "\n", 1,
+         "grid_explain: line 2: a line longer than 4096 characters; not a transcript\n"},
         {"another program's output", "hello\n", 1, "grid_explain: line 1: expected"},
     };
     for (const Case& c : cases) {
@@ -242,21 +348,54 @@ TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
 
 TEST(Explain, ReadsStandardInputAsWellAsAFile)
 {
-    const InputFile input(demo_transcript());
+    const InputFile input(run_program({GRID_DEMO_PATH}).out);
     const ChildResult from_file = run_program({GRID_EXPLAIN_PATH, input.path()});
     for (const std::vector<std::string>& argv :
-         {std::vector<std::string>{GRID_EXPLAIN_PATH}, std::vector<std::string>{GRID_EXPLAIN_PATH, "-"}}) {
+         {std::vector<std::string>{GRID_EXPLAIN_PATH}, std::vector<std::string>{GRID_EXPLAIN_PATH, "-"},
+          std::vector<std::string>{GRID_EXPLAIN_PATH, "--summary", "-"}}) {
         const ChildResult from_stdin = run_program(argv, Stdout::pipe, input.path());
-        EXPECT_EQ(from_stdin.out, from_file.out);
         EXPECT_EQ(from_stdin.status, 0);
+        if (argv.size() == 3) {
+            EXPECT_EQ(from_file.out.substr(from_file.out.find("\nSummary\n") + 1), from_stdin.out);
+        } else {
+            EXPECT_EQ(from_stdin.out, from_file.out);
+        }
     }
 }
 
-TEST(Explain, UsageErrorsAndUnreadableFilesEndWithStatusTwo)
+// The page holds the very records that --json writes, once.
+TEST(Explain, ThePageHoldsTheJsonRecords)
+{
+    const std::string transcript = run_program({GRID_DEMO_PATH}).out;
+    const ChildResult json = explain(transcript, {"--json"});
+    const ChildResult page = explain(transcript, {"--html"});
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.err, "");
+    const std::string opening = "<script type=\"application/json\" id=\"grid-model\">\n";
+    const std::size_t start = page.out.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(page.out.find(opening, start + 1), std::string::npos);
+    const std::size_t records = start + opening.size();
+    EXPECT_EQ(page.out.substr(records, json.out.size()), json.out);
+    EXPECT_EQ(page.out.compare(records + json.out.size(), 9, "</script>"), 0);
+}
+
+TEST(Explain, ATranscriptTooLongForAPageGivesNone)
+{
+    // 3 + 300 x 905 lines: past the page's 250,000.
+    const ChildResult run = run_program(lab("300", "300"));
+    ASSERT_EQ(run.status, 0);
+    const ChildResult page = explain(run.out, {"--html"});
+    EXPECT_EQ(page.status, 2);
+    EXPECT_EQ(page.out, "");
+    EXPECT_EQ(page.err, "grid_explain: more than 250000 lines: too long for a page\n");
+}
+
+TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
 {
     const ChildResult help = run_program({GRID_EXPLAIN_PATH, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: grid_explain [FILE | -]\n", 0), 0U);
+    EXPECT_EQ(help.out.rfind("usage: grid_explain [--summary | --json | --html] [FILE | -]\n", 0), 0U);
 
     struct Case {
         std::vector<std::string> argv;
@@ -265,6 +404,8 @@ TEST(Explain, UsageErrorsAndUnreadableFilesEndWithStatusTwo)
     const std::vector<Case> cases = {
         {{GRID_EXPLAIN_PATH, "a", "b"}, "usage: grid_explain"},
         {{GRID_EXPLAIN_PATH, "--verbose"}, "usage: grid_explain"},
+        {{GRID_EXPLAIN_PATH, "--json", "--summary"}, "usage: grid_explain"},
+        {{GRID_EXPLAIN_PATH, "--help", "x"}, "usage: grid_explain"},
         {{GRID_EXPLAIN_PATH, "/nonexistent/transcript"}, "grid_explain: cannot read /nonexistent/transcript: "},
         {{GRID_EXPLAIN_PATH, "/tmp"}, "grid_explain: cannot read /tmp: "},
     };
@@ -275,6 +416,10 @@ TEST(Explain, UsageErrorsAndUnreadableFilesEndWithStatusTwo)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind(c.error, 0), 0U) << result.err;
     }
+
+    const ChildResult full = explain(run_program({GRID_DEMO_PATH}).out, {}, Stdout::full_device);
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "grid_explain: cannot write the explanation to standard output\n");
 }
 
 } // namespace

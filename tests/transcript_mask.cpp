@@ -76,12 +76,13 @@ std::string mask_addresses(const std::string& transcript)
             const std::size_t line_end = transcript.find('\n', i);
             new_block_line = reports_new_block(transcript.substr(i, line_end - i));
         }
-        const bool at_token_start = i == line_start || transcript[i - 1] == ' ';
+        const bool at_token_start = i == line_start || transcript[i - 1] == ' ' || transcript[i - 1] == '"';
         std::size_t end = i;
         while (end < transcript.size() && is_hex_digit(transcript[end])) {
             ++end;
         }
-        const bool at_token_end = end == transcript.size() || transcript[end] == ' ' || transcript[end] == '\n';
+        const bool at_token_end =
+            end == transcript.size() || transcript[end] == ' ' || transcript[end] == '\n' || transcript[end] == '"';
         if (at_token_start && at_token_end && end - i >= min_address_digits) {
             const std::uintmax_t address = std::stoull(transcript.substr(i, end - i), nullptr, 16);
             masked += new_block_line ? namer.fresh(address) : namer.relative(address);

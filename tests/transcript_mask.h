@@ -9,7 +9,8 @@
 // the line of Element 0 of a new row) names its address afresh: @1, @2, ...
 // Every other address is written as the nearest named address at or below it
 // plus the distance, in bytes: @1, @1+16, @3+4. An address is a run of six or
-// more lowercase hexadecimal digits standing between blanks.
+// more lowercase hexadecimal digits standing between blanks or quotes (as
+// in JSON).
 std::string mask_addresses(const std::string& transcript);
 
 #endif

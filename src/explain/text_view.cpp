@@ -123,8 +123,8 @@ std::string summary_text(const Summary& s)
         text += "  The grid could not be built: storage failed before any line was written.\n";
     } else if (s.detail == EndingDetail::empty_rows) {
         text += "  The grid could not make its rows: row " + std::to_string(s.failed_row) + " failed; the " +
-                plural(s.failed_row, "row", "rows") +
-                " made before it were destroyed and the block of rows given back.\n";
+                plural(s.failed_row, "row", "rows") + " made before it " + (s.failed_row == 1 ? "was" : "were") +
+                " destroyed and the block of rows given back.\n";
         text += blocks_line(s);
     } else {
         text += grid_lines(s) + blocks_line(s) + memory_map(s);

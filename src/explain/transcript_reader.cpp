@@ -598,8 +598,8 @@ void TranscriptReader::after_undo()
         }
         say("the program reports the failure: ").say(line().failure);
         emit();
-    }
-    if (lines_.state() != LineSource::State::end) {
+        end_of_input();
+    } else if (lines_.state() != LineSource::State::end) {
         fail("another \"Array1\", the program's report of the failure, or the end");
     }
     finish_summary();

@@ -1,6 +1,6 @@
-# Writes OUTPUT_CPP, defining page::head and page::tail, and OUTPUT_HTML, the
-# whole inlined page, from page.html, page.css and page.js in SOURCE_DIR.
-# Run as: cmake -DSOURCE_DIR=... -DOUTPUT_CPP=... -DOUTPUT_HTML=... -P embed_page.cmake
+# Writes OUTPUT_CPP, defining page::head and page::tail, from page.html,
+# page.css and page.js in SOURCE_DIR.
+# Run as: cmake -DSOURCE_DIR=... -DOUTPUT_CPP=... -P embed_page.cmake
 set(style_link [[<link rel="stylesheet" href="page.css">]])
 set(script_link [[<script src="page.js"></script>]])
 set(model_open [[<script type="application/json" id="grid-model">]])
@@ -86,4 +86,3 @@ string(APPEND cpp "const std::string_view tail =\n${tail_literals};\n")
 string(APPEND cpp "} // namespace page\n")
 
 file(WRITE ${OUTPUT_CPP} "${cpp}")
-file(WRITE ${OUTPUT_HTML} "${head}${tail}")

@@ -353,14 +353,12 @@
         continue;
       }
       for (const block of run.byRow.get(item) || []) {
-        if (block.kind !== "T" && stateAt(block, step)) {
+        if (stateAt(block, step)) {
           ownMax = Math.max(ownMax, blockWidth(run, block));
         }
       }
     }
-    const tempX = OWN_X + ownMax + 40;
-    const tempW = 190;
-    const tBlockX = tempX + tempW + 50;
+    const temporaries = [];
     let width = OWN_X + ownMax + 20;
     let body = "";
     let y = 40;
@@ -415,15 +413,23 @@
         }
       }
       if (temporary) {
-        const length = temporary.bytes ? temporary.bytes / run.elementSize : 0;
-        body += `<rect class="temporary-object" x="${tempX}" y="${y + 4}" width="${tempW}" height="${LANE - 8}"/>`;
-        body += `<text class="strong" x="${tempX + 8}" y="${y + 20}">temporary of row ${row}</text>`;
-        body += `<text x="${tempX + 8}" y="${y + 42}">${esc(`arr1 \u2192 ${temporary.name}   len ${length}`)}</text>`;
-        const drawn = drawBlock(run, temporary, stateAt(temporary, step), tBlockX, y + 4, LANE - 8, step, focusColumn, heldAtEnd.has(temporary.name), table);
-        body += drawn.svg;
-        body += `<path class="pointer" d="M${tempX + tempW},${cy} L${tBlockX - 2},${cy}"/>`;
-        width = Math.max(width, tBlockX + drawn.width + 20);
+        temporaries.push([row, temporary]);
       }
+      y += LANE;
+    }
+    const gBottom = y;
+    // The temporary lives on the stack, outside the block of rows.
+    for (const [row, temporary] of temporaries) {
+      y += 14;
+      const length = temporary.bytes ? temporary.bytes / run.elementSize : 0;
+      const cy = y + LANE / 2;
+      body += `<rect class="temporary-object" x="${ROW_X + 8}" y="${y + 4}" width="${ROW_W - 16}" height="${LANE - 8}"/>`;
+      body += `<text class="strong" x="${ROW_X + 16}" y="${y + 20}">temporary of row ${row} (on the stack)</text>`;
+      body += `<text x="${ROW_X + 16}" y="${y + 42}">${esc(`arr1 \u2192 ${temporary.name}   len ${length}`)}</text>`;
+      const drawn = drawBlock(run, temporary, stateAt(temporary, step), OWN_X, y + 4, LANE - 8, step, focusColumn, heldAtEnd.has(temporary.name), table);
+      body += drawn.svg;
+      body += `<path class="pointer${temporary.given === step ? " dangling" : ""}" d="M${ROW_X + ROW_W - 8},${cy} L${OWN_X - 2},${cy}"/>`;
+      width = Math.max(width, OWN_X + drawn.width + 20);
       y += LANE;
     }
     let head = "";
@@ -432,10 +438,10 @@
       const label = `G: block of rows at ${g.address} (row 0), ${plural(run.rowCount, "row", "rows")}` +
         (gState === "given-back" ? ", given back" : held ? ", still held" : "");
       head += `<g data-block="G" data-state="${gState}">`;
-      head += `<rect class="${gState === "given-back" ? "gone" : "kind-G"}" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${y - top}"/>`;
-      head += `<rect class="block-edge" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${y - top}"/>`;
+      head += `<rect class="${gState === "given-back" ? "gone" : "kind-G"}" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${gBottom - top}"/>`;
+      head += `<rect class="block-edge" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${gBottom - top}"/>`;
       if (held) {
-        head += `<rect class="held-edge" x="${ROW_X - 4}" y="${top - 4}" width="${ROW_W + 8}" height="${y - top + 8}"/>`;
+        head += `<rect class="held-edge" x="${ROW_X - 4}" y="${top - 4}" width="${ROW_W + 8}" height="${gBottom - top + 8}"/>`;
       }
       head += `<text class="strong" x="${ROW_X}" y="${top - 10}">${esc(label)}</text>`;
       head += "</g>";
@@ -487,8 +493,16 @@
     const height = top + blocks.length * laneH + (hidden ? 24 : 8) + 8;
     const width = labelW + plotW + 60;
     let svg = `<svg xmlns="http://www.w3.org/2000/svg" role="img" aria-label="${esc(`Lifetimes of ${plural(blocks.length, "block", "blocks")}${hidden ? ` (${hidden} more not shown)` : ""} over ${plural(run.steps, "line", "lines")}`)}" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">`;
-    const tick = Math.max(1, Math.pow(10, Math.floor(Math.log10(steps))) / (steps / Math.pow(10, Math.floor(Math.log10(steps))) < 3 ? 2 : 1));
-    for (let s = 1; s <= steps; s += s === 1 ? tick - 1 : tick) {
+    // Ticks at 1 and at multiples of a round step, about ten of them.
+    const magnitude = Math.pow(10, Math.floor(Math.log10(Math.max(1, steps / 10))));
+    const tick = [1, 2, 5, 10].map((m) => m * magnitude).find((t) => steps / t <= 12);
+    const ticks = [1];
+    for (let s = tick; s <= steps; s += tick) {
+      if (s > 1) {
+        ticks.push(s);
+      }
+    }
+    for (const s of ticks) {
       svg += `<line class="axis" x1="${x(s)}" y1="${top - 6}" x2="${x(s)}" y2="${height - 8}"/>`;
       svg += `<text class="small" x="${x(s) + 2}" y="${top - 10}">${s}</text>`;
     }
@@ -553,10 +567,10 @@
         if (i < steps) {
           const record = run.records[i];
           const here = i + 1 === current;
-          html += `<button type="button" class="tline" data-step="${i + 1}" style="top:${top}px"${here ? ' aria-current="true"' : ""}><span class="num">${record.line}</span><span class="text">${esc(record.text)}</span><span class="why">${esc(record.explanation)}</span></button>`;
+          html += `<button type="button" class="tline" data-step="${i + 1}" style="top:${top}px"${here ? ' aria-current="true"' : ""}><span class="num">${record.line}</span><span class="text">${esc(record.text)}</span><span class="num"></span><span class="why">${esc(record.explanation)}</span></button>`;
         } else {
           const p = run.problem;
-          html += `<div class="tproblem" style="top:${top}px"><span class="num">&#10007; ${p.line}</span><span class="text">${esc(p.text === null ? "(end of input)" : p.text)}</span><span class="why">${esc(p.message)}</span></div>`;
+          html += `<div class="tproblem" style="top:${top}px"><span class="num">&#10007; ${p.line}</span><span class="text">${esc(p.text === null ? "(end of input)" : p.text)}</span><span></span><span class="why">${esc(p.message)}</span></div>`;
         }
       }
       rowsBox.innerHTML = html;
@@ -640,6 +654,9 @@
     return entries
       .map((e) => {
         const parts = [e.block];
+        if (typeof e.line === "number") {
+          parts.push(`(taken on line ${e.line}, shown here)`);
+        }
         parts.push(e.address === null ? "address not shown" : e.address);
         if (e.bytes !== null) {
           parts.push(plural(e.bytes, "byte", "bytes"));
