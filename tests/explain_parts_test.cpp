@@ -392,12 +392,12 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
         "1|arr2 new   1000|block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row "
         "count by the C++ ABI's rule; every row starts with an empty block|G ||",
         "2|[1] arr1 new   8000    0   len:2|row 0: temporary of 2 Elements taken, T0; Element 0 at T0|T0 ||",
-        "3|[1] arr1 new   8004    1   len:2|row 0: temporary's Element 1 at T0+4|||",
+        "3|[1] arr1 new   8004    1   len:2|Element 1 at T0+4|||",
         "4|operator=   this  :  1000|row 0 at G0 assigned from a temporary of 2 Elements; its empty block Z0 "
         "given back|Z0@1 |Z0 |",
         "5|[deep_copy] arr1 new    4000|row 0: its own block taken, E0|E0 ||",
-        "6|[deep_copy]   4000    0   len:2|row 0: Element 0 copied to E0|||",
-        "7|[deep_copy]   4004    1   len:2|row 0: Element 1 copied to E0+4|||",
+        "6|[deep_copy]   4000    0   len:2|Element 0 copied to E0|||",
+        "7|[deep_copy]   4004    1   len:2|Element 1 copied to E0+4|||",
         "8|Array1|temporary released, T0 given back||T0 |",
         "9|&arr2[i] Array1D()   1000|row 0 finished at G0|||",
     };

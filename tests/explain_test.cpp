@@ -382,13 +382,13 @@ TEST(Explain, ThePageHoldsTheJsonRecords)
 
 TEST(Explain, ATranscriptTooLongForAPageGivesNone)
 {
-    // 3 + 300 x 905 lines: past the page's 250,000.
+    // 3 + 300 x 905 lines: past the page's 150,000.
     const ChildResult run = run_program(lab("300", "300"));
     ASSERT_EQ(run.status, 0);
     const ChildResult page = explain(run.out, {"--html"});
     EXPECT_EQ(page.status, 2);
     EXPECT_EQ(page.out, "");
-    EXPECT_EQ(page.err, "grid_explain: more than 250000 lines: too long for a page\n");
+    EXPECT_EQ(page.err, "grid_explain: more than 150000 lines: too long for a page\n");
 }
 
 TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)

@@ -16,7 +16,7 @@ class HtmlView : public View {
 public:
     // A page of more lines than this would not serve: it would open too
     // slowly and be too large to pass around.
-    static constexpr std::int64_t max_lines = 250000;
+    static constexpr std::int64_t max_lines = 150000;
 
     explicit HtmlView(OutputBuffer& out);
     ~HtmlView() override;

@@ -341,7 +341,7 @@ void TranscriptReader::temporary(std::int64_t i)
             element.length != length_) {
             fail(element_line("[1] arr1 new   ", address, k, length_));
         }
-        say_row(i).say(": temporary's Element ").say(k).say(" at ").say_name('T', i);
+        say("Element ").say(k).say(" at ").say_name('T', i);
         say_offset(address - temporary_);
         emit();
     }
@@ -393,7 +393,7 @@ void TranscriptReader::copy(std::int64_t i)
             element.length != length_) {
             fail(element_line("[deep_copy]   ", address, k, length_));
         }
-        say_row(i).say(": Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
+        say("Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
         emit();
     }
 }

@@ -1,0 +1,211 @@
+// What the browser tests share: the programs, the page of a run, Chromium,
+// and the live blocks at each line computed straight from the model.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+// node TEST.js --demo PATH --explain PATH [--sized PATH] [--lab PATH]
+function programs(argv = process.argv.slice(2)) {
+  const found = {};
+  for (let i = 0; i + 1 < argv.length; i += 2) {
+    found[argv[i].replace(/^--/, "")] = argv[i + 1];
+  }
+  for (const needed of ["demo", "explain"]) {
+    assert.ok(found[needed], `--${needed} PATH is missing`);
+  }
+  return found;
+}
+
+function run(program, args, input) {
+  const result = spawnSync(program, args, { input, maxBuffer: 1 << 30, encoding: "utf8" });
+  if (result.error) {
+    throw result.error;
+  }
+  return result;
+}
+
+// The transcript of a ROWS x LENGTH run, failing the N-th storage request if
+// failRequest is given (grid_lab), else of grid_demo (4 x 2).
+function transcript(tools, rows, length, failRequest) {
+  if (tools.lab) {
+    const args = [String(rows), String(length)];
+    if (failRequest !== undefined) {
+      args.push("--fail-request", String(failRequest));
+    }
+    const result = run(tools.lab, args);
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+  }
+  assert.equal(failRequest, undefined, "a failing request needs grid_lab");
+  const program = rows === 4 && length === 2 ? tools.demo : tools.sized;
+  const result = run(program, program === tools.demo ? [] : [String(rows), String(length)]);
+  return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+}
+
+// The model of a transcript as JSON Lines (grid_explain --json), and its
+// status.
+function modelOf(tools, text) {
+  const result = run(tools.explain, ["--json"], text);
+  return { jsonl: result.stdout, status: result.status, stderr: result.stderr };
+}
+
+// The page of a transcript: grid_explain --html.
+function pageOf(tools, text) {
+  const result = run(tools.explain, ["--html"], text);
+  return { html: result.stdout, status: result.status, stderr: result.stderr };
+}
+
+function parseModel(jsonl) {
+  const all = jsonl.split("\n").filter((l) => l.trim() !== "").map((l) => JSON.parse(l));
+  return { records: all.filter((r) => "line" in r), closing: all[all.length - 1] };
+}
+
+// For each line K (1..N), the names of the blocks given back on line K.
+function givenBackSets(jsonl) {
+  return parseModel(jsonl).records.map((r) => r.given_back.map((e) => e.block).sort());
+}
+
+// For each line K (1..N), the names of the blocks alive after line K.
+function liveSets(jsonl) {
+  const records = parseModel(jsonl).records;
+  const spans = new Map();
+  for (const record of records) {
+    for (const entry of record.taken) {
+      const span = spans.get(entry.block) || { taken: Infinity, given: Infinity };
+      span.taken = Math.min(span.taken, entry.line !== undefined ? entry.line : record.line);
+      spans.set(entry.block, span);
+    }
+    for (const entry of record.given_back) {
+      const span = spans.get(entry.block) || { taken: Infinity, given: Infinity };
+      span.given = record.line;
+      spans.set(entry.block, span);
+    }
+  }
+  return records.map((record) =>
+    Array.from(spans)
+      .filter(([, s]) => s.taken <= record.line && s.given > record.line)
+      .map(([name]) => name)
+      .sort()
+  );
+}
+
+let scratch = null;
+function writePage(html, name = "run.html") {
+  if (scratch === null) {
+    scratch = fs.mkdtempSync(path.join(os.tmpdir(), "grid-page-"));
+    process.on("exit", () => fs.rmSync(scratch, { recursive: true, force: true }));
+  }
+  const file = path.join(scratch, name);
+  fs.writeFileSync(file, html);
+  return file;
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM_PATH) {
+    return process.env.CHROMIUM_PATH;
+  }
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) {
+        return candidate;
+      }
+    }
+  }
+  throw new Error("Chromium not found: install it (tools/install-deps) or set CHROMIUM_PATH");
+}
+
+// A fresh profile that makes no connection of its own.
+function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    args: [
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--no-first-run",
+      "--disable-sync",
+      "--disable-quic",
+      "--disable-default-apps",
+      "--disable-extensions",
+    ],
+  });
+}
+
+// Opens FILE (with HASH) in a new context that lets no request but the page
+// itself through; requests lists every other one.
+async function open(browser, file, hash = "", options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...options });
+  const url = "file://" + file;
+  const requests = [];
+  await context.route("**/*", (route) => {
+    const asked = route.request().url();
+    if (asked.split("#")[0] === url) {
+      return route.continue();
+    }
+    requests.push(asked);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  await page.goto(url + hash);
+  return { page, context, requests, errors };
+}
+
+const LIVE = "[data-block][data-state=live]";
+
+async function liveOnPage(page) {
+  return (await page.$$eval(LIVE, (nodes) => nodes.map((n) => n.dataset.block))).sort();
+}
+
+async function givenBackOnPage(page) {
+  return (await page.$$eval("[data-block][data-state=given-back]", (nodes) => nodes.map((n) => n.dataset.block))).sort();
+}
+
+// Steps through every line with the Forward button and checks, at each, the
+// status, the address, the highlighted line and the blocks drawn live and
+// given back against the model.
+async function checkEveryLine(page, jsonl) {
+  const live = liveSets(jsonl);
+  const given = givenBackSets(jsonl);
+  const n = live.length;
+  await page.keyboard.press("Home");
+  for (let k = 1; k <= n; ++k) {
+    if (k > 1) {
+      await page.click("#forward");
+    }
+    assert.equal(await statusText(page), `line ${k} of ${n}`);
+    assert.ok(page.url().endsWith(`#line=${k}`), `the address follows line ${k}: ${page.url()}`);
+    assert.equal(await page.getAttribute('[aria-current="true"]', "data-step"), String(k));
+    assert.deepEqual(await liveOnPage(page), live[k - 1], `live blocks after line ${k}`);
+    assert.deepEqual(await givenBackOnPage(page), given[k - 1], `blocks given back on line ${k}`);
+  }
+  assert.ok(await page.isDisabled("#forward"), "no line past the last");
+}
+
+async function statusText(page) {
+  return page.textContent("[role=status]");
+}
+
+module.exports = {
+  programs,
+  run,
+  transcript,
+  modelOf,
+  pageOf,
+  parseModel,
+  liveSets,
+  givenBackSets,
+  writePage,
+  launch,
+  open,
+  liveOnPage,
+  givenBackOnPage,
+  checkEveryLine,
+  statusText,
+  LIVE,
+};
