@@ -17,6 +17,10 @@ inline std::uintptr_t trace_address(const void* address)
 
 // A row: an owning, bounds-checked block of len Elements that reports every
 // allocation, copy and release on standard output.
+// The trace lines are printf's; the fixed words ("Array1", "Out of index
+// range"), like the run's final value, go through std::cout with std::endl,
+// which flushes. The two stay in order because std::cout is synchronised with
+// stdio and keeps no buffer of its own.
 class Array1D {
 public:
     explicit Array1D(std::int32_t n = 0) : arr1(new_block(n)), len(n)
@@ -32,6 +36,8 @@ public:
         delete[] arr1;
     }
 
+    // No row is ever copied unseen (passed or returned by value): the one copy
+    // is the assignment below, which copies deeply and writes its lines.
     Array1D(const Array1D&) = delete;
 
     Array1D& operator=(const Array1D& other)
@@ -82,8 +88,8 @@ private:
         }
     }
 
-    std::int32_t* arr1;
-    std::int32_t len;
+    std::int32_t* arr1; // the row's own block of len Elements; nullptr only after a copy that failed
+    std::int32_t len;   // the Elements of the row
 };
 
 #endif

@@ -53,8 +53,10 @@ public:
     }
 
 private:
+    // Row 0. The block itself begins 8 bytes earlier on this ABI, where new[]
+    // keeps the count of rows that delete[] must destroy.
     Array1D* arr2;
-    std::int32_t len;
+    std::int32_t len; // the rows of the grid, not Elements
 };
 
 #endif

@@ -59,6 +59,22 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err)
     }
 }
 
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 ChildResult run_in_child(const std::function<int()>& body, Stdout target, const std::string& input_file)
@@ -87,6 +103,8 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target, const 
             out_fd = out_pipe[1];
         } else if (target == Stdout::full_device) {
             out_fd = open("/dev/full", O_WRONLY);
+        } else if (target == Stdout::with_stderr) {
+            out_fd = err_pipe[1];
         }
         const int in_fd = open(input_file.c_str(), O_RDONLY);
         if (out_fd < 0 || in_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_pipe[1], STDERR_FILENO) < 0 ||
@@ -121,23 +139,20 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target, const 
         result.out = read_text(file_name);
         unlink(file_name.c_str());
     }
+    if (target == Stdout::with_stderr) {
+        result.out.swap(result.err);
+    }
     return result;
 }
 
 std::vector<std::string> ChildResult::out_lines() const
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        const std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(out.substr(start));
-            break;
-        }
-        lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return lines_of(out);
+}
+
+std::vector<std::string> ChildResult::err_lines() const
+{
+    return lines_of(err);
 }
 
 ChildResult run_program(const std::vector<std::string>& argv, Stdout target, const std::string& input_file)

@@ -13,10 +13,13 @@ struct ChildResult {
     int status = -1;     // the exit status if it exited, else the signal
 
     [[nodiscard]] std::vector<std::string> out_lines() const;
+    [[nodiscard]] std::vector<std::string> err_lines() const;
 };
 
-// Where the child's standard output goes; standard error is always a pipe.
-enum class Stdout { pipe, file, full_device };
+// Where the child's standard output goes; standard error is a pipe of its own,
+// except with with_stderr: then both streams share one pipe, and out holds
+// what came through it in the order it was written (err stays empty).
+enum class Stdout { pipe, file, full_device, with_stderr };
 
 // Runs body in a forked child with its standard output and standard error
 // captured and its standard input read from input_file (by default, nothing);

@@ -1,5 +1,6 @@
 #include "child_process.h"
-#include "sanitizer.h"
+#include "text_file.h"
+#include "transcript_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,32 @@ using Lines = std::vector<std::string>;
 
 ChildResult run_sized(int rows, int length, Stdout target = Stdout::pipe)
 {
-    return run_program({GRID_DEMO_SIZED_PATH, std::to_string(rows), std::to_string(length)}, target);
+    return run_program({GRID_LAB_PATH, std::to_string(rows), std::to_string(length)}, target);
+}
+
+// One grid of each path through the run: no rows, one row (the grid's index
+// fails at the final read), rows of no Elements (the row's index fails
+// there), a normal run of rows longer than 2, and a negative length.
+TEST(Dimensions, TranscriptsOfEachPathMatchTheirGoldenFiles)
+{
+    struct Case {
+        int rows;
+        int length;
+        int status;
+        const char* err;
+    };
+    for (const Case& c : {Case{0, 2, 1, ""}, Case{1, 2, 1, ""}, Case{2, 0, 1, ""}, Case{2, 3, 0, ""},
+                          Case{3, -1, 1, "grid_demo: the grid could not be built: std::bad_array_new_length\n"}}) {
+        const std::string size = std::to_string(c.rows) + "x" + std::to_string(c.length);
+        SCOPED_TRACE(size);
+        const std::string golden = read_text(std::string(GRID_GOLDEN_DIR) + "/transcript_" + size + ".txt");
+        ASSERT_FALSE(golden.empty());
+        const ChildResult result = run_sized(c.rows, c.length, Stdout::file);
+        EXPECT_EQ(mask_addresses(result.out), golden);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, c.status);
+    }
 }
 
 // When both dimensions are at least 2 the run reads cell (1, 1) and tears the
@@ -59,11 +85,10 @@ TEST(Dimensions, NegativeRowLengthKeepsTheTraceAndReportsTheFailure)
     }
 }
 
+// The row count reaches the allocator as an impossible size, which it refuses
+// without asking malloc: so this runs under the sanitizers too.
 TEST(Dimensions, NegativeRowCountReportsTheFailureBeforeAnyLine)
 {
-    if (under_address_sanitizer) {
-        GTEST_SKIP() << "the sanitizer's allocator aborts on an impossible size instead of throwing";
-    }
     const ChildResult result = run_sized(-1, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "grid_demo: the grid could not be built: std::bad_alloc\n");

@@ -140,6 +140,67 @@ TEST(Explain, EveryStorageFailureOfASmallGridIsConsistentAndGivesEverythingBack)
     }
 }
 
+// The lab's view of the allocator mixed in: every block gets its request,
+// and every request and give-back must agree with the transcript.
+TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
+{
+    const ChildResult normal = run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr);
+    ASSERT_EQ(normal.status, 0);
+    const ChildResult json = explain(normal.out, {"--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    expect_golden(mask_addresses(json.out), "explain_2x2_requests.jsonl");
+    for (int request = 1; request <= 8; ++request) {
+        SCOPED_TRACE("request " + std::to_string(request));
+        const ChildResult run = run_program(lab("2", "2", {"--fail-request", std::to_string(request), "--requests"}),
+                                            Stdout::with_stderr);
+        const ChildResult result = explain(run.out, {"--json"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.out_lines().size(), run.out_lines().size() + 1);
+        const std::string ending = request <= 7 ? "\"ending\":\"storage_failure\"" : "\"ending\":\"normal\"";
+        EXPECT_NE(result.out_lines().back().find("\"held_at_end\":[]," + ending), std::string::npos)
+            << result.out_lines().back();
+    }
+    const ChildResult failed = run_program(lab("2", "2", {"--fail-request", "5", "--requests"}), Stdout::with_stderr);
+    expect_golden(mask_addresses(explain(failed.out).out), "explain_2x2_fail5_requests.txt");
+
+    // Damaged: each line of the allocator's that no run could write.
+    const Lines good = normal.out_lines();
+    ASSERT_EQ(good[8].rfind("grid_lab: give back ", 0), 0U);
+    struct Case {
+        const char* damage;
+        Lines lines;
+        int line;
+    };
+    const auto with = [&good](std::size_t line, const std::string& text) {
+        Lines lines = good;
+        lines[line - 1] = text;
+        return lines;
+    };
+    const auto without = [&good](std::size_t line) {
+        Lines lines = good;
+        lines.erase(lines.begin() + static_cast<long>(line - 1));
+        return lines;
+    };
+    const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
+    const std::vector<Case> cases = {
+        {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
+        {"a give-back missing", without(9), 9},
+        {"a request missing", without(5), 5},
+        {"requests out of order", with(2, "grid_lab: request 3: 0 bytes at " + good[1].substr(good[1].rfind(' ') + 1)),
+         2},
+        {"the block of rows outside its request", with(1, "grid_lab: request 1: 40 bytes at " + row_zero), 4},
+        {"a block of rows too small for its rows", with(1, good[0].substr(0, 21) + "24" + good[0].substr(23)), 20},
+        {"a request after the transcript began", Lines(good.begin() + 3, good.end()), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const ChildResult result = explain(join(c.lines));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
+            << result.err;
+    }
+}
+
 TEST(Explain, TheSummaryComesFromTheModel)
 {
     struct Case {

@@ -1,131 +1,132 @@
-#include "array2d.h"
 #include "child_process.h"
-#include "demo.h"
-#include "failing_allocator.h"
-#include "trace_notes.h"
+#include "storage_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <string>
 #include <vector>
-
-std::int32_t MAX_X = 4;
-std::int32_t MAX_Y = 2;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int rows = 4;
-constexpr int length = 2;
-constexpr int lines_per_row = 2 * length + 4;
+constexpr const char* failure_line = "grid_demo: the grid could not be built: std::bad_alloc";
 
-// How far the transcript gets when array request n fails, counting from 1:
-// the block of rows, then each empty row, then for each row its temporary
-// and its copy.
-struct Undo {
-    std::size_t lines_before; // trace lines written before the failure
+// A 2 x 2 grid makes 7 array requests: the block of rows, each row's empty
+// block (made while the block of rows is), then each row's temporary and its
+// copy. What the run writes when request n fails, from the failing request on:
+// the "Array1" line of each row object destroyed as the failure passes out,
+// each followed by the give-back of the block it held ("#k": the block of
+// request k), then the block of rows.
+struct Failing {
+    int request;
+    std::size_t lines_before; // transcript lines written before the failure
     std::string last_before;  // how the last of them begins
-    std::size_t destroyed;    // "Array1" lines as the failure passes out
+    Lines undo;
 };
 
-Undo undo_after_failing(int n)
+std::vector<Failing> failings()
 {
-    const int empty_rows_end = 1 + rows;
-    if (n <= empty_rows_end) {
-        // The array allocation destroys the rows made so far.
-        return {0, "", static_cast<std::size_t>(n - 2 < 0 ? 0 : n - 2)};
-    }
-    const int row = (n - empty_rows_end - 1) / 2;
-    const bool temporary_failed = (n - empty_rows_end - 1) % 2 == 0;
-    const std::size_t before = 1 + static_cast<std::size_t>(row * lines_per_row);
-    if (temporary_failed) {
-        return {before, row == 0 ? "arr2 new   " : "&arr2[i] Array1D()   ", rows};
-    }
-    // The temporary is complete and is destroyed before the rows are.
-    return {before + length + 1, "operator=   this  :  ", rows + 1};
+    return {
+        // The block of rows: nothing to undo.
+        {1, 0, "", {}},
+        // Row 0's empty block: no row is made yet, the block of rows goes back.
+        {2, 0, "", {"give back #1"}},
+        // Row 1's empty block: the new-expression destroys row 0.
+        {3, 0, "", {"Array1", "give back #2", "give back #1"}},
+        // Row 0's temporary: the grid destroys both rows, still empty, last first.
+        {4, 1, "arr2 new   ", {"Array1", "give back #3", "Array1", "give back #2", "give back #1"}},
+        // Row 0's copy: its temporary goes first; row 0 gave its empty block back
+        // before the copy was asked for, and holds nothing.
+        {5, 4, "operator=   this  :  ", {"Array1", "give back #4", "Array1", "give back #3", "Array1", "give back #1"}},
+        // Row 1's temporary: row 1 holds its empty block, row 0 its copy.
+        {6, 9, "&arr2[i] Array1D()   ", {"Array1", "give back #3", "Array1", "give back #5", "give back #1"}},
+        // Row 1's copy.
+        {7,
+         12,
+         "operator=   this  :  ",
+         {"Array1", "give back #6", "Array1", "Array1", "give back #5", "give back #1"}},
+    };
 }
 
-TEST(StorageFailure, EveryFailingRequestIsUndoneWithoutLeakOrDoubleRelease)
+ChildResult run_lab(const Lines& options, Stdout target)
 {
-    constexpr int requests_of_a_run = 1 + 3 * rows;
-    for (const Stdout target : {Stdout::pipe, Stdout::file}) {
-        for (int n = 1; n <= requests_of_a_run; ++n) {
-            SCOPED_TRACE(std::string(target == Stdout::pipe ? "pipe" : "file") + ", request " + std::to_string(n));
-            const ChildResult result = run_in_child(
-                [n] {
-                    failing_allocator::arm(n);
-                    const int status = run_demo();
-                    const failing_allocator::Account account = failing_allocator::disarm();
-                    note_value("live", account.live);
-                    note_value("double", account.double_releases);
-                    return status;
-                },
-                target);
-            Lines trace = result.out_lines();
-            ASSERT_GE(trace.size(), 2U);
-            EXPECT_EQ(trace[trace.size() - 2], "=live 0");
-            EXPECT_EQ(trace.back(), "=double 0");
-            trace.resize(trace.size() - 2);
+    Lines argv = {GRID_LAB_PATH, "2", "2"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return run_program(argv, target);
+}
 
-            const Undo undo = undo_after_failing(n);
-            ASSERT_EQ(trace.size(), undo.lines_before + undo.destroyed) << result.out;
-            if (undo.lines_before > 0) {
-                EXPECT_EQ(trace[undo.lines_before - 1].rfind(undo.last_before, 0), 0U);
-            }
-            EXPECT_EQ(Lines(trace.begin() + static_cast<long>(undo.lines_before), trace.end()),
-                      Lines(undo.destroyed, "Array1"));
-            EXPECT_EQ(result.err, "grid_demo: the grid could not be built: std::bad_alloc\n");
-            EXPECT_TRUE(result.exited);
-            EXPECT_EQ(result.status, 1);
+// The undo with each "#k" as the line of the block of request k.
+Lines resolved(const Lines& undo, const std::vector<StorageLine>& requests)
+{
+    Lines lines;
+    for (const std::string& line : undo) {
+        const std::size_t hash = line.find('#');
+        if (hash == std::string::npos) {
+            lines.push_back(line);
+            continue;
         }
+        const std::size_t k = std::stoul(line.substr(hash + 1));
+        lines.push_back("grid_lab: give back " + (k <= requests.size() ? requests[k - 1].address : "?"));
+    }
+    return lines;
+}
+
+TEST(StorageFailure, EveryRequestOfA2x2GridFailedInTurnIsUndoneWithoutLeakOrDoubleRelease)
+{
+    const ChildResult normal = run_lab({"--requests"}, Stdout::pipe);
+    const std::vector<StorageLine> normal_requests = requests_of(normal.err_lines());
+    ASSERT_EQ(normal_requests.size(), failings().size());
+
+    for (const Failing& failing : failings()) {
+        SCOPED_TRACE("request " + std::to_string(failing.request));
+        const auto n = static_cast<std::size_t>(failing.request);
+        const ChildResult result = run_lab({"--fail-request", std::to_string(n), "--requests"}, Stdout::with_stderr);
+        const Lines lines = result.out_lines();
+        EXPECT_EQ(storage_fault(lines), "");
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), failure_line);
+
+        // Up to the failure, the run asks for what a normal run asks for.
+        const std::vector<StorageLine> requests = requests_of(lines);
+        ASSERT_EQ(requests.size(), n);
+        for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(requests[k].number, k + 1);
+            EXPECT_EQ(requests[k].bytes, normal_requests[k].bytes);
+        }
+        const std::string failed_line =
+            "grid_lab: request " + std::to_string(n) + ": " + std::to_string(requests.back().bytes) + " bytes: fails";
+        const auto failed_at = std::find(lines.begin(), lines.end(), failed_line);
+        ASSERT_NE(failed_at, lines.end());
+
+        const Lines before = without_storage_lines(Lines(lines.begin(), failed_at));
+        ASSERT_EQ(before.size(), failing.lines_before);
+        if (!before.empty()) {
+            EXPECT_EQ(before.back().rfind(failing.last_before, 0), 0U) << before.back();
+        }
+        EXPECT_EQ(Lines(failed_at + 1, lines.end() - 1), resolved(failing.undo, requests));
     }
 }
 
-TEST(StorageFailure, RunMakesExactlyTheRequestsItTracesAndGivesEveryBlockBack)
+// Without --requests the transcript, here fully buffered in a file, keeps the
+// same lines, and standard error holds the failure alone.
+TEST(StorageFailure, EveryFailingRequestKeepsTheTranscriptToAFile)
 {
-    const ChildResult result = run_in_child([] {
-        failing_allocator::arm(0);
-        const int status = run_demo();
-        const failing_allocator::Account account = failing_allocator::disarm();
-        note_value("requests", account.requests);
-        note_value("live", account.live);
-        note_value("double", account.double_releases);
-        return status;
-    });
-    const Lines lines = result.out_lines();
-    ASSERT_EQ(lines.size(), 47U + 3U) << result.out;
-    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"=requests 13", "=live 0", "=double 0"}));
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(StorageFailure, TeardownGivesBackTheRowsFromTheLastToTheFirstThenTheirBlock)
-{
-    const ChildResult result = run_in_child([] {
-        failing_allocator::Account account;
-        std::vector<const void*> cells;
-        failing_allocator::arm(0);
-        {
-            Array2D grid(3, 2);
-            for (int i = 0; i < 3; ++i) {
-                cells.push_back(&grid[i][0]);
-            }
-        }
-        account = failing_allocator::disarm();
-        // Each row's empty block and its temporary go back while it is built.
-        const std::vector<const void*> teardown(account.released.end() - 4, account.released.end());
-        note_value("released", static_cast<long long>(account.released.size()));
-        const bool last_row_first = teardown[0] == cells[2] && teardown[1] == cells[1] && teardown[2] == cells[0];
-        const bool then_the_block = teardown[3] != cells[0] && teardown[3] != cells[1] && teardown[3] != cells[2];
-        note_value("last_row_first", last_row_first ? 1 : 0);
-        note_value("then_the_block", then_the_block ? 1 : 0);
-        return 0;
-    });
-    const auto notes = notes_of(result.out_lines());
-    EXPECT_EQ(notes.at("released"), "10");
-    EXPECT_EQ(notes.at("last_row_first"), "1");
-    EXPECT_EQ(notes.at("then_the_block"), "1");
+    for (const Failing& failing : failings()) {
+        SCOPED_TRACE("request " + std::to_string(failing.request));
+        const ChildResult result = run_lab({"--fail-request", std::to_string(failing.request)}, Stdout::file);
+        const Lines lines = result.out_lines();
+        const auto destroyed = static_cast<std::size_t>(std::count(failing.undo.begin(), failing.undo.end(), "Array1"));
+        ASSERT_EQ(lines.size(), failing.lines_before + destroyed) << result.out;
+        EXPECT_EQ(Lines(lines.begin() + static_cast<long>(failing.lines_before), lines.end()),
+                  Lines(destroyed, "Array1"));
+        EXPECT_EQ(result.err, std::string(failure_line) + "\n");
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+    }
 }
 
 } // namespace

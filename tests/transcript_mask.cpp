@@ -19,7 +19,8 @@ bool is_hex_digit(char c)
 // explanation of it.
 bool reports_new_block(const std::string& line)
 {
-    if (line.find("arr2 new   ") != std::string::npos || line.find("[deep_copy] arr1 new    ") != std::string::npos) {
+    if (line.find("arr2 new   ") != std::string::npos || line.find("[deep_copy] arr1 new    ") != std::string::npos ||
+        line.find("grid_lab: request ") != std::string::npos) {
         return true;
     }
     const std::string element = "[1] arr1 new   ";

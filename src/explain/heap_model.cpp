@@ -53,11 +53,12 @@ bool HeapModel::clash(const Held& other, const char* how)
 bool HeapModel::take(const BlockEvent& block, std::int64_t line)
 {
     const std::int64_t taken_on = block.taken_on != 0 ? block.taken_on : line;
-    if (!block.address_known) {
+    if (!block.address_known && !block.requested) {
         unplaced_.emplace(key(block.name), block.name);
     } else {
-        const std::uint64_t start = block.address;
-        const std::uint64_t size = block.bytes_known && block.bytes > 0 ? block.bytes : 1;
+        const std::uint64_t start = block.storage_start();
+        const std::uint64_t bytes = block.requested ? block.bytes_requested : block.bytes_known ? block.bytes : 0;
+        const std::uint64_t size = bytes > 0 ? bytes : 1;
         if (size > std::numeric_limits<std::uint64_t>::max() - start) {
             conflict_ = "it runs past the end of memory";
             return false;
@@ -83,8 +84,8 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
 bool HeapModel::give_back(const BlockEvent& block)
 {
     bool held = false;
-    if (block.address_known) {
-        const auto found = by_address_.find(block.address);
+    if (block.address_known || block.requested) {
+        const auto found = by_address_.find(block.storage_start());
         held = found != by_address_.end() && found->second.name == block.name;
         if (held) {
             by_address_.erase(found);

@@ -106,6 +106,15 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
             out_.append(",\"line\":");
             out_.append_number(block.taken_on);
         }
+        if (block.requested) {
+            out_.append(",\"request\":");
+            out_.append_number(block.request);
+            std::array<char, 2 * sizeof block.starts + 16> starts{};
+            const int written = std::snprintf(starts.data(), starts.size(), ",\"starts\":\"%" PRIx64 "\"", block.starts);
+            out_.append(std::string_view(starts.data(), static_cast<std::size_t>(written)));
+            out_.append(",\"bytes_requested\":");
+            out_.append_number(static_cast<std::int64_t>(block.bytes_requested));
+        }
         out_.append("}");
     }
     out_.append("]");

@@ -35,6 +35,19 @@ struct BlockEvent {
     // The line the block was really taken on, when the transcript proves it
     // only later (an empty row block); 0 when it is this line.
     std::int64_t taken_on = 0;
+    // The allocator's view, when the lab's lines are in the input: the
+    // request that took the block, where its storage really starts (for the
+    // block of rows, before row 0) and how many bytes were asked for.
+    bool requested = false;
+    std::int64_t request = 0;
+    std::uint64_t starts = 0;
+    std::uint64_t bytes_requested = 0;
+
+    // Where the storage starts, as far as the input shows it.
+    [[nodiscard]] std::uint64_t storage_start() const
+    {
+        return requested ? starts : address;
+    }
 };
 
 struct LineRecord {

@@ -120,7 +120,7 @@ std::string summary_text(const Summary& s)
 {
     std::string text = "Summary\n";
     if (s.detail == EndingDetail::nothing_written) {
-        text += "  The grid could not be built: storage failed before any line was written.\n";
+        text += "  The grid could not be built: storage failed before any line of the transcript was written.\n";
     } else if (s.detail == EndingDetail::empty_rows) {
         text += "  The grid could not make its rows: row " + std::to_string(s.failed_row) + " failed; the " +
                 plural(s.failed_row, "row", "rows") + " made before it " + (s.failed_row == 1 ? "was" : "were") +

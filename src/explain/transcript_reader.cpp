@@ -67,13 +67,12 @@ TranscriptReader::Result TranscriptReader::read()
 
 // The current line ------------------------------------------------------
 
-LineKind TranscriptReader::kind()
+void TranscriptReader::check_readable()
 {
     switch (lines_.state()) {
     case LineSource::State::line:
-        return lines_.current().kind;
     case LineSource::State::end:
-        return LineKind::unknown;
+        return;
     case LineSource::State::too_long: {
         Problem problem;
         problem.line = lines_.number();
@@ -85,7 +84,31 @@ LineKind TranscriptReader::kind()
     case LineSource::State::read_error:
         throw Unreadable{};
     }
-    return LineKind::unknown;
+}
+
+LineKind TranscriptReader::kind()
+{
+    for (;;) {
+        check_readable();
+        const LineKind next =
+            lines_.state() == LineSource::State::line ? lines_.current().kind : LineKind::unknown;
+        switch (next) {
+        case LineKind::request:
+        case LineKind::request_fails:
+        case LineKind::give_back:
+        case LineKind::no_request_failed:
+            allocator_line();
+            continue;
+        default:
+            break;
+        }
+        if (!due_.empty()) {
+            std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
+            due_.clear(); // the problem is told once
+            fail(expected);
+        }
+        return next;
+    }
 }
 
 const TranscriptLine& TranscriptReader::line()
@@ -102,7 +125,7 @@ void TranscriptReader::expect(LineKind wanted, const std::string& expected)
 
 void TranscriptReader::fail(const std::string& expected, const std::string& why)
 {
-    kind(); // a line too long or unreadable is the problem itself
+    check_readable(); // a line too long or unreadable is the problem itself
     Problem problem;
     problem.line = lines_.number();
     problem.has_text = lines_.state() == LineSource::State::line;
@@ -135,6 +158,8 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
     record_.given_back.clear();
     record_.has_cell = false;
     explanation_.clear();
+    due_.insert(due_.end(), line_due_.begin(), line_due_.end());
+    line_due_.clear();
 }
 
 // The heap ----------------------------------------------------------------
@@ -149,6 +174,11 @@ void TranscriptReader::take(BlockName name, bool address_known, std::uint64_t ad
     block.bytes_known = bytes_known;
     block.bytes = bytes;
     block.taken_on = taken_on;
+    take(block, expected);
+}
+
+void TranscriptReader::take(BlockEvent block, const std::string& expected)
+{
     if (!heap_.take(block, lines_.number())) {
         fail(expected, heap_.conflict());
     }
@@ -163,15 +193,151 @@ void TranscriptReader::give_back(BlockName name, bool address_known, std::uint64
     block.address = address;
     block.bytes_known = name.kind != 'G';
     block.bytes = bytes;
+    if (name.kind == 'G' && lab_) {
+        requested_by(block, rows_request_);
+    }
+    give_back(block);
+}
+
+void TranscriptReader::give_back(BlockEvent block)
+{
     if (!heap_.give_back(block)) {
         fail("a line that gives back only blocks still held", heap_.conflict());
     }
+    block.taken_on = 0;
     record_.given_back.push_back(block);
+    if (lab_) {
+        line_due_.push_back(block);
+    }
+}
+
+BlockEvent TranscriptReader::empty_row_block(std::int64_t i) const
+{
+    BlockEvent block;
+    block.name = name_of('Z', i);
+    block.bytes_known = true;
+    if (lab_) {
+        const Request& request = empty_requests_[static_cast<std::size_t>(i)];
+        block.address_known = true;
+        block.address = request.address;
+        requested_by(block, request);
+    }
+    return block;
 }
 
 void TranscriptReader::take_empty_row_block(std::int64_t i, std::int64_t taken_on)
 {
-    take(name_of('Z', i), false, 0, true, 0, taken_on, "an empty block of row " + std::to_string(i) + "'s own");
+    BlockEvent block = empty_row_block(i);
+    block.taken_on = taken_on;
+    take(block, "an empty block of row " + std::to_string(i) + "'s own");
+}
+
+void TranscriptReader::give_back_empty_row_block(std::int64_t i)
+{
+    // Without the allocator's lines the transcript proves an empty block
+    // only as it goes; with them, the block of rows' line took them all.
+    if (!lab_) {
+        take_empty_row_block(i, rows_line_);
+    }
+    give_back(empty_row_block(i));
+}
+
+// The allocator's view ------------------------------------------------------
+
+void TranscriptReader::requested_by(BlockEvent& block, const Request& request)
+{
+    block.requested = true;
+    block.request = request.number;
+    block.starts = request.address;
+    block.bytes_requested = request.bytes;
+}
+
+// The block the current line shows must be the one the oldest request
+// outstanding took: at the same place, of the same size.
+void TranscriptReader::request_for(BlockEvent& block, const std::string& expected)
+{
+    if (!lab_) {
+        return;
+    }
+    if (pending_.empty()) {
+        fail(expected, "no storage request took it");
+    }
+    const Request request = pending_.front();
+    if (request.address != block.address || !block.bytes_known || request.bytes != block.bytes) {
+        fail(expected, "request " + std::to_string(request.number) + " took " + std::to_string(request.bytes) +
+                           " bytes at " + hex(request.address));
+    }
+    pending_.pop_front();
+    requested_by(block, request);
+}
+
+void TranscriptReader::allocator_line()
+{
+    const TranscriptLine& line = lines_.current();
+    switch (line.kind) {
+    case LineKind::request:
+    case LineKind::request_fails:
+        if (!lab_ && last_line_ > 0) {
+            fail("a line of the transcript", "the allocator's lines come from the first request on, or not at all");
+        }
+        if (!due_.empty()) {
+            const std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
+            due_.clear();
+            fail(expected);
+        }
+        if (request_failed_ || line.number != requests_ + 1) {
+            fail(request_failed_ ? std::string("no request after the one that failed")
+                                 : "request " + std::to_string(requests_ + 1));
+        }
+        lab_ = true;
+        requests_ = line.number;
+        say("storage request ").say(line.number).say(": ").say(static_cast<std::int64_t>(line.bytes));
+        if (line.kind == LineKind::request) {
+            pending_.push_back(Request{line.number, line.bytes, line.address});
+            say(line.bytes == 1 ? " byte taken" : " bytes taken");
+        } else {
+            request_failed_ = true;
+            failed_request_ = Request{line.number, line.bytes, 0};
+            say(" bytes: it fails, as when memory is exhausted");
+        }
+        break;
+    case LineKind::give_back:
+        // A failure at the first empty row block gives the block of rows
+        // back before any line of the transcript has shown it.
+        if (due_.empty() && request_failed_ && rows_line_ == 0 && pending_.size() == 1 &&
+            failed_request_.number == 2) {
+            BlockEvent rows;
+            rows.name = name_of('G', 0);
+            requested_by(rows, pending_.front());
+            pending_.clear();
+            take(rows, "the grid's block of rows");
+            give_back(rows);
+            due_.push_back(rows);
+            line_due_.clear();
+            say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
+        }
+        if (due_.empty() || due_.front().storage_start() != line.address) {
+            fail(due_.empty() ? std::string("a line of the transcript: no block is due to be given back")
+                              : "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"");
+        }
+        say("storage of ").say_block(due_.front().name).say(" given back to the allocator");
+        due_.pop_front();
+        break;
+    default: // no request failed
+        if (request_failed_ || (lab_ && line.number != requests_)) {
+            fail(request_failed_ ? std::string("no word that no request failed: request ") +
+                                       std::to_string(failed_request_.number) + " did"
+                                 : "\"grid_lab: no request failed: the run made " + std::to_string(requests_) +
+                                       " requests\"");
+        }
+        say("the lab failed no request: the run made ").say(line.number).say(" requests");
+        emit();
+        if (lines_.state() != LineSource::State::end) {
+            fail("the end of the input after the lab's last word");
+        }
+        return;
+    }
+    emit();
 }
 
 // Explanations --------------------------------------------------------------
@@ -199,6 +365,11 @@ TranscriptReader& TranscriptReader::say_name(char kind, std::int64_t row)
         explanation_.append_number(row);
     }
     return *this;
+}
+
+TranscriptReader& TranscriptReader::say_block(const BlockName& name)
+{
+    return name.kind == 'G' ? say("G") : say_name(name.kind, name.row);
 }
 
 TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
@@ -268,9 +439,44 @@ void TranscriptReader::block_of_rows()
     expect(LineKind::block_of_rows, "the grid's block of rows (\"arr2 new   <address>\")");
     rows_block_ = line().address;
     rows_line_ = lines_.number();
-    take(name_of('G', 0), true, rows_block_, false, 0, 0, "the grid's block of rows");
-    say("block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row count by the C++ "
-        "ABI's rule; every row starts with an empty block");
+    BlockEvent rows;
+    rows.name = name_of('G', 0);
+    rows.address_known = true;
+    rows.address = rows_block_;
+    if (!lab_) {
+        take(rows, "the grid's block of rows");
+        say("block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row count by the "
+            "C++ ABI's rule; every row starts with an empty block");
+        emit();
+        return;
+    }
+    // The first request took the block of rows, those after it the rows'
+    // empty blocks: so many rows the grid has.
+    if (pending_.empty() || pending_.front().address >= rows_block_ ||
+        rows_block_ - pending_.front().address > pending_.front().bytes) {
+        fail("the grid's block of rows inside the storage of the request before it",
+             pending_.empty() ? std::string("no storage request took it") : std::string());
+    }
+    rows_request_ = pending_.front();
+    pending_.pop_front();
+    requested_by(rows, rows_request_);
+    take(rows, "the grid's block of rows");
+    for (const Request& request : pending_) {
+        if (request.bytes != 0) {
+            fail("the grid's block of rows after requests of 0 bytes for its empty rows",
+                 "request " + std::to_string(request.number) + " took " + std::to_string(request.bytes) + " bytes");
+        }
+    }
+    empty_requests_.assign(pending_.begin(), pending_.end());
+    pending_.clear();
+    rows_expected_ = static_cast<std::int64_t>(empty_requests_.size());
+    for (std::int64_t i = 0; i < rows_expected_; ++i) {
+        take_empty_row_block(i, 0);
+    }
+    say("block of rows G taken: row 0 at G0, ").say(static_cast<std::int64_t>(rows_block_ - rows_request_.address));
+    say(" bytes into request ").say(rows_request_.number).say("'s ");
+    say(static_cast<std::int64_t>(rows_request_.bytes)).say(" bytes, where new[] keeps the row count; then ");
+    say(rows_expected_).say(rows_expected_ == 1 ? " empty row block" : " empty row blocks");
     emit();
 }
 
@@ -293,6 +499,10 @@ bool TranscriptReader::rows()
             break;
         }
         fail(row_label(i) + "'s temporary (\"[1] arr1 new   ...\"), its assignment, or a cell line");
+    }
+    if (lab_ && i != rows_expected_) {
+        fail(row_label(i) + "'s temporary (\"[1] arr1 new   ...\") or its assignment",
+             "the requests made " + std::to_string(rows_expected_) + " empty row blocks");
     }
     rows_ = i;
     return true;
@@ -329,8 +539,15 @@ void TranscriptReader::temporary(std::int64_t i)
     }
     length_ = first.length;
     temporary_ = first.address;
-    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    take(name_of('T', i), true, temporary_, true, bytes, 0, row_label(i) + "'s temporary in a block of its own");
+    BlockEvent block;
+    block.name = name_of('T', i);
+    block.address_known = true;
+    block.address = temporary_;
+    block.bytes_known = true;
+    block.bytes = element_size * static_cast<std::uint64_t>(length_);
+    const std::string expected = row_label(i) + "'s temporary in a block of its own";
+    request_for(block, expected);
+    take(block, expected);
     say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name('T', i);
     say("; Element 0 at ").say_name('T', i);
     emit();
@@ -358,16 +575,34 @@ void TranscriptReader::assignment(std::int64_t i)
         fail(row_label(i) + "'s assignment (\"operator=   this  :  " +
              (i == 1 && row_size_ == 0 ? std::string("<G1>") : hex(row_address(i))) + "\")");
     }
+    // The request for the block of rows must have made room for the count
+    // and every row.
+    if (lab_ && i == 1 &&
+        rows_request_.bytes != (rows_block_ - rows_request_.address) + row_size_ * static_cast<std::uint64_t>(rows_expected_)) {
+        fail(row_label(i) + " inside the block of rows",
+             "request " + std::to_string(rows_request_.number) + " took " + std::to_string(rows_request_.bytes) +
+                 " bytes, not the count and " + std::to_string(rows_expected_) + " rows of " +
+                 std::to_string(row_size_));
+    }
     // The block of rows reaches at least to the end of this row.
     const std::uint64_t rows_end = i == 0 ? rows_block_ + 1 : row_address(i + 1);
     if (!heap_.extend(rows_block_, rows_end)) {
         fail(row_label(i) + " at G" + std::to_string(i) + " clear of every other block still held", heap_.conflict());
     }
     if (length_ == 0) {
-        take(name_of('T', i), false, 0, true, 0, 0, "a temporary");
+        // A temporary of no Elements: only the allocator shows where it is.
+        BlockEvent block;
+        block.name = name_of('T', i);
+        block.bytes_known = true;
+        if (lab_ && !pending_.empty()) {
+            block.address_known = true;
+            block.address = pending_.front().address;
+            temporary_ = block.address;
+        }
+        request_for(block, row_label(i) + "'s temporary of no Elements");
+        take(block, row_label(i) + "'s temporary of no Elements");
     }
-    take_empty_row_block(i, rows_line_);
-    give_back(name_of('Z', i), false, 0, 0);
+    give_back_empty_row_block(i);
     say_row(i).say(" at ").say_name('G', i);
     if (i > 0) {
         say(" = G0 + ").say(static_cast<std::int64_t>(row_address(i) - rows_block_));
@@ -381,8 +616,15 @@ void TranscriptReader::copy(std::int64_t i)
 {
     expect(LineKind::copy_block, row_label(i) + "'s new block (\"[deep_copy] arr1 new    ...\")");
     const std::uint64_t block = line().address;
-    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    take(name_of('E', i), true, block, true, bytes, 0, "a block of " + row_label(i) + "'s own");
+    BlockEvent copy;
+    copy.name = name_of('E', i);
+    copy.address_known = true;
+    copy.address = block;
+    copy.bytes_known = true;
+    copy.bytes = element_size * static_cast<std::uint64_t>(length_);
+    const std::string expected = "a block of " + row_label(i) + "'s own";
+    request_for(copy, expected);
+    take(copy, expected);
     copies_.push_back(block);
     say_row(i).say(": its own block taken, ").say_name('E', i);
     emit();
@@ -402,7 +644,7 @@ void TranscriptReader::temporary_released(std::int64_t i)
 {
     expect(LineKind::row_released, "the temporary's release (\"Array1\")");
     const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    give_back(name_of('T', i), length_ > 0, temporary_, bytes);
+    give_back(name_of('T', i), length_ > 0 || lab_, temporary_, bytes);
     say("temporary released, ").say_name('T', i).say(" given back");
     emit();
 }
@@ -483,7 +725,12 @@ void TranscriptReader::teardown()
 
 void TranscriptReader::nothing_written()
 {
-    say("the grid could not be built: no line was written before the failure (").say(line().failure).say(")");
+    if (lab_ && (!request_failed_ || !pending_.empty())) {
+        fail("the grid's block of rows (\"arr2 new   <address>\")",
+             request_failed_ ? "a request's block is still to be shown" : "no request failed");
+    }
+    say("the grid could not be built: no line of the transcript was written before the failure (");
+    say(line().failure).say(")");
     summary_.ending = Ending::storage_failure;
     summary_.detail = EndingDetail::nothing_written;
     emit();
@@ -496,33 +743,58 @@ void TranscriptReader::nothing_written()
 void TranscriptReader::empty_rows_undone()
 {
     // The array allocation destroys the rows it has made, the last first, and
-    // gives the block of rows back; neither wrote a line before. Only once
-    // the lines end is the number of rows known, so they are told then.
-    const std::int64_t first = lines_.number();
-    std::int64_t made = 0;
-    while (kind() == LineKind::row_released) {
-        ++made;
-        lines_.advance();
-    }
+    // gives the block of rows back; neither wrote a line before. Without the
+    // allocator's lines only the end of the lines tells how many rows there
+    // were, so they are told then; with them, the failing request tells.
     summary_.ending = Ending::storage_failure;
     summary_.detail = EndingDetail::empty_rows;
+    const std::int64_t first = lines_.number();
+    std::int64_t made = 0;
+    if (lab_) {
+        if (!request_failed_ || failed_request_.number < 2 ||
+            static_cast<std::int64_t>(pending_.size()) != failed_request_.number - 1) {
+            fail("the grid's block of rows (\"arr2 new   <address>\")", "no request failed for an empty row");
+        }
+        made = failed_request_.number - 2;
+        rows_request_ = pending_.front();
+        pending_.pop_front();
+        empty_requests_.assign(pending_.begin(), pending_.end());
+        pending_.clear();
+    } else {
+        while (kind() == LineKind::row_released) {
+            ++made;
+            lines_.advance();
+        }
+    }
     summary_.failed_row = made;
     for (std::int64_t n = 0; n < made; ++n) {
         const std::int64_t r = made - 1 - n;
+        if (lab_) {
+            expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
+        }
         if (n == 0) {
-            take(name_of('G', 0), false, 0, false, 0, 0, "the grid's block of rows");
+            BlockEvent rows;
+            rows.name = name_of('G', 0);
+            if (lab_) {
+                requested_by(rows, rows_request_);
+            }
+            take(rows, "the grid's block of rows");
             for (std::int64_t k = 0; k < made; ++k) {
                 take_empty_row_block(k, 0);
             }
             say("a storage failure: ").say_row(made).say("'s empty block could not be made; ");
         }
-        give_back(name_of('Z', r), false, 0, 0);
+        give_back(empty_row_block(r));
         say_row(r).say(" destroyed, ").say_name('Z', r).say(" given back");
         if (r == 0) {
             give_back(name_of('G', 0), false, 0, 0);
             say("; then the block of rows G");
         }
-        send(first + n, "Array1");
+        if (lab_) {
+            emit();
+        } else {
+            send(first + n, "Array1");
+        }
     }
     after_undo();
 }
@@ -537,7 +809,7 @@ void TranscriptReader::copy_failed(std::int64_t i)
 {
     summary_.detail = EndingDetail::copy_failed;
     const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    give_back(name_of('T', i), length_ > 0, temporary_, bytes);
+    give_back(name_of('T', i), length_ > 0 || lab_, temporary_, bytes);
     say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
     say("failure passes out, ").say_name('T', i).say(" given back");
     emit();
@@ -547,26 +819,36 @@ void TranscriptReader::copy_failed(std::int64_t i)
 void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
 {
     // The grid gives back its block of rows, which destroys every row in it,
-    // the last first. How many there are only the number of lines tells.
+    // the last first. How many there are the requests tell, or else only the
+    // number of lines: then the lines are told once it is known.
     summary_.ending = Ending::storage_failure;
     summary_.failed_row = failed_row;
+    if (lab_ && !pending_.empty()) {
+        fail("a block for request " + std::to_string(pending_.front().number), "the request took one");
+    }
     const std::int64_t first = lines_.number();
     std::int64_t destroyed = 0;
-    while (kind() == LineKind::row_released) {
-        ++destroyed;
-        lines_.advance();
+    if (lab_) {
+        destroyed = rows_expected_;
+    } else {
+        while (kind() == LineKind::row_released) {
+            ++destroyed;
+            lines_.advance();
+        }
     }
     const std::int64_t rows = std::max(destroyed, failed_row + 1);
     const auto bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
     for (std::int64_t n = 0; n < destroyed; ++n) {
         const std::int64_t r = rows - 1 - n;
+        if (lab_) {
+            expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
+        }
         if (n == 0 && !copy_failed) {
             say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");
         }
         say_row(r).say(" destroyed");
         if (r > failed_row || (r == failed_row && !copy_failed)) {
-            take_empty_row_block(r, rows_line_);
-            give_back(name_of('Z', r), false, 0, 0);
+            give_back_empty_row_block(r);
             say(", ").say_name('Z', r).say(" given back");
         } else if (r == failed_row) {
             say("; it holds no block, its empty one went back before the copy");
@@ -578,7 +860,11 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
             give_back(name_of('G', 0), true, rows_block_, 0);
             say("; then the block of rows G");
         }
-        send(first + n, "Array1");
+        if (lab_) {
+            emit();
+        } else {
+            send(first + n, "Array1");
+        }
     }
     if (destroyed < failed_row + 1) {
         fail("\"Array1\" for each of at least " + std::to_string(failed_row + 1) +

@@ -7,6 +7,7 @@
 #include "short_text.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,21 @@ private:
     void after_undo();
     void end_of_input();
 
-    // The current line, its kind, and moving past it.
+    // The lab's lines about the allocator, which may stand between any two.
+    struct Request {
+        std::int64_t number = 0;
+        std::uint64_t bytes = 0;
+        std::uint64_t address = 0;
+    };
+    void allocator_line();
+    void request_for(BlockEvent& block, const std::string& expected);
+    static void requested_by(BlockEvent& block, const Request& request);
+    BlockEvent empty_row_block(std::int64_t i) const;
+
+    // The current line, its kind, and moving past it; kind() tells the
+    // allocator's lines on its way.
     LineKind kind();
+    void check_readable();
     const TranscriptLine& line();
     void expect(LineKind kind, const std::string& expected);
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
@@ -60,8 +74,11 @@ private:
     // What the current line does to the heap.
     void take(BlockName name, bool address_known, std::uint64_t address, bool bytes_known, std::uint64_t bytes,
               std::int64_t taken_on, const std::string& expected);
+    void take(BlockEvent block, const std::string& expected);
     void give_back(BlockName name, bool address_known, std::uint64_t address, std::uint64_t bytes);
+    void give_back(BlockEvent block);
     void take_empty_row_block(std::int64_t i, std::int64_t taken_on);
+    void give_back_empty_row_block(std::int64_t i);
 
     // Explanations, built in explanation_.
     TranscriptReader& say(std::string_view text);
@@ -75,6 +92,7 @@ private:
     }
     TranscriptReader& say(std::int64_t number);
     TranscriptReader& say_name(char kind, std::int64_t row);
+    TranscriptReader& say_block(const BlockName& name);
     TranscriptReader& say_offset(std::uint64_t bytes);
     TranscriptReader& say_row(std::int64_t row);
     TranscriptReader& say_elements(std::int64_t count);
@@ -100,6 +118,17 @@ private:
     std::vector<std::uint64_t> copies_; // each row's own block
     std::int64_t cells_written_ = 0;
     std::int64_t last_line_ = 0;
+
+    bool lab_ = false;                    // the allocator's lines are in the input
+    std::int64_t requests_ = 0;           // the last request's number
+    bool request_failed_ = false;
+    Request failed_request_;
+    std::deque<Request> pending_;         // requests not yet shown as a block
+    std::vector<BlockEvent> line_due_;    // given back on the line being told
+    std::deque<BlockEvent> due_;          // given back, the allocator's line to come
+    Request rows_request_;                // the block of rows'
+    std::vector<Request> empty_requests_; // each row's empty block's
+    std::int64_t rows_expected_ = -1; // the rows the requests show
 };
 
 #endif

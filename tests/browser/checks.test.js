@@ -75,7 +75,7 @@ test("printing shows the memory and the lifetime chart, not the controls", async
 });
 
 test("a big run is drawn around the current line and listed a window at a time", async () => {
-  assert.ok(tools.lab || tools.sized, "--lab or --sized is needed for a grid of another size");
+  assert.ok(tools.lab, "--lab is needed for a grid of another size");
   const text = h.transcript(tools, 60, 50).stdout;
   const lines = text.split("\n").length - 1;
   const { page, context } = await h.open(browser, pageFile(text), "#line=3000");

@@ -9,7 +9,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { chromium } = require("playwright-core");
 
-// node TEST.js --demo PATH --explain PATH [--sized PATH] [--lab PATH]
+// node TEST.js --demo PATH --explain PATH --lab PATH
 function programs(argv = process.argv.slice(2)) {
   const found = {};
   for (let i = 0; i + 1 < argv.length; i += 2) {
@@ -32,17 +32,12 @@ function run(program, args, input) {
 // The transcript of a ROWS x LENGTH run, failing the N-th storage request if
 // failRequest is given (grid_lab), else of grid_demo (4 x 2).
 function transcript(tools, rows, length, failRequest) {
-  if (tools.lab) {
-    const args = [String(rows), String(length)];
-    if (failRequest !== undefined) {
-      args.push("--fail-request", String(failRequest));
-    }
-    const result = run(tools.lab, args);
-    return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+  assert.ok(tools.lab, "--lab is needed for a grid of another size or a failing request");
+  const args = [String(rows), String(length)];
+  if (failRequest !== undefined) {
+    args.push("--fail-request", String(failRequest));
   }
-  assert.equal(failRequest, undefined, "a failing request needs grid_lab");
-  const program = rows === 4 && length === 2 ? tools.demo : tools.sized;
-  const result = run(program, program === tools.demo ? [] : [String(rows), String(length)]);
+  const result = run(tools.lab, args);
   return { stdout: result.stdout, stderr: result.stderr, status: result.status };
 }
 

@@ -1,0 +1,30 @@
+#ifndef GRID_LAB_ARGUMENTS_H
+#define GRID_LAB_ARGUMENTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What grid_lab is asked to do.
+struct LabRun {
+    std::int32_t rows = 0;
+    std::int32_t length = 0;
+    std::uint64_t fail_request = 0; // the request to fail, from 1; 0 fails none
+    bool requests = false;          // write the allocator's view on standard error
+};
+
+struct LabArguments {
+    enum class Outcome { run, help, usage_error };
+    Outcome outcome = Outcome::usage_error;
+    LabRun run;
+    std::string problem; // for a usage error, what was wrong
+};
+
+// The first line of the usage, and the whole of it as --help shows it.
+extern const char* const lab_usage_line;
+extern const char* const lab_help;
+
+// The words after the program's name.
+LabArguments parse_lab_arguments(const std::vector<std::string>& words);
+
+#endif

@@ -1,0 +1,55 @@
+// grid_lab ROWS LENGTH [--fail-request N] [--requests]: grid_demo's very run
+// on a grid of other dimensions, with its storage requests counted, failed or
+// told on request.
+#include "demo.h"
+#include "lab_arguments.h"
+#include "storage_requests.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Set from the command line before the run.
+std::int32_t MAX_X = 0;
+std::int32_t MAX_Y = 0;
+
+namespace {
+
+constexpr int usage_status = 2;
+
+std::uint64_t request_to_fail = 0;
+
+// Also runs when an invalid index ends the run through exit.
+void tell_if_no_request_failed()
+{
+    const storage_requests::Tally tally = storage_requests::tally();
+    if (request_to_fail != 0 && !tally.any_failed) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "grid_lab: no request failed: the run made %" PRIu64 " requests\n", tally.made);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const LabArguments arguments = parse_lab_arguments(words);
+    if (arguments.outcome == LabArguments::Outcome::help) {
+        std::fputs(lab_help, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (arguments.outcome == LabArguments::Outcome::usage_error) {
+        std::fprintf(stderr, "%sgrid_lab: %s\n", lab_usage_line, arguments.problem.c_str());
+        return usage_status;
+    }
+    MAX_X = arguments.run.rows;
+    MAX_Y = arguments.run.length;
+    request_to_fail = arguments.run.fail_request;
+    std::atexit(tell_if_no_request_failed);
+    storage_requests::start(arguments.run.fail_request, arguments.run.requests);
+    return run_demo();
+}

@@ -1,0 +1,272 @@
+#include "array1d.h"
+#include "child_process.h"
+#include "storage_lines.h"
+#include "text_file.h"
+#include "trace_notes.h"
+#include "transcript_mask.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// On this ABI new[] keeps the count of a block of rows, whose destructors it
+// must run, in the bytes just before row 0.
+constexpr std::uintptr_t count_bytes = sizeof(std::size_t);
+
+std::string golden(const std::string& name)
+{
+    return read_text(std::string(GRID_GOLDEN_DIR) + "/" + name);
+}
+
+ChildResult run_lab(const Lines& arguments, Stdout target = Stdout::pipe)
+{
+    Lines argv = {GRID_LAB_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_program(argv, target);
+}
+
+std::string word(const std::string& line, std::size_t index)
+{
+    std::istringstream words(line);
+    std::string found;
+    for (std::size_t k = 0; k <= index; ++k) {
+        words >> found;
+    }
+    return found;
+}
+
+bool starts_with(const std::string& line, const std::string& start)
+{
+    return line.rfind(start, 0) == 0;
+}
+
+// The lines of a normal run with --requests, both streams in one, as the
+// allocator must see the run whose transcript is given: every request just
+// before the line that reports its block, every give-back just after the line
+// that releases it. Only the rows' empty blocks write no line of their own;
+// their addresses are the run's own.
+struct Size {
+    int rows;
+    int length;
+};
+
+Lines with_requests(const Lines& transcript, const Size& size, const Lines& empty_blocks)
+{
+    Lines expected;
+    int number = 0;
+    const auto request = [&](std::size_t bytes, const std::string& address) {
+        expected.push_back("grid_lab: request " + std::to_string(++number) + ": " + std::to_string(bytes) +
+                           " bytes at " + address);
+    };
+    const auto give_back = [&](const std::string& address) {
+        expected.push_back("grid_lab: give back " + address);
+    };
+    const std::string row_0 = word(transcript.front(), 2);
+    const std::string rows_block = hex(std::stoull(row_0, nullptr, 16) - count_bytes);
+    const std::size_t row_bytes = sizeof(std::int32_t) * static_cast<std::size_t>(size.length);
+
+    request(count_bytes + sizeof(Array1D) * static_cast<std::size_t>(size.rows), rows_block);
+    for (const std::string& empty : empty_blocks) {
+        request(0, empty);
+    }
+    std::size_t row = 0;
+    std::string temporary;
+    Lines copies;
+    bool tearing_down = false;
+    for (const std::string& line : transcript) {
+        if (starts_with(line, "[1] arr1 new ") && word(line, 4) == "0") {
+            temporary = word(line, 3);
+            request(row_bytes, temporary);
+        } else if (starts_with(line, "[deep_copy] arr1 new ")) {
+            copies.push_back(word(line, 3));
+            request(row_bytes, copies.back());
+        }
+        expected.push_back(line);
+        if (starts_with(line, "operator=")) {
+            give_back(row < empty_blocks.size() ? empty_blocks[row] : "?");
+        } else if (starts_with(line, "&arr2[i]")) {
+            ++row;
+        } else if (line == "Array2") {
+            tearing_down = true;
+        } else if (line == "Array1" && !tearing_down) {
+            give_back(temporary);
+        } else if (line == "Array1" && !copies.empty()) {
+            give_back(copies.back());
+            copies.pop_back();
+        }
+    }
+    give_back(rows_block);
+    return expected;
+}
+
+TEST(Lab, WritesWhatGridDemoWritesWithTheSameStatusAndStandardError)
+{
+    for (const Stdout target : {Stdout::pipe, Stdout::file, Stdout::full_device}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        const ChildResult demo = run_program({GRID_DEMO_PATH}, target);
+        const ChildResult lab = run_lab({"4", "2"}, target);
+        EXPECT_EQ(mask_addresses(lab.out), mask_addresses(demo.out));
+        EXPECT_EQ(mask_addresses(lab.out), target == Stdout::full_device ? "" : golden("transcript_4x2.txt"));
+        EXPECT_EQ(lab.err, demo.err);
+        EXPECT_EQ(lab.exited, demo.exited);
+        EXPECT_EQ(lab.status, demo.status);
+    }
+}
+
+TEST(Lab, RequestsAndGiveBacksStandInTheirPlaceAmongTheTranscriptsLines)
+{
+    for (const Size& c : {Size{4, 2}, Size{2, 3}}) {
+        const std::string size = std::to_string(c.rows) + "x" + std::to_string(c.length);
+        SCOPED_TRACE(size);
+        const ChildResult result =
+            run_lab({std::to_string(c.rows), std::to_string(c.length), "--requests"}, Stdout::with_stderr);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 0);
+        const Lines lines = result.out_lines();
+        const Lines transcript = without_storage_lines(lines);
+        std::string masked;
+        for (const std::string& line : transcript) {
+            masked += line + "\n";
+        }
+        EXPECT_EQ(mask_addresses(masked), golden("transcript_" + size + ".txt"));
+
+        const std::vector<StorageLine> requests = requests_of(lines);
+        ASSERT_GT(requests.size(), static_cast<std::size_t>(c.rows));
+        Lines empty_blocks;
+        for (int k = 1; k <= c.rows; ++k) {
+            empty_blocks.push_back(requests[static_cast<std::size_t>(k)].address);
+        }
+        EXPECT_EQ(lines, with_requests(transcript, c, empty_blocks));
+        EXPECT_EQ(storage_fault(lines), "");
+    }
+}
+
+TEST(Lab, RequestsGoToStandardErrorAndLeaveTheTranscriptAsItIs)
+{
+    const ChildResult result = run_lab({"4", "2", "--requests"});
+    EXPECT_EQ(mask_addresses(result.out), golden("transcript_4x2.txt"));
+    const Lines err = result.err_lines();
+    EXPECT_EQ(requests_of(err).size(), 13U);
+    EXPECT_EQ(without_storage_lines(err), Lines{});
+    EXPECT_EQ(result.status, 0);
+}
+
+// Also after a run that an invalid index or a rejected row length ends; a
+// negative row count makes a request, which fails.
+TEST(Lab, AFailRequestPastTheLastRequestSaysSoAfterTheRun)
+{
+    struct Case {
+        Lines arguments;
+        std::string transcript;
+        int status;
+        std::string err;
+    };
+    const std::string none_failed = "grid_lab: no request failed: the run made ";
+    const std::string rejected = "grid_demo: the grid could not be built: std::bad_array_new_length\n";
+    for (const Case& c : {
+             Case{{"4", "2", "--fail-request", "14"}, "transcript_4x2.txt", 0, none_failed + "13 requests\n"},
+             Case{{"--fail-request", "1000", "4", "2"}, "transcript_4x2.txt", 0, none_failed + "13 requests\n"},
+             Case{{"1", "2", "--fail-request", "5"}, "transcript_1x2.txt", 1, none_failed + "4 requests\n"},
+             Case{
+                 {"3", "-1", "--fail-request", "5"}, "transcript_3x-1.txt", 1, rejected + none_failed + "4 requests\n"},
+             Case{
+                 {"-1", "2", "--fail-request", "2"}, "", 1, "grid_demo: the grid could not be built: std::bad_alloc\n"},
+         }) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2] + " " + c.arguments[3]);
+        const ChildResult result = run_lab(c.arguments);
+        EXPECT_EQ(mask_addresses(result.out), c.transcript.empty() ? "" : golden(c.transcript));
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
+// The block of rows is the last block given back.
+TEST(Lab, NoRequestFailedIsTheLastLineAfterTheLastGiveBack)
+{
+    const ChildResult result = run_lab({"2", "2", "--requests", "--fail-request", "8"}, Stdout::with_stderr);
+    const Lines lines = result.out_lines();
+    const std::vector<StorageLine> requests = requests_of(lines);
+    ASSERT_EQ(requests.size(), 7U);
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[lines.size() - 2], "grid_lab: give back " + requests.front().address);
+    EXPECT_EQ(lines.back(), "grid_lab: no request failed: the run made 7 requests");
+    EXPECT_EQ(storage_fault(lines), "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Lab, AnImpossibleSizeFailsAsARequestWithoutReachingMalloc)
+{
+    const ChildResult result = run_lab({"-1", "2", "--requests"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "grid_lab: request 1: 18446744073709551615 bytes: fails\n"
+                          "grid_demo: the grid could not be built: std::bad_alloc\n");
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
+{
+    struct Case {
+        Lines arguments;
+        std::string problem;
+    };
+    for (const Case& c : {
+             Case{{}, "ROWS and LENGTH are missing"},
+             Case{{"4"}, "LENGTH is missing"},
+             Case{{"4", "2", "3"}, "unexpected argument: 3"},
+             Case{{"x", "2"}, "ROWS is not a 32-bit integer: x"},
+             Case{{"+4", "2"}, "ROWS is not a 32-bit integer: +4"},
+             Case{{"2147483648", "2"}, "ROWS is not a 32-bit integer: 2147483648"},
+             Case{{"4", "2x"}, "LENGTH is not a 32-bit integer: 2x"},
+             Case{{"4", " 2"}, "LENGTH is not a 32-bit integer:  2"},
+             Case{{"4", "-2147483649"}, "LENGTH is not a 32-bit integer: -2147483649"},
+             Case{{"4", "2", "--verbose"}, "unknown option: --verbose"},
+             Case{{"4", "2", "--fail-request"}, "--fail-request needs N, the number of the request to fail"},
+             Case{{"4", "2", "--fail-request", "0"}, "N of --fail-request is not a positive number: 0"},
+             Case{{"4", "2", "--fail-request", "-3"}, "N of --fail-request is not a positive number: -3"},
+             Case{{"4", "2", "--fail-request", "x"}, "N of --fail-request is not a positive number: x"},
+             Case{{"4", "2", "--fail-request", "18446744073709551616"},
+                  "N of --fail-request is not a positive number: 18446744073709551616"},
+             Case{{"4", "2", "--fail-request", "1", "--fail-request", "2"}, "--fail-request is given twice"},
+             Case{{"4", "2", "--requests", "--requests"}, "--requests is given twice"},
+         }) {
+        std::string shown;
+        for (const std::string& argument : c.arguments) {
+            shown += "[" + argument + "]";
+        }
+        SCOPED_TRACE(shown);
+        const ChildResult result = run_lab(c.arguments);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests]\ngrid_lab: " + c.problem + "\n");
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
+TEST(Lab, HelpShowsTheUsageOnStandardOutput)
+{
+    for (const Lines& arguments : {Lines{"--help"}, Lines{"4", "x", "--help"}}) {
+        const ChildResult result = run_lab(arguments);
+        EXPECT_EQ(result.out,
+                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests]\n"
+                  "Runs grid_demo's demonstration on a grid of ROWS rows of LENGTH Elements each\n"
+                  "(negative values too) and writes its transcript on standard output.\n"
+                  "  --fail-request N  the N-th array storage request of the run fails with std::bad_alloc\n"
+                  "  --requests        writes every array storage request and give-back on standard error\n"
+                  "  --help            shows this text\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+} // namespace
