@@ -22,10 +22,11 @@ namespace {
 // A stream that reads the given text.
 class TextStream {
 public:
-    explicit TextStream(std::string text) : text_(std::move(text))
+    // fmemopen cannot open an empty buffer for reading everywhere.
+    explicit TextStream(std::string text)
+        : text_(std::move(text)),
+          stream_(text_.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text_.data(), text_.size(), "rb"))
     {
-        // fmemopen cannot open an empty buffer for reading everywhere.
-        stream_ = text_.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text_.data(), text_.size(), "rb");
     }
     ~TextStream()
     {
@@ -103,7 +104,8 @@ TEST(LineReader, SplitsLinesWhereverTheyFallInItsBuffer)
          after_filler({{R::line, "crossing the end"}, {R::line, "z"}})},
         {"a Windows line end across the buffer's end", filler + "abcde\r\nz\n",
          after_filler({{R::line, "abcde"}, {R::line, "z"}})},
-        {"a line end right at the buffer's end", filler + "abcde\nz", after_filler({{R::line, "abcde"}, {R::line, "z"}})},
+        {"a line end right at the buffer's end", filler + "abcde\nz",
+         after_filler({{R::line, "abcde"}, {R::line, "z"}})},
         {"a line of the longest length", limit + "\n", {{R::line, limit}}},
         {"the longest line with a Windows line end", limit + "\r\n", {{R::line, limit}}},
         {"the longest line without a line end", limit, {{R::line, limit}}},
@@ -152,14 +154,14 @@ TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
         {"arr2 new   0", LineKind::block_of_rows, 0},
         {"arr2 new   ffffffffffffffff", LineKind::block_of_rows, 0xffffffffffffffff},
         // Not the program's: each differs from a form in one way.
-        {"arr2 new   055d0c4a1beb8", LineKind::unknown},    // a leading zero
-        {"arr2 new   55D0C4A1BEB8", LineKind::unknown},     // upper case
-        {"arr2 new   0x55d0c4a1beb8", LineKind::unknown},   // a prefix
+        {"arr2 new   055d0c4a1beb8", LineKind::unknown},     // a leading zero
+        {"arr2 new   55D0C4A1BEB8", LineKind::unknown},      // upper case
+        {"arr2 new   0x55d0c4a1beb8", LineKind::unknown},    // a prefix
         {"arr2 new   1ffffffffffffffff", LineKind::unknown}, // wider than 64 bits
-        {"arr2 new    55d0c4a1beb8", LineKind::unknown},    // a blank more
-        {"arr2 new  55d0c4a1beb8", LineKind::unknown},      // a blank less
-        {"arr2 new   55d0c4a1beb8 ", LineKind::unknown},    // trailing text
-        {"arr2 new   ", LineKind::unknown},                 // no address
+        {"arr2 new    55d0c4a1beb8", LineKind::unknown},     // a blank more
+        {"arr2 new  55d0c4a1beb8", LineKind::unknown},       // a blank less
+        {"arr2 new   55d0c4a1beb8 ", LineKind::unknown},     // trailing text
+        {"arr2 new   ", LineKind::unknown},                  // no address
         {"[1] arr1 new   55d0c4a1cf94    01   len:2", LineKind::unknown},
         {"[1] arr1 new   55d0c4a1cf94    1   len:2147483648", LineKind::unknown}, // past 32 bits
         {"[1] arr1 new   55d0c4a1cf94    -0   len:2", LineKind::unknown},
@@ -187,6 +189,7 @@ TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
     EXPECT_EQ(parse_line("main    55d0c4a1beb8  55d0c4a1bf04  1").cell, 0x55d0c4a1bf04U);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a block reads as its name, place and size
 BlockEvent block(char kind, std::int64_t row, std::uint64_t address, std::uint64_t bytes)
 {
     BlockEvent b;
@@ -362,8 +365,8 @@ std::string transcript(int rows, int length)
         text += "operator=   this  :  " + hex(row) + "\n";
         text += "[deep_copy] arr1 new    " + hex(copy) + "\n";
         for (int k = 0; k < length; ++k) {
-            text += "[deep_copy]   " + hex(copy + 4UL * static_cast<unsigned long>(k)) + "    " +
-                    std::to_string(k) + "   len:" + std::to_string(length) + "\n";
+            text += "[deep_copy]   " + hex(copy + 4UL * static_cast<unsigned long>(k)) + "    " + std::to_string(k) +
+                    "   len:" + std::to_string(length) + "\n";
         }
         text += "Array1\n&arr2[i] Array1D()   " + hex(row) + "\n";
     }
@@ -388,13 +391,15 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
 {
     const Told told = read_transcript(transcript(2, 2));
     ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    const std::string first =
+        "1|arr2 new   1000|block of rows G taken: row 0 at G0, 8 bytes past its start, where "
+        "new[] keeps the row count by the C++ ABI's rule; every row starts with an empty block|G ||";
     const std::vector<std::string> expected = {
-        "1|arr2 new   1000|block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row "
-        "count by the C++ ABI's rule; every row starts with an empty block|G ||",
+        first,
         "2|[1] arr1 new   8000    0   len:2|row 0: temporary of 2 Elements taken, T0; Element 0 at T0|T0 ||",
         "3|[1] arr1 new   8004    1   len:2|Element 1 at T0+4|||",
-        "4|operator=   this  :  1000|row 0 at G0 assigned from a temporary of 2 Elements; its empty block Z0 "
-        "given back|Z0@1 |Z0 |",
+        std::string("4|operator=   this  :  1000|row 0 at G0 assigned from a temporary of 2 Elements; its empty ") +
+            "block Z0 given back|Z0@1 |Z0 |",
         "5|[deep_copy] arr1 new    4000|row 0: its own block taken, E0|E0 ||",
         "6|[deep_copy]   4000    0   len:2|Element 0 copied to E0|||",
         "7|[deep_copy]   4004    1   len:2|Element 1 copied to E0+4|||",
@@ -462,17 +467,20 @@ TEST(TranscriptReader, NamesTheRowsAStorageFailureDestroysTheLastFirst)
     };
     const std::string failed = "grid_demo: the grid could not be built: std::bad_alloc\n";
     const std::vector<Case> cases = {
-        {"row 2's empty block", "Array1\nArray1\n" + failed,
+        {"row 2's empty block",
+         "Array1\nArray1\n" + failed,
          {"1|Array1|a storage failure: row 2's empty block could not be made; row 1 destroyed, Z1 given back|G Z0 Z1 "
           "|Z1 |",
           "2|Array1|row 0 destroyed, Z0 given back; then the block of rows G||Z0 G |",
           "3|" + failed.substr(0, failed.size() - 1) + "|the program reports the failure: std::bad_alloc|||"}},
-        {"row 1's temporary", first_lines(9) + "Array1\nArray1\nArray1\n",
+        {"row 1's temporary",
+         first_lines(9) + "Array1\nArray1\nArray1\n",
          {"10|Array1|a storage failure: row 1's temporary could not be made; row 2 destroyed, Z2 given back|Z2@1 "
           "|Z2 |",
           "11|Array1|row 1 destroyed, Z1 given back|Z1@1 |Z1 |",
           "12|Array1|row 0 destroyed, E0 given back; then the block of rows G||E0 G |"}},
-        {"row 1's copy", first_lines(12) + "Array1\nArray1\nArray1\nArray1\n",
+        {"row 1's copy",
+         first_lines(12) + "Array1\nArray1\nArray1\nArray1\n",
          {"13|Array1|a storage failure: row 1's copy could not be made; the temporary released as the failure "
           "passes out, T1 given back||T1 |",
           "14|Array1|row 2 destroyed, Z2 given back|Z2@1 |Z2 |",
@@ -521,8 +529,9 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          "line 12: expected row 1 at G1 clear of every other block still held, found \"operator=   this  :  1010\" "
          "(it overlaps E0, held since line 5)",
          11},
-        {"the program's report where no storage failed", good + "grid_demo: the grid could not be built: "
-                                                                 "std::bad_alloc\n",
+        {"the program's report where no storage failed",
+         good + "grid_demo: the grid could not be built: "
+                "std::bad_alloc\n",
          "line 26: expected the end of the transcript, found \"grid_demo: the grid could not be built: "
          "std::bad_alloc\"",
          25},

@@ -67,6 +67,7 @@ std::string join(const Lines& lines)
 }
 
 // Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what came, then the file it must match
 void expect_golden(const std::string& actual, const std::string& name)
 {
     const std::string path = std::string(GRID_GOLDEN_DIR) + "/" + name;
@@ -127,8 +128,8 @@ TEST(Explain, EveryStorageFailureOfASmallGridIsConsistentAndGivesEverythingBack)
 {
     for (int request = 1; request <= 7; ++request) {
         SCOPED_TRACE("request " + std::to_string(request));
-        const ChildResult run = run_program(lab("2", "2", {"--fail-request", std::to_string(request)}),
-                                            Stdout::with_stderr);
+        const ChildResult run =
+            run_program(lab("2", "2", {"--fail-request", std::to_string(request)}), Stdout::with_stderr);
         ASSERT_EQ(run.status, 1);
         const ChildResult result = explain(run.out, {"--json"});
         EXPECT_EQ(result.status, 0) << result.err;
@@ -151,12 +152,12 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     expect_golden(mask_addresses(json.out), "explain_2x2_requests.jsonl");
     for (int request = 1; request <= 8; ++request) {
         SCOPED_TRACE("request " + std::to_string(request));
-        const ChildResult run = run_program(lab("2", "2", {"--fail-request", std::to_string(request), "--requests"}),
-                                            Stdout::with_stderr);
+        const ChildResult run =
+            run_program(lab("2", "2", {"--fail-request", std::to_string(request), "--requests"}), Stdout::with_stderr);
         const ChildResult result = explain(run.out, {"--json"});
         EXPECT_EQ(result.status, 0) << result.err;
         ASSERT_EQ(result.out_lines().size(), run.out_lines().size() + 1);
-        const std::string ending = request <= 7 ? "\"ending\":\"storage_failure\"" : "\"ending\":\"normal\"";
+        const std::string ending = request <= 7 ? R"("ending":"storage_failure")" : R"("ending":"normal")";
         EXPECT_NE(result.out_lines().back().find("\"held_at_end\":[]," + ending), std::string::npos)
             << result.out_lines().back();
     }
@@ -247,8 +248,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         std::istringstream words(good[line - 1]);
         std::string word;
         while (words >> word) {
-            if (word.size() >= 6 && word.find_first_not_of("0123456789abcdef") == std::string::npos &&
-                address-- == 0) {
+            if (word.size() >= 6 && word.find_first_not_of("0123456789abcdef") == std::string::npos && address-- == 0) {
                 return word;
             }
         }
@@ -256,6 +256,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     };
     // A line with one of its addresses moved by some bytes, or put in place
     // of another.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line, how far, and which of its addresses
     const auto moved = [&good, &address_of](std::size_t line, long bytes, int address = 0) {
         const std::string word = address_of(line, address);
         std::array<char, 32> hex{};
@@ -297,8 +298,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         // Transcripts that no heap can produce.
         {"a row's copy at another row's", with(13, placed_at(13, address_of(5, 0))), 13,
          "(it shares its address with E0, held since line 5)"},
-        {"a row's copy overlapping another's", with(13, moved(5, 4)), 13,
-         "(it overlaps E0, held since line 5)"},
+        {"a row's copy overlapping another's", with(13, moved(5, 4)), 13, "(it overlaps E0, held since line 5)"},
         {"a temporary at another row's live copy", with(10, placed_at(10, address_of(5, 0))), 10,
          "(it shares its address with E0, held since line 5)"},
         {"a copy placed on a row object", with(5, placed_at(5, address_of(1, 0))), 5,
@@ -390,8 +390,9 @@ TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
                      "ELF\x02\x01\x01\0\0\0",
                      10) +
              "\n",
-         1, "grid_explain: line 1: expected the grid's block of rows (\"arr2 new   <address>\"), found "
-            "\"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\"\n"},
+         1,
+         "grid_explain: line 1: expected the grid's block of rows (\"arr2 new   <address>\"), found "
+         "\"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\"\n"},
         {"a very long line", std::string(1 << 20, 'a'), 1,
          "grid_explain: line 1: a line longer than 4096 characters; not a transcript\n"},
         {"a very long line later", "arr2 new   1000\n" + std::string(5000, 'a') + "\n", 1,

@@ -6,7 +6,7 @@
 
 namespace {
 
-int kind_index(char kind)
+std::size_t kind_index(char kind)
 {
     switch (kind) {
     case 'G':
@@ -32,12 +32,13 @@ void append_name(std::string& out, const BlockName& name)
 
 std::uint64_t HeapModel::key(const BlockName& name)
 {
-    return (static_cast<std::uint64_t>(name.row) << 8U) | static_cast<unsigned char>(name.kind);
+    constexpr unsigned kind_bits = 8;
+    return (static_cast<std::uint64_t>(name.row) << kind_bits) | static_cast<unsigned char>(name.kind);
 }
 
 std::int64_t HeapModel::taken_of(char kind) const
 {
-    return taken_by_kind_[kind_index(kind)]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    return taken_by_kind_.at(kind_index(kind));
 }
 
 bool HeapModel::clash(const Held& other, const char* how)
@@ -77,23 +78,23 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
         by_address_.emplace_hint(next, start, Held{end, block.name, taken_on});
     }
     ++taken_;
-    ++taken_by_kind_[kind_index(block.name.kind)]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    ++taken_by_kind_.at(kind_index(block.name.kind));
     return true;
 }
 
 bool HeapModel::give_back(const BlockEvent& block)
 {
-    bool held = false;
+    bool was_held = false;
     if (block.address_known || block.requested) {
         const auto found = by_address_.find(block.storage_start());
-        held = found != by_address_.end() && found->second.name == block.name;
-        if (held) {
+        was_held = found != by_address_.end() && found->second.name == block.name;
+        if (was_held) {
             by_address_.erase(found);
         }
     } else {
-        held = unplaced_.erase(key(block.name)) == 1;
+        was_held = unplaced_.erase(key(block.name)) == 1;
     }
-    if (!held) {
+    if (!was_held) {
         conflict_.clear();
         append_name(conflict_, block.name);
         conflict_ += " is not held: it was given back already, or never taken";
@@ -121,12 +122,12 @@ std::vector<BlockName> HeapModel::held() const
 {
     std::vector<BlockName> names;
     names.reserve(by_address_.size() + unplaced_.size());
-    for (const auto& entry : by_address_) {
-        names.push_back(entry.second.name);
-    }
-    for (const auto& entry : unplaced_) {
-        names.push_back(entry.second);
-    }
+    std::transform(by_address_.begin(), by_address_.end(), std::back_inserter(names), [](const auto& entry) {
+        return entry.second.name;
+    });
+    std::transform(unplaced_.begin(), unplaced_.end(), std::back_inserter(names), [](const auto& entry) {
+        return entry.second;
+    });
     std::sort(names.begin(), names.end(), [](const BlockName& a, const BlockName& b) {
         const bool a_rows = a.kind == 'G';
         const bool b_rows = b.kind == 'G';

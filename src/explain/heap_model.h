@@ -3,6 +3,7 @@
 
 #include "record.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -60,7 +61,7 @@ private:
     std::string conflict_;
     std::int64_t taken_ = 0;
     std::int64_t given_back_ = 0;
-    std::int64_t taken_by_kind_[4] = {};
+    std::array<std::int64_t, 4> taken_by_kind_{}; // G, Z, T, E
 };
 
 #endif

@@ -4,8 +4,7 @@
 
 #include <array>
 
-HtmlView::HtmlView(OutputBuffer& out)
-    : out_(out), records_(std::tmpfile()), records_out_(records_), json_(records_out_)
+HtmlView::HtmlView(OutputBuffer& out) : out_(out), records_(std::tmpfile()), records_out_(records_), json_(records_out_)
 {
 }
 

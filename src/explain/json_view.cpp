@@ -20,14 +20,18 @@ const char* ending_name(Ending ending)
 }
 
 constexpr std::size_t char_values = 256;
+constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
+// A name (kind and row), and an address in quotes or after a field's name.
+constexpr std::size_t name_size = 24;
+constexpr std::size_t quoted_address_size = 2 * sizeof(std::uint64_t) + sizeof R"(,"starts":"")";
 
 constexpr std::array<bool, char_values> make_escaped()
 {
-    std::array<bool, char_values> escaped{};
+    std::array<bool, char_values> table{};
     for (std::size_t c = 0; c < char_values; ++c) {
-        escaped.at(c) = c < ' ' || c >= 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+        table.at(c) = c < ' ' || c >= ascii_end || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
     }
-    return escaped;
+    return table;
 }
 
 // The characters a JSON string cannot hold as they are, and those that could
@@ -81,38 +85,39 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
     out_.append("[");
     bool first = true;
     for (const BlockEvent& block : blocks) {
-        out_.append(first ? "{\"block\":\"" : ",{\"block\":\"");
+        out_.append(first ? R"({"block":")" : R"(,{"block":")");
         first = false;
-        std::array<char, 24> name{};
+        std::array<char, name_size> name{};
         const int length = block.name.kind == 'G'
                                ? std::snprintf(name.data(), name.size(), "G")
                                : std::snprintf(name.data(), name.size(), "%c%" PRId64, block.name.kind, block.name.row);
         out_.append(std::string_view(name.data(), static_cast<std::size_t>(length)));
-        out_.append("\",\"address\":");
+        out_.append(R"(","address":)");
         if (block.address_known) {
-            std::array<char, 2 * sizeof block.address + 3> address{};
-            const int digits = std::snprintf(address.data(), address.size(), "\"%" PRIx64 "\"", block.address);
+            std::array<char, quoted_address_size> address{};
+            const int digits = std::snprintf(address.data(), address.size(), R"("%)" PRIx64 "\"", block.address);
             out_.append(std::string_view(address.data(), static_cast<std::size_t>(digits)));
         } else {
             out_.append("null");
         }
-        out_.append(",\"bytes\":");
+        out_.append(R"(,"bytes":)");
         if (block.bytes_known) {
             out_.append_number(static_cast<std::int64_t>(block.bytes));
         } else {
             out_.append("null");
         }
         if (block.taken_on != 0) {
-            out_.append(",\"line\":");
+            out_.append(R"(,"line":)");
             out_.append_number(block.taken_on);
         }
         if (block.requested) {
-            out_.append(",\"request\":");
+            out_.append(R"(,"request":)");
             out_.append_number(block.request);
-            std::array<char, 2 * sizeof block.starts + 16> starts{};
-            const int written = std::snprintf(starts.data(), starts.size(), ",\"starts\":\"%" PRIx64 "\"", block.starts);
+            std::array<char, quoted_address_size> starts{};
+            const int written =
+                std::snprintf(starts.data(), starts.size(), R"(,"starts":"%)" PRIx64 R"(")", block.starts);
             out_.append(std::string_view(starts.data(), static_cast<std::size_t>(written)));
-            out_.append(",\"bytes_requested\":");
+            out_.append(R"(,"bytes_requested":)");
             out_.append_number(static_cast<std::int64_t>(block.bytes_requested));
         }
         out_.append("}");
@@ -122,18 +127,18 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
 
 void JsonView::line(const LineRecord& record)
 {
-    out_.append("{\"line\":");
+    out_.append(R"({"line":)");
     out_.append_number(record.number);
-    out_.append(",\"text\":");
+    out_.append(R"(,"text":)");
     string(record.text);
-    out_.append(",\"explanation\":");
+    out_.append(R"(,"explanation":)");
     string(record.explanation);
-    out_.append(",\"taken\":");
+    out_.append(R"(,"taken":)");
     blocks(record.taken);
-    out_.append(",\"given_back\":");
+    out_.append(R"(,"given_back":)");
     blocks(record.given_back);
     if (record.has_cell) {
-        out_.append(",\"cell\":[");
+        out_.append(R"(,"cell":[)");
         out_.append_number(record.cell_row);
         out_.append(",");
         out_.append_number(record.cell_column);
@@ -146,45 +151,45 @@ void JsonView::line(const LineRecord& record)
 
 void JsonView::summary(const Summary& summary)
 {
-    out_.append("{\"summary\":{\"lines\":");
+    out_.append(R"({"summary":{"lines":)");
     out_.append_number(summary.lines);
-    out_.append(",\"rows\":");
+    out_.append(R"(,"rows":)");
     number_or_null(summary.rows);
-    out_.append(",\"length\":");
+    out_.append(R"(,"length":)");
     number_or_null(summary.length);
-    out_.append(",\"row_size\":");
+    out_.append(R"(,"row_size":)");
     number_or_null(summary.row_size);
-    out_.append(",\"element_size\":");
+    out_.append(R"(,"element_size":)");
     number_or_null(summary.element_size);
-    out_.append(",\"blocks_taken\":");
+    out_.append(R"(,"blocks_taken":)");
     out_.append_number(summary.blocks_taken);
-    out_.append(",\"blocks_given_back\":");
+    out_.append(R"(,"blocks_given_back":)");
     out_.append_number(summary.blocks_given_back);
-    out_.append(",\"held_at_end\":[");
+    out_.append(R"(,"held_at_end":[)");
     bool first = true;
     for (const BlockName& name : summary.held_at_end) {
-        std::string text = first ? "\"" : ",\"";
+        std::string text = first ? "\"" : R"(,")";
         first = false;
         append_name(text, name);
         text += "\"";
         out_.append(text);
     }
-    out_.append("],\"ending\":\"");
+    out_.append(R"(],"ending":")");
     out_.append(ending_name(summary.ending));
     out_.append("\"}}\n");
 }
 
 void JsonView::problem(const Problem& problem)
 {
-    out_.append("{\"problem\":{\"line\":");
+    out_.append(R"({"problem":{"line":)");
     out_.append_number(problem.line);
-    out_.append(",\"text\":");
+    out_.append(R"(,"text":)");
     if (problem.has_text) {
         string(problem.text);
     } else {
         out_.append("null");
     }
-    out_.append(",\"message\":");
+    out_.append(R"(,"message":)");
     string(problem.message);
     out_.append("}}\n");
 }

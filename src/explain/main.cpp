@@ -20,15 +20,14 @@ constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
 
-constexpr const char* usage =
-    "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
-    "Explains a grid_demo transcript read from FILE, or from standard input when\n"
-    "FILE is - or absent, and checks it against a model of the heap.\n"
-    "  --summary  only the summary\n"
-    "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
-    "  --html     one self-contained page that draws the memory line by line\n"
-    "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
-    "unreadable input or unwritable output.\n";
+constexpr const char* usage = "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
+                              "Explains a grid_demo transcript read from FILE, or from standard input when\n"
+                              "FILE is - or absent, and checks it against a model of the heap.\n"
+                              "  --summary  only the summary\n"
+                              "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
+                              "  --html     one self-contained page that draws the memory line by line\n"
+                              "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
+                              "unreadable input or unwritable output.\n";
 
 enum class Format { text, summary, json, html };
 

@@ -14,33 +14,27 @@ class ShortText {
 public:
     static constexpr std::size_t capacity = 512;
 
+    // Inline, so that a literal's length is known where it is copied.
     void append(std::string_view piece)
     {
-        const std::size_t room = capacity - used_;
-        const std::size_t count = piece.size() < room ? piece.size() : room;
-        std::memcpy(text_.data() + used_, piece.data(), count);
-        used_ += count;
-    }
-    // A literal: its length is known here, so the copy is inlined.
-    template <std::size_t size>
-    void append_literal(const char (&piece)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
-    {
-        if (size - 1 <= capacity - used_) {
-            std::memcpy(text_.data() + used_, piece, size - 1);
-            used_ += size - 1;
+        if (piece.size() <= capacity - used_) {
+            std::memcpy(text_.data() + used_, piece.data(), piece.size());
+            used_ += piece.size();
         } else {
-            append(std::string_view(piece, size - 1));
+            std::memcpy(text_.data() + used_, piece.data(), capacity - used_);
+            used_ = capacity;
         }
     }
     void append(char c)
     {
         if (used_ < capacity) {
-            text_[used_++] = c;
+            text_.at(used_++) = c;
         }
     }
     void append_number(std::int64_t number)
     {
-        std::array<char, 20> digits{};
+        constexpr std::size_t longest = 20; // digits and sign of an int64
+        std::array<char, longest> digits{};
         const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
         append(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
     }

@@ -39,14 +39,14 @@ std::string plural(std::int64_t count, const char* one, const char* many)
 
 std::string grid_lines(const Summary& s)
 {
-    std::string text = "  Grid: " + plural(s.rows, "row", "rows") +
-                       (s.length >= 0 ? " of " + plural(s.length, "Element", "Elements")
-                                      : std::string(", their length not shown")) +
-                       "\n";
-    text += "  Row size: " +
-            (s.row_size > 0 ? std::to_string(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
-            "; Element size: " +
-            (s.element_size > 0 ? std::to_string(s.element_size) + " bytes" : std::string("not shown")) + "\n";
+    std::string text =
+        "  Grid: " + plural(s.rows, "row", "rows") +
+        (s.length >= 0 ? " of " + plural(s.length, "Element", "Elements") : std::string(", their length not shown")) +
+        "\n";
+    text +=
+        "  Row size: " + (s.row_size > 0 ? std::to_string(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
+        "; Element size: " +
+        (s.element_size > 0 ? std::to_string(s.element_size) + " bytes" : std::string("not shown")) + "\n";
     return text;
 }
 
@@ -84,8 +84,13 @@ std::string memory_map(const Summary& s)
             values += " ... (" + std::to_string(cells) + " cells, all 1)";
         }
         const std::string index = std::to_string(r);
-        text += "    G" + index + " " + hex(row.row_address) + "  block E" + index + " " + hex(row.block_address) +
-                "  " + values + "\n";
+        text += "    G";
+        text += index;
+        text += " " + hex(row.row_address);
+        text += "  block E";
+        text += index;
+        text += " " + hex(row.block_address);
+        text += "  " + values + "\n";
     }
     return text;
 }
@@ -100,8 +105,8 @@ std::string ending_line(const Summary& s)
         return "  Ended: an invalid index: row 1 is outside a grid of " + plural(s.rows, "row", "rows") +
                nothing_destroyed;
     case EndingDetail::bad_element_index:
-        return "  Ended: an invalid index: Element 1 is outside a row of " +
-               plural(s.length, "Element", "Elements") + nothing_destroyed;
+        return "  Ended: an invalid index: Element 1 is outside a row of " + plural(s.length, "Element", "Elements") +
+               nothing_destroyed;
     case EndingDetail::nothing_written:
         return "  Ended: cut short by a storage failure, before any line.\n";
     case EndingDetail::empty_rows:
@@ -138,7 +143,8 @@ void TextView::line(const LineRecord& record)
         return;
     }
     // Written in place: this runs for every line of a long transcript.
-    std::array<char, 24> number{};
+    constexpr std::size_t longest_number = 20;
+    std::array<char, number_width + longest_number> number{};
     number.fill(' ');
     const std::size_t digits = digit_count(record.number);
     const std::size_t number_start = digits < number_width ? number_width - digits : 0;
@@ -152,8 +158,8 @@ void TextView::line(const LineRecord& record)
     const std::size_t number_size = std::max(number_end, number_width);
     std::memcpy(at, number.data(), number_size);
     at += number_size;
-    std::memcpy(at, "  ", 2);
-    at += 2;
+    *at++ = ' ';
+    *at++ = ' ';
     std::memcpy(at, record.text.data(), record.text.size());
     at += record.text.size();
     std::memset(at, ' ', blanks);

@@ -114,19 +114,23 @@ bool take_text(std::string_view& text, std::string_view fixed)
     return true;
 }
 
+bool begins(std::string_view line, std::string_view beginning)
+{
+    return line.substr(0, beginning.size()) == beginning;
+}
+
 // Reads a line from the front, piece by piece, as its form says; once a
 // piece does not match, the rest is skipped and the line is no match.
 class Cursor {
 public:
     explicit Cursor(std::string_view line) : rest_(line) {}
 
-    template <std::size_t size>
-    Cursor& text(const char (&fixed)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    // Inline, so that a literal's length is known where it is compared.
+    Cursor& text(std::string_view fixed)
     {
-        // The literal's length is known here, so the comparison is inlined.
-        ok_ = ok_ && rest_.size() >= size - 1 && std::memcmp(rest_.data(), fixed, size - 1) == 0;
+        ok_ = ok_ && rest_.size() >= fixed.size() && std::memcmp(rest_.data(), fixed.data(), fixed.size()) == 0;
         if (ok_) {
-            rest_.remove_prefix(size - 1);
+            rest_.remove_prefix(fixed.size());
         }
         return *this;
     }
@@ -166,9 +170,7 @@ TranscriptLine recognised(LineKind kind, bool matched, const TranscriptLine& fie
     return line;
 }
 
-template <std::size_t size>
-TranscriptLine parse_element(std::string_view line, LineKind kind,
-                             const char (&beginning)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+TranscriptLine parse_element(std::string_view line, LineKind kind, std::string_view beginning)
 {
     TranscriptLine f;
     Cursor c(line);
@@ -176,9 +178,7 @@ TranscriptLine parse_element(std::string_view line, LineKind kind,
     return recognised(kind, c.matched(), f);
 }
 
-template <std::size_t size>
-TranscriptLine parse_address_line(std::string_view line, LineKind kind,
-                                  const char (&beginning)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+TranscriptLine parse_address_line(std::string_view line, LineKind kind, std::string_view beginning)
 {
     TranscriptLine f;
     Cursor c(line);
@@ -243,14 +243,14 @@ TranscriptLine parse_line(std::string_view line)
     if (line.empty()) {
         return {};
     }
-    // The first character tells the form apart but in three cases, which a
-    // later one does.
+    // The first character tells the form apart but in three cases, which the
+    // beginning does.
     switch (line[0]) {
     case '[':
-        if (line.size() > 1 && line[1] == '1') {
+        if (begins(line, "[1]")) {
             return parse_element(line, LineKind::temporary_element, "[1] arr1 new   ");
         }
-        if (line.size() > 12 && line[12] == 'a') {
+        if (begins(line, "[deep_copy] arr1")) {
             return parse_address_line(line, LineKind::copy_block, "[deep_copy] arr1 new    ");
         }
         return parse_element(line, LineKind::copy_element, "[deep_copy]   ");
@@ -263,12 +263,12 @@ TranscriptLine parse_line(std::string_view line)
     case 'a':
         return parse_address_line(line, LineKind::block_of_rows, "arr2 new   ");
     case 'A':
-        return line.size() == 6 && line[5] == '2' ? parse_exact(line, LineKind::grid_released, "Array2")
-                                                  : parse_exact(line, LineKind::row_released, "Array1");
+        return line == "Array2" ? parse_exact(line, LineKind::grid_released, "Array2")
+                                : parse_exact(line, LineKind::row_released, "Array1");
     case 'O':
         return parse_exact(line, LineKind::out_of_range, "Out of index range");
     case 'g':
-        return line.size() > 5 && line[5] == 'd' ? parse_build_failed(line) : parse_lab(line);
+        return begins(line, "grid_demo:") ? parse_build_failed(line) : parse_lab(line);
     default:
         return parse_value(line);
     }

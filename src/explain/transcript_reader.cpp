@@ -90,8 +90,7 @@ LineKind TranscriptReader::kind()
 {
     for (;;) {
         check_readable();
-        const LineKind next =
-            lines_.state() == LineSource::State::line ? lines_.current().kind : LineKind::unknown;
+        const LineKind next = lines_.state() == LineSource::State::line ? lines_.current().kind : LineKind::unknown;
         switch (next) {
         case LineKind::request:
         case LineKind::request_fails:
@@ -103,9 +102,7 @@ LineKind TranscriptReader::kind()
             break;
         }
         if (!due_.empty()) {
-            std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
-            due_.clear(); // the problem is told once
-            fail(expected);
+            fail_due();
         }
         return next;
     }
@@ -123,6 +120,7 @@ void TranscriptReader::expect(LineKind wanted, const std::string& expected)
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what was expected, then why not, as the message reads
 void TranscriptReader::fail(const std::string& expected, const std::string& why)
 {
     check_readable(); // a line too long or unreadable is the problem itself
@@ -164,19 +162,6 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
 
 // The heap ----------------------------------------------------------------
 
-void TranscriptReader::take(BlockName name, bool address_known, std::uint64_t address, bool bytes_known,
-                            std::uint64_t bytes, std::int64_t taken_on, const std::string& expected)
-{
-    BlockEvent block;
-    block.name = name;
-    block.address_known = address_known;
-    block.address = address;
-    block.bytes_known = bytes_known;
-    block.bytes = bytes;
-    block.taken_on = taken_on;
-    take(block, expected);
-}
-
 void TranscriptReader::take(BlockEvent block, const std::string& expected)
 {
     if (!heap_.take(block, lines_.number())) {
@@ -185,15 +170,37 @@ void TranscriptReader::take(BlockEvent block, const std::string& expected)
     record_.taken.push_back(block);
 }
 
-void TranscriptReader::give_back(BlockName name, bool address_known, std::uint64_t address, std::uint64_t bytes)
+void TranscriptReader::give_back_temporary(std::int64_t i)
 {
     BlockEvent block;
-    block.name = name;
-    block.address_known = address_known;
-    block.address = address;
-    block.bytes_known = name.kind != 'G';
-    block.bytes = bytes;
-    if (name.kind == 'G' && lab_) {
+    block.name = name_of('T', i);
+    // Only the allocator shows where a temporary of no Elements lies.
+    block.address_known = length_ > 0 || lab_;
+    block.address = temporary_;
+    block.bytes_known = true;
+    block.bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
+    give_back(block);
+}
+
+void TranscriptReader::give_back_copy(std::int64_t r)
+{
+    BlockEvent block;
+    block.name = name_of('E', r);
+    block.address_known = true;
+    block.address = copies_[static_cast<std::size_t>(r)];
+    block.bytes_known = true;
+    block.bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
+    give_back(block);
+}
+
+void TranscriptReader::give_back_rows_block()
+{
+    BlockEvent block;
+    block.name = name_of('G', 0);
+    // A grid that failed while making its rows never showed the block.
+    block.address_known = rows_line_ > 0;
+    block.address = rows_block_;
+    if (lab_) {
         requested_by(block, rows_request_);
     }
     give_back(block);
@@ -225,11 +232,9 @@ BlockEvent TranscriptReader::empty_row_block(std::int64_t i) const
     return block;
 }
 
-void TranscriptReader::take_empty_row_block(std::int64_t i, std::int64_t taken_on)
+void TranscriptReader::take_empty_row_block(std::int64_t i)
 {
-    BlockEvent block = empty_row_block(i);
-    block.taken_on = taken_on;
-    take(block, "an empty block of row " + std::to_string(i) + "'s own");
+    take(empty_row_block(i), "an empty block of row " + std::to_string(i) + "'s own");
 }
 
 void TranscriptReader::give_back_empty_row_block(std::int64_t i)
@@ -237,7 +242,9 @@ void TranscriptReader::give_back_empty_row_block(std::int64_t i)
     // Without the allocator's lines the transcript proves an empty block
     // only as it goes; with them, the block of rows' line took them all.
     if (!lab_) {
-        take_empty_row_block(i, rows_line_);
+        BlockEvent block = empty_row_block(i);
+        block.taken_on = rows_line_;
+        take(block, "an empty block of row " + std::to_string(i) + "'s own");
     }
     give_back(empty_row_block(i));
 }
@@ -273,82 +280,96 @@ void TranscriptReader::request_for(BlockEvent& block, const std::string& expecte
 
 void TranscriptReader::allocator_line()
 {
-    const TranscriptLine& line = lines_.current();
-    switch (line.kind) {
+    const TranscriptLine& said = lines_.current();
+    switch (said.kind) {
     case LineKind::request:
     case LineKind::request_fails:
-        if (!lab_ && last_line_ > 0) {
-            fail("a line of the transcript", "the allocator's lines come from the first request on, or not at all");
-        }
-        if (!due_.empty()) {
-            const std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
-            due_.clear();
-            fail(expected);
-        }
-        if (request_failed_ || line.number != requests_ + 1) {
-            fail(request_failed_ ? std::string("no request after the one that failed")
-                                 : "request " + std::to_string(requests_ + 1));
-        }
-        lab_ = true;
-        requests_ = line.number;
-        say("storage request ").say(line.number).say(": ").say(static_cast<std::int64_t>(line.bytes));
-        if (line.kind == LineKind::request) {
-            pending_.push_back(Request{line.number, line.bytes, line.address});
-            say(line.bytes == 1 ? " byte taken" : " bytes taken");
-        } else {
-            request_failed_ = true;
-            failed_request_ = Request{line.number, line.bytes, 0};
-            say(" bytes: it fails, as when memory is exhausted");
-        }
+        request_line(said);
         break;
     case LineKind::give_back:
-        // A failure at the first empty row block gives the block of rows
-        // back before any line of the transcript has shown it.
-        if (due_.empty() && request_failed_ && rows_line_ == 0 && pending_.size() == 1 &&
-            failed_request_.number == 2) {
-            BlockEvent rows;
-            rows.name = name_of('G', 0);
-            requested_by(rows, pending_.front());
-            pending_.clear();
-            take(rows, "the grid's block of rows");
-            give_back(rows);
-            due_.push_back(rows);
-            line_due_.clear();
-            say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
-        }
-        if (due_.empty() || due_.front().storage_start() != line.address) {
-            fail(due_.empty() ? std::string("a line of the transcript: no block is due to be given back")
-                              : "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"");
-        }
-        say("storage of ").say_block(due_.front().name).say(" given back to the allocator");
-        due_.pop_front();
+        give_back_line(said);
         break;
-    default: // no request failed
-        if (request_failed_ || (lab_ && line.number != requests_)) {
-            fail(request_failed_ ? std::string("no word that no request failed: request ") +
-                                       std::to_string(failed_request_.number) + " did"
-                                 : "\"grid_lab: no request failed: the run made " + std::to_string(requests_) +
-                                       " requests\"");
-        }
-        say("the lab failed no request: the run made ").say(line.number).say(" requests");
-        emit();
-        if (lines_.state() != LineSource::State::end) {
-            fail("the end of the input after the lab's last word");
-        }
+    default:
+        no_failure_line(said);
         return;
     }
     emit();
 }
 
-// Explanations --------------------------------------------------------------
-
-TranscriptReader& TranscriptReader::say(std::string_view text)
+void TranscriptReader::fail_due()
 {
-    if (told_) {
-        explanation_.append(text);
-    }
-    return *this;
+    const std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
+    due_.clear(); // the problem is told once
+    fail(expected);
 }
+
+void TranscriptReader::request_line(const TranscriptLine& said)
+{
+    if (!lab_ && last_line_ > 0) {
+        fail("a line of the transcript", "the allocator's lines come from the first request on, or not at all");
+    }
+    if (!due_.empty()) {
+        fail_due();
+    }
+    if (request_failed_ || said.number != requests_ + 1) {
+        fail(request_failed_ ? std::string("no request after the one that failed")
+                             : "request " + std::to_string(requests_ + 1));
+    }
+    lab_ = true;
+    requests_ = said.number;
+    say("storage request ").say(said.number).say(": ").say(static_cast<std::int64_t>(said.bytes));
+    if (said.kind == LineKind::request) {
+        pending_.push_back(Request{said.number, said.bytes, said.address});
+        say(said.bytes == 1 ? " byte taken" : " bytes taken");
+    } else {
+        request_failed_ = true;
+        failed_request_ = Request{said.number, said.bytes, 0};
+        say(" bytes: it fails, as when memory is exhausted");
+    }
+}
+
+void TranscriptReader::give_back_line(const TranscriptLine& said)
+{
+    // A failure at the first empty row block gives the block of rows back
+    // before any line of the transcript has shown it.
+    if (due_.empty() && request_failed_ && rows_line_ == 0 && pending_.size() == 1 && failed_request_.number == 2) {
+        BlockEvent rows_block;
+        rows_block.name = name_of('G', 0);
+        requested_by(rows_block, pending_.front());
+        pending_.clear();
+        take(rows_block, "the grid's block of rows");
+        give_back(rows_block);
+        due_.push_back(rows_block);
+        line_due_.clear();
+        say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
+    }
+    if (due_.empty()) {
+        fail("a line of the transcript: no block is due to be given back");
+    }
+    if (due_.front().storage_start() != said.address) {
+        fail_due();
+    }
+    say("storage of ").say_block(due_.front().name).say(" given back to the allocator");
+    due_.pop_front();
+}
+
+// The lab's last word, when no request failed.
+void TranscriptReader::no_failure_line(const TranscriptLine& said)
+{
+    if (request_failed_) {
+        fail("no word that no request failed: request " + std::to_string(failed_request_.number) + " did");
+    }
+    if (lab_ && said.number != requests_) {
+        fail("\"grid_lab: no request failed: the run made " + std::to_string(requests_) + " requests\"");
+    }
+    say("the lab failed no request: the run made ").say(said.number).say(" requests");
+    emit();
+    if (lines_.state() != LineSource::State::end) {
+        fail("the end of the input after the lab's last word");
+    }
+}
+
+// Explanations --------------------------------------------------------------
 
 TranscriptReader& TranscriptReader::say(std::int64_t number)
 {
@@ -358,18 +379,18 @@ TranscriptReader& TranscriptReader::say(std::int64_t number)
     return *this;
 }
 
-TranscriptReader& TranscriptReader::say_name(char kind, std::int64_t row)
+TranscriptReader& TranscriptReader::say_name(const BlockName& name)
 {
     if (told_) {
-        explanation_.append(kind);
-        explanation_.append_number(row);
+        explanation_.append(name.kind);
+        explanation_.append_number(name.row);
     }
     return *this;
 }
 
 TranscriptReader& TranscriptReader::say_block(const BlockName& name)
 {
-    return name.kind == 'G' ? say("G") : say_name(name.kind, name.row);
+    return name.kind == 'G' ? say("G") : say_name(name);
 }
 
 TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
@@ -439,12 +460,12 @@ void TranscriptReader::block_of_rows()
     expect(LineKind::block_of_rows, "the grid's block of rows (\"arr2 new   <address>\")");
     rows_block_ = line().address;
     rows_line_ = lines_.number();
-    BlockEvent rows;
-    rows.name = name_of('G', 0);
-    rows.address_known = true;
-    rows.address = rows_block_;
+    BlockEvent block;
+    block.name = name_of('G', 0);
+    block.address_known = true;
+    block.address = rows_block_;
     if (!lab_) {
-        take(rows, "the grid's block of rows");
+        take(block, "the grid's block of rows");
         say("block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row count by the "
             "C++ ABI's rule; every row starts with an empty block");
         emit();
@@ -459,8 +480,8 @@ void TranscriptReader::block_of_rows()
     }
     rows_request_ = pending_.front();
     pending_.pop_front();
-    requested_by(rows, rows_request_);
-    take(rows, "the grid's block of rows");
+    requested_by(block, rows_request_);
+    take(block, "the grid's block of rows");
     for (const Request& request : pending_) {
         if (request.bytes != 0) {
             fail("the grid's block of rows after requests of 0 bytes for its empty rows",
@@ -471,7 +492,7 @@ void TranscriptReader::block_of_rows()
     pending_.clear();
     rows_expected_ = static_cast<std::int64_t>(empty_requests_.size());
     for (std::int64_t i = 0; i < rows_expected_; ++i) {
-        take_empty_row_block(i, 0);
+        take_empty_row_block(i);
     }
     say("block of rows G taken: row 0 at G0, ").say(static_cast<std::int64_t>(rows_block_ - rows_request_.address));
     say(" bytes into request ").say(rows_request_.number).say("'s ");
@@ -548,8 +569,8 @@ void TranscriptReader::temporary(std::int64_t i)
     const std::string expected = row_label(i) + "'s temporary in a block of its own";
     request_for(block, expected);
     take(block, expected);
-    say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name('T', i);
-    say("; Element 0 at ").say_name('T', i);
+    say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name(name_of('T', i));
+    say("; Element 0 at ").say_name(name_of('T', i));
     emit();
     for (std::int64_t k = 1; k < length_; ++k) {
         const std::uint64_t address = element_address(temporary_, k);
@@ -558,7 +579,7 @@ void TranscriptReader::temporary(std::int64_t i)
             element.length != length_) {
             fail(element_line("[1] arr1 new   ", address, k, length_));
         }
-        say("Element ").say(k).say(" at ").say_name('T', i);
+        say("Element ").say(k).say(" at ").say_name(name_of('T', i));
         say_offset(address - temporary_);
         emit();
     }
@@ -578,7 +599,8 @@ void TranscriptReader::assignment(std::int64_t i)
     // The request for the block of rows must have made room for the count
     // and every row.
     if (lab_ && i == 1 &&
-        rows_request_.bytes != (rows_block_ - rows_request_.address) + row_size_ * static_cast<std::uint64_t>(rows_expected_)) {
+        rows_request_.bytes !=
+            (rows_block_ - rows_request_.address) + row_size_ * static_cast<std::uint64_t>(rows_expected_)) {
         fail(row_label(i) + " inside the block of rows",
              "request " + std::to_string(rows_request_.number) + " took " + std::to_string(rows_request_.bytes) +
                  " bytes, not the count and " + std::to_string(rows_expected_) + " rows of " +
@@ -603,11 +625,11 @@ void TranscriptReader::assignment(std::int64_t i)
         take(block, row_label(i) + "'s temporary of no Elements");
     }
     give_back_empty_row_block(i);
-    say_row(i).say(" at ").say_name('G', i);
+    say_row(i).say(" at ").say_name(name_of('G', i));
     if (i > 0) {
         say(" = G0 + ").say(static_cast<std::int64_t>(row_address(i) - rows_block_));
     }
-    say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name('Z', i);
+    say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name(name_of('Z', i));
     say(" given back");
     emit();
 }
@@ -626,7 +648,7 @@ void TranscriptReader::copy(std::int64_t i)
     request_for(copy, expected);
     take(copy, expected);
     copies_.push_back(block);
-    say_row(i).say(": its own block taken, ").say_name('E', i);
+    say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
     emit();
     for (std::int64_t k = 0; k < length_; ++k) {
         const std::uint64_t address = element_address(block, k);
@@ -635,7 +657,7 @@ void TranscriptReader::copy(std::int64_t i)
             element.length != length_) {
             fail(element_line("[deep_copy]   ", address, k, length_));
         }
-        say("Element ").say(k).say(" copied to ").say_name('E', i).say_offset(address - block);
+        say("Element ").say(k).say(" copied to ").say_name(name_of('E', i)).say_offset(address - block);
         emit();
     }
 }
@@ -643,9 +665,8 @@ void TranscriptReader::copy(std::int64_t i)
 void TranscriptReader::temporary_released(std::int64_t i)
 {
     expect(LineKind::row_released, "the temporary's release (\"Array1\")");
-    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    give_back(name_of('T', i), length_ > 0 || lab_, temporary_, bytes);
-    say("temporary released, ").say_name('T', i).say(" given back");
+    give_back_temporary(i);
+    say("temporary released, ").say_name(name_of('T', i)).say(" given back");
     emit();
 }
 
@@ -654,7 +675,7 @@ void TranscriptReader::row_finished(std::int64_t i)
     if (kind() != LineKind::row_finished || line().address != row_address(i)) {
         fail("\"&arr2[i] Array1D()   " + hex(row_address(i)) + "\"");
     }
-    say_row(i).say(" finished at ").say_name('G', i);
+    say_row(i).say(" finished at ").say_name(name_of('G', i));
     emit();
 }
 
@@ -676,7 +697,13 @@ void TranscriptReader::cells()
             record_.cell_row = i;
             record_.cell_column = j;
             record_.cell_value = 1;
-            say("cell (").say(i).say(", ").say(j).say(") set to 1 at ").say_name('E', i).say_offset(cell - block);
+            say("cell (")
+                .say(i)
+                .say(", ")
+                .say(j)
+                .say(") set to 1 at ")
+                .say_name(name_of('E', i))
+                .say_offset(cell - block);
             emit();
             ++cells_written_;
         }
@@ -707,13 +734,12 @@ void TranscriptReader::teardown()
     expect(LineKind::grid_released, "the grid's release (\"Array2\")");
     say("grid released: its rows go next, the last first");
     emit();
-    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
     for (std::int64_t r = rows_ - 1; r >= 0; --r) {
         expect(LineKind::row_released, "\"Array1\"");
-        give_back(name_of('E', r), true, copies_[static_cast<std::size_t>(r)], bytes);
-        say_row(r).say(" released, ").say_name('E', r).say(" given back");
+        give_back_copy(r);
+        say_row(r).say(" released, ").say_name(name_of('E', r)).say(" given back");
         if (r == 0) {
-            give_back(name_of('G', 0), true, rows_block_, 0);
+            give_back_rows_block();
             say("; then the block of rows G");
         }
         emit();
@@ -773,21 +799,21 @@ void TranscriptReader::empty_rows_undone()
             expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
         }
         if (n == 0) {
-            BlockEvent rows;
-            rows.name = name_of('G', 0);
+            BlockEvent block;
+            block.name = name_of('G', 0);
             if (lab_) {
-                requested_by(rows, rows_request_);
+                requested_by(block, rows_request_);
             }
-            take(rows, "the grid's block of rows");
+            take(block, "the grid's block of rows");
             for (std::int64_t k = 0; k < made; ++k) {
-                take_empty_row_block(k, 0);
+                take_empty_row_block(k);
             }
             say("a storage failure: ").say_row(made).say("'s empty block could not be made; ");
         }
         give_back(empty_row_block(r));
-        say_row(r).say(" destroyed, ").say_name('Z', r).say(" given back");
+        say_row(r).say(" destroyed, ").say_name(name_of('Z', r)).say(" given back");
         if (r == 0) {
-            give_back(name_of('G', 0), false, 0, 0);
+            give_back_rows_block();
             say("; then the block of rows G");
         }
         if (lab_) {
@@ -808,10 +834,9 @@ void TranscriptReader::temporary_failed(std::int64_t i)
 void TranscriptReader::copy_failed(std::int64_t i)
 {
     summary_.detail = EndingDetail::copy_failed;
-    const auto bytes = element_size * static_cast<std::uint64_t>(length_);
-    give_back(name_of('T', i), length_ > 0 || lab_, temporary_, bytes);
+    give_back_temporary(i);
     say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
-    say("failure passes out, ").say_name('T', i).say(" given back");
+    say("failure passes out, ").say_name(name_of('T', i)).say(" given back");
     emit();
     rows_destroyed(i, true);
 }
@@ -836,28 +861,18 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
             lines_.advance();
         }
     }
-    const std::int64_t rows = std::max(destroyed, failed_row + 1);
-    const auto bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
+    const std::int64_t row_count = std::max(destroyed, failed_row + 1);
     for (std::int64_t n = 0; n < destroyed; ++n) {
-        const std::int64_t r = rows - 1 - n;
+        const std::int64_t r = row_count - 1 - n;
         if (lab_) {
             expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
         }
         if (n == 0 && !copy_failed) {
             say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");
         }
-        say_row(r).say(" destroyed");
-        if (r > failed_row || (r == failed_row && !copy_failed)) {
-            give_back_empty_row_block(r);
-            say(", ").say_name('Z', r).say(" given back");
-        } else if (r == failed_row) {
-            say("; it holds no block, its empty one went back before the copy");
-        } else {
-            give_back(name_of('E', r), true, copies_[static_cast<std::size_t>(r)], bytes);
-            say(", ").say_name('E', r).say(" given back");
-        }
+        row_destroyed(r);
         if (r == 0) {
-            give_back(name_of('G', 0), true, rows_block_, 0);
+            give_back_rows_block();
             say("; then the block of rows G");
         }
         if (lab_) {
@@ -872,6 +887,23 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     }
     rows_ = destroyed;
     after_undo();
+}
+
+// Row r as the failure passes out: it gives back what it holds.
+void TranscriptReader::row_destroyed(std::int64_t r)
+{
+    const std::int64_t failed_row = summary_.failed_row;
+    const bool copy_failed = summary_.detail == EndingDetail::copy_failed;
+    say_row(r).say(" destroyed");
+    if (r > failed_row || (r == failed_row && !copy_failed)) {
+        give_back_empty_row_block(r);
+        say(", ").say_name(name_of('Z', r)).say(" given back");
+    } else if (r == failed_row) {
+        say("; it holds no block, its empty one went back before the copy");
+    } else {
+        give_back_copy(r);
+        say(", ").say_name(name_of('E', r)).say(" given back");
+    }
 }
 
 void TranscriptReader::after_undo()
@@ -914,11 +946,11 @@ void TranscriptReader::finish_summary()
     summary_.held_at_end = heap_.held();
     if (summary_.ending != Ending::storage_failure) {
         for (std::int64_t r = 0; r < rows_; ++r) {
-            MemoryRow row;
-            row.row_address = row_address(r);
-            row.block_address = copies_[static_cast<std::size_t>(r)];
-            row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
-            summary_.memory.push_back(row);
+            MemoryRow memory_row;
+            memory_row.row_address = row_address(r);
+            memory_row.block_address = copies_[static_cast<std::size_t>(r)];
+            memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
+            summary_.memory.push_back(memory_row);
         }
     }
     view_.summary(summary_);

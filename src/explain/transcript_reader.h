@@ -31,7 +31,7 @@ private:
     // The parts of a transcript, in the order they come.
     void transcript();
     void block_of_rows();
-    bool rows(); // false when a storage failure ends the run
+    bool rows();              // false when a storage failure ends the run
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
@@ -47,6 +47,7 @@ private:
     void temporary_failed(std::int64_t i);
     void copy_failed(std::int64_t i);
     void rows_destroyed(std::int64_t failed_row, bool copy_failed);
+    void row_destroyed(std::int64_t r); // of the rows a storage failure destroys
     void after_undo();
     void end_of_input();
 
@@ -57,6 +58,10 @@ private:
         std::uint64_t address = 0;
     };
     void allocator_line();
+    void request_line(const TranscriptLine& said);
+    void give_back_line(const TranscriptLine& said);
+    void no_failure_line(const TranscriptLine& said);
+    void fail_due();
     void request_for(BlockEvent& block, const std::string& expected);
     static void requested_by(BlockEvent& block, const Request& request);
     BlockEvent empty_row_block(std::int64_t i) const;
@@ -66,32 +71,30 @@ private:
     LineKind kind();
     void check_readable();
     const TranscriptLine& line();
-    void expect(LineKind kind, const std::string& expected);
+    void expect(LineKind wanted, const std::string& expected);
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
-    void emit();                                          // the current line, then past it
+    void emit();                                           // the current line, then past it
     void send(std::int64_t number, std::string_view text); // a line already passed
 
     // What the current line does to the heap.
-    void take(BlockName name, bool address_known, std::uint64_t address, bool bytes_known, std::uint64_t bytes,
-              std::int64_t taken_on, const std::string& expected);
     void take(BlockEvent block, const std::string& expected);
-    void give_back(BlockName name, bool address_known, std::uint64_t address, std::uint64_t bytes);
     void give_back(BlockEvent block);
-    void take_empty_row_block(std::int64_t i, std::int64_t taken_on);
+    void give_back_temporary(std::int64_t i);
+    void give_back_copy(std::int64_t r);
+    void give_back_rows_block();
+    void take_empty_row_block(std::int64_t i);
     void give_back_empty_row_block(std::int64_t i);
 
     // Explanations, built in explanation_.
-    TranscriptReader& say(std::string_view text);
-    template <std::size_t size>
-    TranscriptReader& say(const char (&text)[size]) // NOLINT(cppcoreguidelines-avoid-c-arrays)
+    TranscriptReader& say(std::string_view text)
     {
         if (told_) {
-            explanation_.append_literal(text);
+            explanation_.append(text);
         }
         return *this;
     }
     TranscriptReader& say(std::int64_t number);
-    TranscriptReader& say_name(char kind, std::int64_t row);
+    TranscriptReader& say_name(const BlockName& name);
     TranscriptReader& say_block(const BlockName& name);
     TranscriptReader& say_offset(std::uint64_t bytes);
     TranscriptReader& say_row(std::int64_t row);
@@ -109,18 +112,18 @@ private:
     bool told_ = true; // whether the view wants each line
     Summary summary_;
 
-    std::int64_t rows_line_ = 0;       // the line of the block of rows
-    std::uint64_t rows_block_ = 0;     // G0, the block of rows as the transcript shows it
-    std::uint64_t row_size_ = 0;       // G1 - G0, once row 1 shows it
-    std::int64_t length_ = -1;         // the rows' length, once row 0 shows it
-    std::int64_t rows_ = -1;           // the row count, once known
-    std::uint64_t temporary_ = 0;      // the current temporary's block
+    std::int64_t rows_line_ = 0;        // the line of the block of rows
+    std::uint64_t rows_block_ = 0;      // G0, the block of rows as the transcript shows it
+    std::uint64_t row_size_ = 0;        // G1 - G0, once row 1 shows it
+    std::int64_t length_ = -1;          // the rows' length, once row 0 shows it
+    std::int64_t rows_ = -1;            // the row count, once known
+    std::uint64_t temporary_ = 0;       // the current temporary's block
     std::vector<std::uint64_t> copies_; // each row's own block
     std::int64_t cells_written_ = 0;
     std::int64_t last_line_ = 0;
 
-    bool lab_ = false;                    // the allocator's lines are in the input
-    std::int64_t requests_ = 0;           // the last request's number
+    bool lab_ = false;          // the allocator's lines are in the input
+    std::int64_t requests_ = 0; // the last request's number
     bool request_failed_ = false;
     Request failed_request_;
     std::deque<Request> pending_;         // requests not yet shown as a block
@@ -128,7 +131,7 @@ private:
     std::deque<BlockEvent> due_;          // given back, the allocator's line to come
     Request rows_request_;                // the block of rows'
     std::vector<Request> empty_requests_; // each row's empty block's
-    std::int64_t rows_expected_ = -1; // the rows the requests show
+    std::int64_t rows_expected_ = -1;     // the rows the requests show
 };
 
 #endif

@@ -1,6 +1,7 @@
 // A libFuzzer target: any bytes, read as a transcript by every view of
 // grid_explain, must leave the sanitizers silent, and the verdict must not
 // depend on the view.
+
 // By path, so that the file also reads right with another file's flags, as
 // clang-tidy reads it outside the fuzz build.
 #include "../../src/explain/html_view.h"
