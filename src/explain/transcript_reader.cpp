@@ -893,9 +893,9 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
 void TranscriptReader::row_destroyed(std::int64_t r)
 {
     const std::int64_t failed_row = summary_.failed_row;
-    const bool copy_failed = summary_.detail == EndingDetail::copy_failed;
+    const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed;
     say_row(r).say(" destroyed");
-    if (r > failed_row || (r == failed_row && !copy_failed)) {
+    if (r > failed_row || (r == failed_row && !its_copy_failed)) {
         give_back_empty_row_block(r);
         say(", ").say_name(name_of('Z', r)).say(" given back");
     } else if (r == failed_row) {
