@@ -392,8 +392,8 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
     const Told told = read_transcript(transcript(2, 2));
     ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
     const std::string first =
-        "1|arr2 new   1000|block of rows G taken: row 0 at G0, 8 bytes past its start, where "
-        "new[] keeps the row count by the C++ ABI's rule; every row starts with an empty block|G ||";
+        "1|arr2 new   1000|block of rows G taken: its rows from G0 on, 8 bytes past its start, "
+        "where new[] keeps the row count by the C++ ABI's rule; every row starts with an empty block|G ||";
     const std::vector<std::string> expected = {
         first,
         "2|[1] arr1 new   8000    0   len:2|row 0: temporary of 2 Elements taken, T0; Element 0 at T0|T0 ||",

@@ -466,8 +466,8 @@ void TranscriptReader::block_of_rows()
     block.address = rows_block_;
     if (!lab_) {
         take(block, "the grid's block of rows");
-        say("block of rows G taken: row 0 at G0, 8 bytes past its start, where new[] keeps the row count by the "
-            "C++ ABI's rule; every row starts with an empty block");
+        say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
+            "by the C++ ABI's rule; every row starts with an empty block");
         emit();
         return;
     }
@@ -494,7 +494,8 @@ void TranscriptReader::block_of_rows()
     for (std::int64_t i = 0; i < rows_expected_; ++i) {
         take_empty_row_block(i);
     }
-    say("block of rows G taken: row 0 at G0, ").say(static_cast<std::int64_t>(rows_block_ - rows_request_.address));
+    say("block of rows G taken: its rows from G0 on, ");
+    say(static_cast<std::int64_t>(rows_block_ - rows_request_.address));
     say(" bytes into request ").say(rows_request_.number).say("'s ");
     say(static_cast<std::int64_t>(rows_request_.bytes)).say(" bytes, where new[] keeps the row count; then ");
     say(rows_expected_).say(rows_expected_ == 1 ? " empty row block" : " empty row blocks");
