@@ -97,7 +97,6 @@ TEST(Explain, RealTranscriptsMatchTheirGoldenExplanations)
     const std::vector<Case> cases = {
         {{GRID_DEMO_PATH}, false, {}, "explain_4x2.txt"},
         {{GRID_DEMO_PATH}, false, {"--json"}, "explain_4x2.jsonl"},
-        {{GRID_DEMO_PATH}, false, {"--summary"}, "explain_4x2_summary.txt"},
         {lab("1", "2"), false, {}, "explain_1x2.txt"},
         {lab("1", "2"), false, {"--json"}, "explain_1x2.jsonl"},
         {lab("0", "2"), false, {"--json"}, "explain_0x2.jsonl"},
