@@ -30,6 +30,7 @@ test("axe-core finds no serious or critical violation", async () => {
   ];
   if (tools.lab) {
     pages.push(["an invalid index", h.transcript(tools, 1, 2).stdout, "#line=12"]);
+    pages.push(["the allocator's lines, at the count they show", h.labStream(tools, 2, 2), "#line=11"]);
   }
   for (const [what, text, hash] of pages) {
     const { page, context, requests } = await h.open(browser, pageFile(text), hash);

@@ -47,6 +47,20 @@ const endings = [
     ending: "storage_failure",
     says: /Storage failure: /,
   },
+  {
+    what: "a storage failure on the copy of row 0 with the allocator's lines (request 5 of a 2 x 2 grid)",
+    text: () => h.labStream(tools, 2, 2, 5),
+    ending: "storage_failure",
+    says: /^Storage failure: the 2 \u00d7 2 grid could not be built \(request 5, for 8 bytes, failed\); the rows were destroyed, the last first, and the block of rows given back; the error line is line 17: /,
+    count: [4, "shown"],
+  },
+  {
+    what: "the block of rows given back on the allocator's line, before any line of the transcript (request 2 of a 1 x 2 grid)",
+    text: () => h.labStream(tools, 1, 2, 2),
+    ending: "storage_failure",
+    says: /^Storage failure: the grid could not be built \(request 2, for 0 bytes, failed\); the block of rows was given back with no row in it; /,
+    count: [3, "abi"],
+  },
 ];
 
 for (const ending of endings) {
@@ -64,6 +78,18 @@ for (const ending of endings) {
     );
     assert.deepEqual(held.sort(), ending.ending === "invalid_index" ? [...closing.held_at_end].sort() : []);
     assert.equal(await page.isHidden("#problem"), true);
+    if (ending.count) {
+      // Where the allocator's line shows G's storage, the count is drawn
+      // there: as fact once row 0 is shown too, else by the ABI's rule.
+      const [line, how] = ending.count;
+      const g = h.parseModel(model.jsonl).records.flatMap((r) => r.taken).find((e) => e.block === "G");
+      await page.evaluate((k) => {
+        location.hash = `#line=${k}`;
+      }, line);
+      await page.waitForFunction((k) => document.querySelector("[role=status]").textContent.startsWith(`line ${k} `), line);
+      assert.ok((await page.textContent(`[data-count=${how}]`)).includes(g.starts), ending.what);
+      assert.equal(await page.$$eval("[data-count]", (nodes) => nodes.length), 1, ending.what);
+    }
     assert.deepEqual(requests, []);
     assert.deepEqual(errors, []);
     await context.close();

@@ -97,3 +97,63 @@ test("a link #line=K opens at line K; a changed hash moves the page", async () =
   assert.deepEqual(await h.liveOnPage(page), live[20]);
   await context.close();
 });
+
+// The 2 x 2 run with the allocator's lines, as `grid_lab 2 2 --requests 2>&1`
+// writes it.
+async function openLab() {
+  const text = h.labStream(tools, 2, 2);
+  const built = h.pageOf(tools, text);
+  assert.equal(built.status, 0, built.stderr);
+  const model = h.modelOf(tools, text).jsonl;
+  return { model, ...(await h.open(browser, h.writePage(built.html, "lab-2x2.html"))) };
+}
+
+test("with the allocator's lines: every line against the model, request lines taking nothing", async () => {
+  const { model, page, context, requests, errors } = await openLab();
+  const records = h.parseModel(model).records;
+  assert.ok(records.some((r) => /^grid_lab: request \d+: /.test(r.text)), "the stream has the allocator's lines");
+  await h.checkEveryLine(page, model);
+  // The chart: each bar from the line that takes the block to the one that
+  // gives it back, and behind it the storage from its request line to the
+  // line that gives that storage back.
+  const bars = await page.$$eval("[data-bar]", (nodes) => nodes.map((n) => ({ name: n.dataset.bar, ...n.dataset })));
+  const expected = [];
+  for (const [name, span] of h.spansOf(model)) {
+    const request = records.find((r) => r.text.startsWith(`grid_lab: request ${span.request}: `));
+    const back = records.find((r) => r.line >= span.given && r.text === `grid_lab: give back ${span.starts}`);
+    expected.push({ name, taken: String(span.taken), given: String(span.given), requested: String(request.line), returned: String(back.line) });
+  }
+  const byName = (a, b) => a.name.localeCompare(b.name);
+  assert.deepEqual(bars.map(({ name, taken, given, requested, returned }) => ({ name, taken, given, requested, returned })).sort(byName), expected.sort(byName));
+  assert.deepEqual(requests, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("with the allocator's lines the count in front of row 0 is drawn at its address, as the allocator showed it", async () => {
+  const { model, page, context } = await openLab();
+  const g = h.parseModel(model).records.flatMap((r) => r.taken).find((e) => e.block === "G");
+  const gap = Number(BigInt("0x" + g.address) - BigInt("0x" + g.starts));
+  assert.equal(gap, 8);
+  await page.evaluate(() => {
+    location.hash = "#line=4";
+  });
+  await page.waitForFunction(() => document.querySelector("[role=status]").textContent.startsWith("line 4 "));
+  assert.equal(await page.textContent("[data-count=shown]"), `count 2: ${gap} bytes at ${g.starts}the start of request ${g.request}'s ${g.bytes_requested} bytes`);
+  const note = await page.textContent("#count-note");
+  assert.ok(note.includes(`request ${g.request}: ${g.bytes_requested} bytes at ${g.starts}`) && !note.includes("ABI"), note);
+  const rows = await page.$$eval("#addresses tbody tr", (trs) => trs.map((tr) => Array.from(tr.cells, (c) => c.textContent)));
+  assert.deepEqual(rows.find((r) => r[0] === "G\u22128").slice(0, 3), ["G\u22128", g.starts, String(gap)]);
+  // The empty row blocks have their addresses now.
+  for (const name of ["Z0", "Z1"]) {
+    const z = h.parseModel(model).records[3].taken.find((e) => e.block === name);
+    assert.ok((await page.textContent(`[data-block=${name}]`)).includes(z.address), name);
+  }
+  await context.close();
+  // Without them, the count stays the ABI's rule.
+  const plain = await h.open(browser, file, "#line=4");
+  assert.equal(await plain.page.$$eval("[data-count=shown]", (n) => n.length), 0);
+  assert.match(await plain.page.textContent("[data-count=abi]"), /^count 4 \(8 bytes at G\u22128\)$/);
+  assert.match(await plain.page.textContent("#count-note"), /the C\+\+ ABI's rule on this platform, not something the transcript shows/);
+  await plain.context.close();
+});

@@ -34,6 +34,8 @@
   }
 
   const BLOCK_NAME = /^([GZTE])(\d*)$/;
+  const REQUEST_LINE = /^grid_lab: request (\d+): (\d+) bytes(?: at ([0-9a-f]+)|: fails)$/;
+  const GIVE_BACK_LINE = /^grid_lab: give back ([0-9a-f]+)$/;
 
   // Every block with the line that takes it and the line that gives it back
   // (Infinity while held). A Z block's "taken" entry comes late, on the line
@@ -50,6 +52,12 @@
           row: match && match[2] !== "" ? Number(match[2]) : -1,
           address: null,
           bytes: null,
+          // What the allocator's lines say of its storage, when they are in.
+          request: null,
+          starts: null,
+          bytesRequested: null,
+          requestStep: null,
+          returnStep: null,
           taken: Infinity,
           given: Infinity,
         };
@@ -61,8 +69,30 @@
       if (entry.bytes !== null && entry.bytes !== undefined) {
         block.bytes = entry.bytes;
       }
+      if (typeof entry.request === "number") {
+        block.request = entry.request;
+        block.starts = entry.starts;
+        block.bytesRequested = entry.bytes_requested;
+      }
       return block;
     }
+    // The allocator's own lines: where each request is answered and where
+    // each address goes back to it.
+    const requestStep = new Map();
+    const returnSteps = new Map();
+    records.forEach((record, index) => {
+      const request = REQUEST_LINE.exec(record.text);
+      if (request) {
+        requestStep.set(Number(request[1]), index + 1);
+      }
+      const back = GIVE_BACK_LINE.exec(record.text);
+      if (back) {
+        if (!returnSteps.has(back[1])) {
+          returnSteps.set(back[1], []);
+        }
+        returnSteps.get(back[1]).push(index + 1);
+      }
+    });
     records.forEach((record, index) => {
       const step = index + 1;
       for (const entry of record.taken) {
@@ -74,6 +104,17 @@
         blockOf(entry).given = step;
       }
     });
+    for (const block of blocks.values()) {
+      if (block.request === null) {
+        continue;
+      }
+      block.requestStep = requestStep.has(block.request) ? requestStep.get(block.request) : null;
+      // An address can come back to the allocator more than once; this
+      // block's storage is the first give back at or after its own.
+      const backs = returnSteps.get(block.starts) || [];
+      const back = backs.find((at) => at >= block.given);
+      block.returnStep = back === undefined ? null : back;
+    }
     return blocks;
   }
 
@@ -87,11 +128,12 @@
     let row = 0;
     let column = 0;
     records.forEach((record, index) => {
-      for (const entry of record.taken.concat(record.given_back)) {
-        const match = BLOCK_NAME.exec(entry.block);
-        if (match && match[2] !== "") {
-          row = Number(match[2]);
-        }
+      // The first row a line names: "arr2 new" with the allocator's lines
+      // takes every empty row block, and is about row 0.
+      const named = record.taken.concat(record.given_back).map((entry) => BLOCK_NAME.exec(entry.block));
+      const first = named.find((match) => match && match[2] !== "");
+      if (first) {
+        row = Number(first[2]);
       }
       const element = ELEMENT_LINE.exec(record.text);
       if (record.cell) {
@@ -144,6 +186,32 @@
     if (rowSize === null && g && g.address && rowAddress.has(1)) {
       rowSize = Number(BigInt("0x" + rowAddress.get(1)) - BigInt("0x" + g.address));
     }
+    // With the allocator's lines the count's place is shown: from where the
+    // storage of G starts to row 0.
+    const countShown = Boolean(g && g.starts !== null && g.address !== null);
+    const countBytes = countShown ? Number(BigInt("0x" + g.address) - BigInt("0x" + g.starts)) : COUNT_BYTES;
+    const rowsKnown = summary && typeof summary.rows === "number" ? summary.rows : null;
+    if (rowSize === null && countShown && rowsKnown > 0 && g.bytesRequested !== null) {
+      const size = (g.bytesRequested - countBytes) / rowsKnown;
+      rowSize = Number.isInteger(size) ? size : null;
+    }
+    let countValue = rowsKnown;
+    if (countValue === null && countShown && rowSize) {
+      const rows = (g.bytesRequested - countBytes) / rowSize;
+      countValue = Number.isInteger(rows) ? rows : null;
+    }
+    const requests = new Map(); // request number -> what its line says
+    records.forEach((record, index) => {
+      const match = REQUEST_LINE.exec(record.text);
+      if (match) {
+        requests.set(Number(match[1]), { step: index + 1, bytes: Number(match[2]), address: match[3] || null, block: null });
+      }
+    });
+    for (const block of blocks.values()) {
+      if (block.request !== null && requests.has(block.request)) {
+        requests.get(block.request).block = block;
+      }
+    }
     // A row object ends on the "Array1" line that gives its own block back.
     const rowEnd = new Map();
     for (const block of blocks.values()) {
@@ -191,6 +259,11 @@
       elementSize,
       rowSize,
       rowAddress,
+      countShown,
+      countBytes,
+      countValue,
+      requests,
+      lab: requests.size > 0,
       rowEnd,
       cells,
       errorLine: errorLine + 1,
@@ -316,7 +389,8 @@
     lines.forEach((text, i) => {
       svg += `<text x="${x + 8}" y="${y + 16 + i * 14}" class="${i === 0 ? "strong" : "small"}">${esc(text)}</text>`;
     });
-    table.push([block.name, block.address, block.bytes === null ? "not shown" : block.bytes, gone ? "given back on this line" : held ? "still held at the end" : "live"]);
+    const request = block.request === null ? "" : `; request ${block.request}`;
+    table.push([block.name, block.address, block.bytes === null ? "not shown" : block.bytes, (gone ? "given back on this line" : held ? "still held at the end" : "live") + request]);
     let cx = x + BLOCK_LABEL;
     for (const item of shown) {
       if (typeof item !== "number") {
@@ -364,10 +438,34 @@
     let y = 40;
     const top = y;
     if (gState) {
-      body += `<rect class="count-cell" x="${ROW_X}" y="${y}" width="${ROW_W}" height="30"/>`;
-      body += `<text x="${ROW_X + 8}" y="${y + 19}">count ${run.rowCount} (${COUNT_BYTES} bytes at ${esc(named("G", -COUNT_BYTES))})</text>`;
-      table.push([named("G", -COUNT_BYTES), plusHex(g.address, -COUNT_BYTES), COUNT_BYTES, "the number of rows new[] keeps (C++ ABI; not in the transcript)"]);
-      y += 30;
+      const count = run.countValue === null ? "count" : `count ${run.countValue}`;
+      const countName = named("G", -run.countBytes);
+      if (g.starts !== null) {
+        // The allocator's line shows where the storage starts.
+        const where = run.countShown ? `${run.countBytes} bytes at ${g.starts}` : `${COUNT_BYTES} bytes at ${g.starts} (ABI)`;
+        const source = `the start of request ${g.request}'s ${plural(g.bytesRequested, "byte", "bytes")}`;
+        body += `<g data-count="${run.countShown ? "shown" : "abi"}">`;
+        body += `<rect class="count-cell" x="${ROW_X}" y="${y}" width="${ROW_W}" height="40"/>`;
+        body += `<text x="${ROW_X + 8}" y="${y + 16}">${esc(`${count}: ${where}`)}</text>`;
+        body += `<text class="small" x="${ROW_X + 8}" y="${y + 32}">${esc(source)}</text>`;
+        body += "</g>";
+        table.push([
+          run.countShown ? countName : "start of G",
+          g.starts,
+          run.countShown ? run.countBytes : "not shown",
+          run.countShown
+            ? `the number of rows new[] keeps: request ${g.request} starts here, row 0 ${plural(run.countBytes, "byte", "bytes")} in`
+            : `request ${g.request}'s storage; no line shows row 0 (the C++ ABI puts it ${COUNT_BYTES} bytes in, after the count)`,
+        ]);
+        y += 40;
+      } else {
+        body += `<g data-count="abi">`;
+        body += `<rect class="count-cell" x="${ROW_X}" y="${y}" width="${ROW_W}" height="30"/>`;
+        body += `<text x="${ROW_X + 8}" y="${y + 19}">${esc(`${count} (${COUNT_BYTES} bytes at ${countName})`)}</text>`;
+        body += "</g>";
+        table.push([countName, plusHex(g.address, -COUNT_BYTES), COUNT_BYTES, "the number of rows new[] keeps (C++ ABI; not in the transcript)"]);
+        y += 30;
+      }
     }
     const rowsTop = y;
     for (const item of lanes) {
@@ -385,7 +483,8 @@
       const blocksOfRow = run.byRow.get(row) || [];
       const own = blocksOfRow.find((b) => (b.kind === "E" || b.kind === "Z") && stateAt(b, step));
       const temporary = blocksOfRow.find((b) => b.kind === "T" && stateAt(b, step));
-      const destroyed = run.rowEnd.has(row) && run.rowEnd.get(row) <= step;
+      // Every row is gone once the block of rows is.
+      const destroyed = (run.rowEnd.has(row) && run.rowEnd.get(row) <= step) || g.given <= step;
       const cy = y + LANE / 2;
       if (gState) {
         body += `<rect class="row-object${destroyed ? " destroyed" : ""}" x="${ROW_X + 8}" y="${y + 4}" width="${ROW_W - 16}" height="${LANE - 8}"/>`;
@@ -435,7 +534,8 @@
     let head = "";
     if (g && gState) {
       const held = heldAtEnd.has("G");
-      const label = `G: block of rows at ${g.address} (row 0), ${plural(run.rowCount, "row", "rows")}` +
+      const at = g.address === null ? "(row 0 not shown)" : `at ${g.address} (row 0)`;
+      const label = `G: block of rows ${at}` + (run.rowCount > 0 ? `, ${plural(run.rowCount, "row", "rows")}` : "") +
         (gState === "given-back" ? ", given back" : held ? ", still held" : "");
       head += `<g data-block="G" data-state="${gState}">`;
       head += `<rect class="${gState === "given-back" ? "gone" : "kind-G"}" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${gBottom - top}"/>`;
@@ -445,9 +545,13 @@
       }
       head += `<text class="strong" x="${ROW_X}" y="${top - 10}">${esc(label)}</text>`;
       head += "</g>";
-      table.unshift(["G", g.address, "not shown", gState === "given-back" ? "given back on this line" : held ? "still held at the end" : "live"]);
+      const rowBytes = run.countShown ? `${g.bytesRequested - run.countBytes} of request ${g.request}'s ${g.bytesRequested}` : "not shown";
+      table.unshift(["G", g.address, rowBytes, gState === "given-back" ? "given back on this line" : held ? "still held at the end" : "live"]);
+    } else if (!g || step < g.taken) {
+      const text = run.lab ? "No block yet: storage becomes a block on the line that uses it." : "Nothing yet.";
+      head += `<text x="${ROW_X}" y="${top - 10}">${text}</text>`;
     } else {
-      head += `<text x="${ROW_X}" y="${top - 10}">${step === 0 ? "Nothing yet." : "No block of rows is held."}</text>`;
+      head += `<text x="${ROW_X}" y="${top - 10}">No block of rows is held.</text>`;
     }
     // Blocks the drawing does not know where to put still count.
     let others = "";
@@ -491,7 +595,7 @@
     const steps = Math.max(run.steps, 1);
     const x = (s) => labelW + ((s - 1) / steps) * plotW;
     const height = top + blocks.length * laneH + (hidden ? 24 : 8) + 8;
-    const width = labelW + plotW + 60;
+    const width = labelW + plotW + (run.lab ? 140 : 60);
     let svg = `<svg xmlns="http://www.w3.org/2000/svg" role="img" aria-label="${esc(`Lifetimes of ${plural(blocks.length, "block", "blocks")}${hidden ? ` (${hidden} more not shown)` : ""} over ${plural(run.steps, "line", "lines")}`)}" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">`;
     // Ticks at 1 and at multiples of a round step, about ten of them.
     const magnitude = Math.pow(10, Math.floor(Math.log10(Math.max(1, steps / 10))));
@@ -507,19 +611,42 @@
       svg += `<text class="small" x="${x(s) + 2}" y="${top - 10}">${s}</text>`;
     }
     svg += `<rect class="cursor" x="${x(step)}" y="${top - 4}" width="${Math.max(2, plotW / steps)}" height="${height - top - 4}"/>`;
+    const lineOf = (at) => (at === null || at === Infinity ? null : run.records[at - 1].line);
     blocks.forEach((block, i) => {
       const y = top + i * laneH;
       const end = block.given === Infinity ? steps + 1 : block.given + 1;
       const label = `${block.name} ${block.address === null ? "" : block.address}`;
-      svg += `<g data-bar="${esc(block.name)}">`;
+      // The lines of the bar and of the storage behind it, for a reader that
+      // cannot see them.
+      const spans = { taken: lineOf(block.taken), given: lineOf(block.given), requested: lineOf(block.requestStep), returned: lineOf(block.returnStep) };
+      let attributes = "";
+      for (const [key, value] of Object.entries(spans)) {
+        attributes += value === null ? "" : ` data-${key}="${value}"`;
+      }
+      svg += `<g data-bar="${esc(block.name)}"${attributes}>`;
       svg += `<text x="4" y="${y + 13}"${stateAt(block, step) === "live" ? ' class="strong"' : ""}>${esc(label)}</text>`;
+      let noteX = labelW;
+      if (block.requestStep !== null) {
+        // The storage's life as the allocator tells it, behind the block's.
+        const from = x(block.requestStep);
+        const to = x((block.returnStep === null ? steps : block.returnStep) + 1);
+        svg += `<line class="storage" x1="${from}" y1="${y + laneH / 2}" x2="${to}" y2="${y + laneH / 2}"/>`;
+        svg += `<line class="storage-end" x1="${from}" y1="${y + 4}" x2="${from}" y2="${y + laneH - 4}"/>`;
+        if (block.returnStep !== null) {
+          svg += `<line class="storage-end" x1="${to}" y1="${y + 4}" x2="${to}" y2="${y + laneH - 4}"/>`;
+        }
+        noteX = to;
+      }
       if (block.taken !== Infinity) {
         const x0 = x(block.taken);
         const w = Math.max(2, x(end) - x0);
         svg += `<rect class="kind-${block.kind === "?" ? "G" : block.kind}" x="${x0}" y="${y + 3}" width="${w}" height="${laneH - 6}"/>`;
         svg += `<rect class="bar-edge" x="${x0}" y="${y + 3}" width="${w}" height="${laneH - 6}"/>`;
-        const note = block.given === Infinity ? `held \u2192 (taken line ${block.taken})` : `${block.taken}\u2013${block.given}`;
-        svg += `<text class="small" x="${Math.min(x0 + w + 4, labelW + plotW + 2)}" y="${y + 13}">${esc(note)}</text>`;
+        let note = block.given === Infinity ? `held \u2192 (taken line ${block.taken})` : `${block.taken}\u2013${block.given}`;
+        if (block.requestStep !== null) {
+          note += `; storage ${block.requestStep}\u2013${block.returnStep === null ? "" : block.returnStep}`;
+        }
+        svg += `<text class="small" x="${Math.min(Math.max(x0 + w, noteX) + 4, labelW + plotW + 2)}" y="${y + 13}">${esc(note)}</text>`;
       }
       svg += "</g>";
     });
@@ -661,6 +788,9 @@
         if (e.bytes !== null) {
           parts.push(plural(e.bytes, "byte", "bytes"));
         }
+        if (typeof e.request === "number") {
+          parts.push(`(request ${e.request}: ${plural(e.bytes_requested, "byte", "bytes")} at ${e.starts})`);
+        }
         return esc(parts.join(" "));
       })
       .join("; ");
@@ -673,6 +803,13 @@
     const record = run.records[step - 1];
     let html = `<p><b>Line ${record.line}</b> <span class="text">${esc(record.text)}</span></p>`;
     html += `<p>${esc(record.explanation)}</p>`;
+    const request = REQUEST_LINE.exec(record.text);
+    const asked = request ? run.requests.get(Number(request[1])) : null;
+    if (asked && asked.block) {
+      // A request line takes no block itself: the line that uses it does.
+      const block = asked.block;
+      html += `<p>This storage becomes block ${esc(block.name)} on line ${run.records[block.taken - 1].line}; until then no block of the transcript holds it.</p>`;
+    }
     if (record.taken.length) {
       html += `<p>Takes: ${listBlocks(record.taken)}</p>`;
     }
@@ -680,6 +817,32 @@
       html += `<p>Gives back: ${listBlocks(record.given_back)}</p>`;
     }
     return html;
+  }
+
+  // The notes that depend on whether the allocator's lines are in.
+  function describeNotes(run) {
+    const g = run.blocks.get("G");
+    const count = document.getElementById("count-note");
+    if (!g) {
+      count.hidden = true;
+    } else if (run.countShown) {
+      count.innerHTML =
+        `The ${run.countBytes} bytes in front of row 0 hold the number of rows, which <code>new[]</code> keeps there for <code>delete[]</code>. ` +
+        esc(`The allocator's line shows them: request ${g.request}: ${plural(g.bytesRequested, "byte", "bytes")} at ${g.starts}, `) +
+        esc(`and row 0 is at ${g.address}, ${plural(run.countBytes, "byte", "bytes")} in.`);
+    } else if (g.starts !== null) {
+      count.innerHTML =
+        esc(`The block of rows is request ${g.request}: ${plural(g.bytesRequested, "byte", "bytes")} at ${g.starts}, as the allocator's line shows. `) +
+        `No line shows row 0: by the C++ ABI's rule it is ${COUNT_BYTES} bytes in, after the number of rows that <code>new[]</code> keeps for <code>delete[]</code>.`;
+    }
+    if (Array.from(run.blocks.values()).some((block) => block.kind === "Z" && block.address !== null)) {
+      document.getElementById("z-address").textContent = "(its address shows only in the allocator's lines)";
+    }
+    if (run.lab) {
+      document.getElementById("lifetimes-note").textContent =
+        "Each bar runs from the line that takes a block to the line that gives it back; the thin line behind it, " +
+        "from the allocator's request for its storage to the give back of that storage. The marked column is the current line.";
+    }
   }
 
   function describeEnding(run) {
@@ -702,10 +865,19 @@
     }
     const held = s.held_at_end || [];
     const size = s.rows !== null && s.length !== null ? `${s.rows} \u00d7 ${s.length} grid` : "grid";
+    const failed = Array.from(run.requests).find(([, r]) => r.address === null);
+    const refused = failed ? ` (request ${failed[0]}, for ${plural(failed[1].bytes, "byte", "bytes")}, failed)` : "";
+    const anyRow = Array.from(run.blocks.values()).some((block) => block.row >= 0);
+    let undo = "; the rows were destroyed, the last first, and the block of rows given back";
+    if (!run.blocks.has("G")) {
+      undo = "; no block had been taken, so none is given back";
+    } else if (!anyRow) {
+      undo = "; the block of rows was given back with no row in it";
+    }
     const texts = {
       normal: `Normal teardown of a ${size}: "Array2", then each row destroyed, the last first; every one of the ${s.blocks_given_back} blocks given back.`,
       invalid_index: `Invalid index: "Out of index range" ends the run; nothing is destroyed after it and ${plural(held.length, "block is", "blocks are")} still held: ${held.join(", ")}.`,
-      storage_failure: `Storage failure: the ${size} could not be built; the rows were destroyed, the last first, and the block of rows given back` +
+      storage_failure: `Storage failure: the ${size} could not be built${refused}${undo}` +
         (run.errorLine > 0 ? `; the error line is line ${run.records[run.errorLine - 1].line}: "${run.records[run.errorLine - 1].text}".` : "."),
     };
     ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;
@@ -714,5 +886,6 @@
 
   const run = build(readModel());
   describeEnding(run);
+  describeNotes(run);
   setUp(run);
 })();

@@ -29,8 +29,8 @@ function run(program, args, input) {
   return result;
 }
 
-// The transcript of a ROWS x LENGTH run, failing the N-th storage request if
-// failRequest is given (grid_lab), else of grid_demo (4 x 2).
+// The transcript of a ROWS x LENGTH run (grid_lab), failing the N-th storage
+// request if failRequest is given.
 function transcript(tools, rows, length, failRequest) {
   assert.ok(tools.lab, "--lab is needed for a grid of another size or a failing request");
   const args = [String(rows), String(length)];
@@ -39,6 +39,30 @@ function transcript(tools, rows, length, failRequest) {
   }
   const result = run(tools.lab, args);
   return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+}
+
+// The same run with the allocator's lines, as `grid_lab ... --requests 2>&1`
+// gives it: both streams into one file, so that the lines keep their order.
+function labStream(tools, rows, length, failRequest) {
+  assert.ok(tools.lab, "--lab is needed for the allocator's lines");
+  const args = [String(rows), String(length), "--requests"];
+  if (failRequest !== undefined) {
+    args.push("--fail-request", String(failRequest));
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "grid-lab-"));
+  const file = path.join(dir, "stream");
+  const fd = fs.openSync(file, "w");
+  try {
+    const result = spawnSync(tools.lab, args, { stdio: ["ignore", fd, fd] });
+    if (result.error) {
+      throw result.error;
+    }
+  } finally {
+    fs.closeSync(fd);
+  }
+  const text = fs.readFileSync(file, "utf8");
+  fs.rmSync(dir, { recursive: true, force: true });
+  return text;
 }
 
 // The model of a transcript as JSON Lines (grid_explain --json), and its
@@ -64,22 +88,35 @@ function givenBackSets(jsonl) {
   return parseModel(jsonl).records.map((r) => r.given_back.map((e) => e.block).sort());
 }
 
+// Each block's span, straight from the model: the line that takes it, the
+// line that gives it back (Infinity while held), and its storage request.
+function spansOf(jsonl) {
+  const spans = new Map();
+  const spanOf = (entry) => {
+    const span = spans.get(entry.block) || { taken: Infinity, given: Infinity };
+    if (entry.request !== undefined) {
+      span.request = entry.request;
+      span.starts = entry.starts;
+    }
+    spans.set(entry.block, span);
+    return span;
+  };
+  for (const record of parseModel(jsonl).records) {
+    for (const entry of record.taken) {
+      const span = spanOf(entry);
+      span.taken = Math.min(span.taken, entry.line !== undefined ? entry.line : record.line);
+    }
+    for (const entry of record.given_back) {
+      spanOf(entry).given = record.line;
+    }
+  }
+  return spans;
+}
+
 // For each line K (1..N), the names of the blocks alive after line K.
 function liveSets(jsonl) {
   const records = parseModel(jsonl).records;
-  const spans = new Map();
-  for (const record of records) {
-    for (const entry of record.taken) {
-      const span = spans.get(entry.block) || { taken: Infinity, given: Infinity };
-      span.taken = Math.min(span.taken, entry.line !== undefined ? entry.line : record.line);
-      spans.set(entry.block, span);
-    }
-    for (const entry of record.given_back) {
-      const span = spans.get(entry.block) || { taken: Infinity, given: Infinity };
-      span.given = record.line;
-      spans.set(entry.block, span);
-    }
-  }
+  const spans = spansOf(jsonl);
   return records.map((record) =>
     Array.from(spans)
       .filter(([, s]) => s.taken <= record.line && s.given > record.line)
@@ -190,9 +227,11 @@ module.exports = {
   programs,
   run,
   transcript,
+  labStream,
   modelOf,
   pageOf,
   parseModel,
+  spansOf,
   liveSets,
   givenBackSets,
   writePage,
