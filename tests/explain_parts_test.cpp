@@ -519,7 +519,7 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
         {"empty", "", "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")", 0},
         {"a temporary on the block of rows", replaced("8000    0", "1000    0"),
          "line 2: expected row 0's temporary in a block of its own, found \"[1] arr1 new   1000    0   len:2\" (it "
-         "shares its address with G, held since line 1)",
+         "overlaps G, held since line 1)",
          1},
         {"a copy on the temporary", replaced("arr1 new    4000", "arr1 new    8004"),
          "line 5: expected a block of row 0's own, found \"[deep_copy] arr1 new    8004\" (it overlaps T0, held "
@@ -535,6 +535,16 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          "line 26: expected the end of the transcript, found \"grid_demo: the grid could not be built: "
          "std::bad_alloc\"",
          25},
+        {"rows too close to hold a row", replaced("this  :  1010", "this  :  1003"),
+         "line 12: expected row 1's assignment at a row's size past row 0, found \"operator=   this  :  1003\" (rows 3 "
+         "bytes apart cannot each hold a pointer and a length)",
+         11},
+        {"rows past the end of memory",
+         "arr2 new   ffffffffffffffe0\noperator=   this  :  ffffffffffffffe0\n[deep_copy] arr1 new    1000\nArray1\n"
+         "&arr2[i] Array1D()   ffffffffffffffe0\noperator=   this  :  fffffffffffffff0\n",
+         "line 6: expected row 1 inside memory, found \"operator=   this  :  fffffffffffffff0\" (it runs past the end "
+         "of memory)",
+         5},
         {"a line too long", "arr2 new   1000\n" + std::string(5000, 'x') + "\n",
          "line 2: a line longer than 4096 characters; not a transcript", 1},
         {"a negative length's failure for an empty row block",
@@ -551,6 +561,16 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
         EXPECT_EQ(told.lines.size(), c.lines_told);
         EXPECT_EQ(told.summary, "");
     }
+}
+
+TEST(TranscriptReader, TellsARequestOfAnImpossibleSizeAsItIs)
+{
+    const Told told = read_transcript("grid_lab: request 1: 18446744073709551615 bytes: fails\n"
+                                      "grid_demo: the grid could not be built: std::bad_alloc\n");
+    ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    ASSERT_FALSE(told.lines.empty());
+    EXPECT_EQ(told.lines[0], "1|grid_lab: request 1: 18446744073709551615 bytes: fails|storage request 1: "
+                             "18446744073709551615 bytes: it fails with std::bad_alloc|||");
 }
 
 TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)

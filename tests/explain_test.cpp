@@ -182,6 +182,13 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         return lines;
     };
     const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
+    const std::string copy_zero = good[10].substr(std::string("[deep_copy] arr1 new    ").size());
+    // A line put before line `before`.
+    const auto inserted = [&good](std::size_t before, const std::string& text) {
+        Lines lines = good;
+        lines.insert(lines.begin() + static_cast<long>(before - 1), text);
+        return lines;
+    };
     const std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
         {"a give-back missing", without(9), 9},
@@ -191,8 +198,35 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         {"the block of rows outside its request", with(1, "grid_lab: request 1: 40 bytes at " + row_zero), 4},
         {"a block of rows too small for its rows", with(1, good[0].substr(0, 21) + "24" + good[0].substr(23)), 20},
         {"a request after the transcript began", Lines(good.begin() + 3, good.end()), 2},
+        {"a request that no line uses", inserted(32, "grid_lab: request 8: 8 bytes at 10"), 33},
+        {"a request where a block is still held", inserted(32, "grid_lab: request 8: 8 bytes at " + copy_zero), 32},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const ChildResult result = explain(join(c.lines));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
+            << result.err;
+    }
+
+    // A failure of the copy of row 0 (request 5), damaged.
+    const Lines failed_lines = failed.out_lines();
+    ASSERT_EQ(failed_lines[9], "grid_lab: request 5: 8 bytes: fails");
+    const auto failed_with = [&failed_lines](std::size_t line, const std::string& text) {
+        Lines lines = failed_lines;
+        lines[line - 1] = text;
+        return lines;
+    };
+    Lines unreported = failed_lines;
+    unreported.erase(unreported.begin() + 9);
+    const std::vector<Case> failures = {
+        {"a failure with no request failed", unreported, 10},
+        {"a failed request of another size", failed_with(10, "grid_lab: request 5: 16 bytes: fails"), 11},
+        {"the report of another failure",
+         failed_with(failed_lines.size(), "grid_demo: the grid could not be built: std::bad_array_new_length"),
+         static_cast<int>(failed_lines.size())},
+    };
+    for (const Case& c : failures) {
         SCOPED_TRACE(c.damage);
         const ChildResult result = explain(join(c.lines));
         EXPECT_EQ(result.status, 1);
@@ -269,6 +303,18 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         const std::string word = address_of(line, 0);
         return text.replace(text.find(word), word.size(), address);
     };
+    const auto offset = [](const std::string& address, long bytes) {
+        std::array<char, 32> hex{};
+        std::snprintf(hex.data(), hex.size(), "%llx",
+                      std::stoull(address, nullptr, 16) + static_cast<unsigned long long>(bytes));
+        return std::string(hex.data());
+    };
+    const std::string row_zero = address_of(1, 0);
+    Lines later_row_temporary = good;
+    later_row_temporary[1] = placed_at(2, offset(row_zero, 48));
+    later_row_temporary[2] = placed_at(3, offset(row_zero, 52));
+    Lines appended = good;
+    appended.emplace_back("grid_lab: no request failed: the run made 12 requests");
     Lines stray = good;
     stray.emplace_back("Array1");
     const Lines truncated(good.begin(), good.begin() + 44);
@@ -301,9 +347,14 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a temporary at another row's live copy", with(10, placed_at(10, address_of(5, 0))), 10,
          "(it shares its address with E0, held since line 5)"},
         {"a copy placed on a row object", with(5, placed_at(5, address_of(1, 0))), 5,
-         "(it shares its address with G, held since line 1)"},
+         "(it overlaps G, held since line 1)"},
         {"a temporary on the block of rows", with(2, placed_at(2, address_of(1, 0))), 2,
+         "(it overlaps G, held since line 1)"},
+        {"a temporary on the row count in front of row 0", with(2, placed_at(2, offset(row_zero, -8))), 2,
          "(it shares its address with G, held since line 1)"},
+        {"a temporary where a later row turns out to lie", later_row_temporary, 28,
+         "(it overlaps T0, taken at line 2)"},
+        {"a word that no request failed with a wrong count", appended, 48, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -461,14 +512,19 @@ TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
     struct Case {
         std::vector<std::string> argv;
         std::string error;
+        std::string reason; // what standard error says was wrong
     };
     const std::vector<Case> cases = {
-        {{GRID_EXPLAIN_PATH, "a", "b"}, "usage: grid_explain"},
-        {{GRID_EXPLAIN_PATH, "--verbose"}, "usage: grid_explain"},
-        {{GRID_EXPLAIN_PATH, "--json", "--summary"}, "usage: grid_explain"},
-        {{GRID_EXPLAIN_PATH, "--help", "x"}, "usage: grid_explain"},
-        {{GRID_EXPLAIN_PATH, "/nonexistent/transcript"}, "grid_explain: cannot read /nonexistent/transcript: "},
-        {{GRID_EXPLAIN_PATH, "/tmp"}, "grid_explain: cannot read /tmp: "},
+        {{GRID_EXPLAIN_PATH, "a", "b"}, "usage: grid_explain", "\ngrid_explain: one file at most: b\n"},
+        {{GRID_EXPLAIN_PATH, "--verbose"}, "usage: grid_explain", "\ngrid_explain: unknown option: --verbose\n"},
+        {{GRID_EXPLAIN_PATH, "--json", "--summary"},
+         "usage: grid_explain",
+         "\ngrid_explain: one view at a time: --summary\n"},
+        {{GRID_EXPLAIN_PATH, "--help", "x"},
+         "usage: grid_explain",
+         "\ngrid_explain: --help takes nothing else: --help\n"},
+        {{GRID_EXPLAIN_PATH, "/nonexistent/transcript"}, "grid_explain: cannot read /nonexistent/transcript: ", ""},
+        {{GRID_EXPLAIN_PATH, "/tmp"}, "grid_explain: cannot read /tmp: Is a directory\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.back());
@@ -476,6 +532,7 @@ TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind(c.error, 0), 0U) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
     }
 
     const ChildResult full = explain(run_program({GRID_DEMO_PATH}).out, {}, Stdout::full_device);

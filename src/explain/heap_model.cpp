@@ -59,7 +59,7 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
     } else {
         const std::uint64_t start = block.storage_start();
         const std::uint64_t bytes = block.requested ? block.bytes_requested : block.bytes_known ? block.bytes : 0;
-        const std::uint64_t size = bytes > 0 ? bytes : 1;
+        const std::uint64_t size = (bytes > 0 ? bytes : 1) + (block.requested ? 0 : block.lead);
         if (size > std::numeric_limits<std::uint64_t>::max() - start) {
             conflict_ = "it runs past the end of memory";
             return false;
@@ -101,6 +101,23 @@ bool HeapModel::give_back(const BlockEvent& block)
         return false;
     }
     ++given_back_;
+    return true;
+}
+
+bool HeapModel::clear_of(std::uint64_t start, std::uint64_t bytes)
+{
+    BlockEvent probe;
+    probe.address_known = true;
+    probe.address = start;
+    probe.bytes_known = true;
+    probe.bytes = bytes;
+    if (!take(probe, 0)) {
+        return false;
+    }
+    // Not a block: only a look.
+    by_address_.erase(start);
+    --taken_;
+    --taken_by_kind_.at(kind_index(probe.name.kind));
     return true;
 }
 

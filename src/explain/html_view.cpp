@@ -20,21 +20,21 @@ void HtmlView::line(const LineRecord& record)
     if (record.number > max_lines) {
         too_long_ = true;
     }
-    if (!too_long_) {
+    if (!too_long_ && records_ != nullptr) {
         json_.line(record);
     }
 }
 
 void HtmlView::summary(const Summary& summary)
 {
-    if (!too_long_) {
+    if (!too_long_ && records_ != nullptr) {
         json_.summary(summary);
     }
 }
 
 void HtmlView::problem(const Problem& problem)
 {
-    if (!too_long_) {
+    if (!too_long_ && records_ != nullptr) {
         json_.problem(problem);
     }
 }

@@ -25,22 +25,38 @@ constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
 constexpr std::size_t name_size = 24;
 constexpr std::size_t quoted_address_size = 2 * sizeof(std::uint64_t) + sizeof R"(,"starts":"")";
 
-constexpr std::array<bool, char_values> make_escaped()
+// 1 for the characters a JSON string cannot hold as they are, and those that
+// could end a script element; 0 for the others.
+constexpr std::array<unsigned char, char_values> make_escaped()
 {
-    std::array<bool, char_values> table{};
+    std::array<unsigned char, char_values> table{};
     for (std::size_t c = 0; c < char_values; ++c) {
-        table.at(c) = c < ' ' || c >= ascii_end || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+        const bool escape = c < ' ' || c >= ascii_end || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+        table.at(c) = escape ? 1 : 0;
     }
     return table;
 }
 
-// The characters a JSON string cannot hold as they are, and those that could
-// end a script element.
-constexpr std::array<bool, char_values> escaped = make_escaped();
+constexpr std::array<unsigned char, char_values> escaped = make_escaped();
 
-bool needs_escape(unsigned char c)
+unsigned escape_mark(char c)
 {
-    return escaped.at(c);
+    return escaped.at(static_cast<unsigned char>(c));
+}
+
+// Where the first character that needs an escape is, or end. Four a step,
+// their marks taken together: most strings need no escape at all.
+const char* first_escaped(const char* at, const char* end)
+{
+    constexpr std::ptrdiff_t step = 4;
+    while (end - at >= step &&
+           (escape_mark(at[0]) | escape_mark(at[1]) | escape_mark(at[2]) | escape_mark(at[3])) == 0) {
+        at += step;
+    }
+    while (at != end && escape_mark(*at) == 0) {
+        ++at;
+    }
+    return at;
 }
 
 } // namespace
@@ -48,14 +64,16 @@ bool needs_escape(unsigned char c)
 void JsonView::string(std::string_view text)
 {
     out_.append("\"");
-    std::size_t plain = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (!needs_escape(c)) {
-            continue;
+    const char* const end = text.data() + text.size();
+    const char* at = text.data();
+    for (;;) {
+        const char* const plain_end = first_escaped(at, end);
+        out_.append(std::string_view(at, static_cast<std::size_t>(plain_end - at)));
+        if (plain_end == end) {
+            break;
         }
-        out_.append(text.substr(plain, at - plain));
-        plain = at + 1;
+        const auto c = static_cast<unsigned char>(*plain_end);
+        at = plain_end + 1;
         if (c == '"' || c == '\\') {
             const std::array<char, 2> escape = {'\\', static_cast<char>(c)};
             out_.append(std::string_view(escape.data(), escape.size()));
@@ -67,7 +85,6 @@ void JsonView::string(std::string_view text)
             out_.append(std::string_view(escape.data(), escape.size() - 1));
         }
     }
-    out_.append(text.substr(plain));
     out_.append("\"");
 }
 

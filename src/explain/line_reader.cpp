@@ -11,6 +11,25 @@ bool LineReader::fill()
 
 LineReader::Result LineReader::next(std::string_view& line)
 {
+    // The usual case first: the whole line lies in the buffer.
+    const char* const from = buffer_.data() + start_;
+    const void* const newline = std::memchr(from, '\n', end_ - start_);
+    if (newline != nullptr) {
+        std::string_view found(from, static_cast<std::size_t>(static_cast<const char*>(newline) - from));
+        if (!found.empty() && found.back() == '\r') {
+            found.remove_suffix(1);
+        }
+        if (found.size() <= max_line) {
+            start_ += static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
+            line = found;
+            return Result::line;
+        }
+    }
+    return next_across_buffers(line);
+}
+
+LineReader::Result LineReader::next_across_buffers(std::string_view& line)
+{
     line_.clear();
     bool any = false;
     bool whole_in_buffer = false;

@@ -20,6 +20,7 @@ public:
     Result next(std::string_view& line);
 
 private:
+    Result next_across_buffers(std::string_view& line);
     bool fill();
 
     std::FILE* input_;

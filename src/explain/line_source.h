@@ -57,7 +57,7 @@ private:
         ++number_;
         switch (reader_.next(text_)) {
         case LineReader::Result::line:
-            line_ = parse_line(text_);
+            parse_line(text_, line_);
             return;
         case LineReader::Result::end:
             state_ = State::end;

@@ -31,6 +31,13 @@ constexpr const char* usage = "usage: grid_explain [--summary | --json | --html]
 
 enum class Format { text, summary, json, html };
 
+int usage_failure(const char* what, std::string_view argument)
+{
+    std::fputs(usage, stderr);
+    std::fprintf(stderr, "grid_explain: %s: %.*s\n", what, static_cast<int>(argument.size()), argument.data());
+    return usage_error;
+}
+
 // Forwards to a view and remembers the problem, for standard error.
 class Recorder : public View {
 public:
@@ -80,6 +87,7 @@ int explain(std::FILE* input, const char* name, Format format)
     LineSource lines(input);
     TranscriptReader reader(lines, recorder);
     const TranscriptReader::Result result = reader.read();
+    const int read_errno = errno; // before any write can change it
     if (page != nullptr && result != TranscriptReader::Result::read_error) {
         if (page->too_long()) {
             std::fprintf(stderr, "grid_explain: more than %" PRId64 " lines: too long for a page\n",
@@ -94,7 +102,7 @@ int explain(std::FILE* input, const char* name, Format format)
     // What was explained before a problem stays on standard output.
     const bool written = out.flush() && std::fflush(stdout) == 0;
     if (result == TranscriptReader::Result::read_error) {
-        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(errno));
+        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(read_errno));
         return usage_error;
     }
     if (result == TranscriptReader::Result::inconsistent) {
@@ -119,8 +127,7 @@ int main(int argc, char** argv)
         const std::string_view argument = argv[k];
         if (argument == "--help" || argument == "-h") {
             if (argc != 2) {
-                std::fputs(usage, stderr);
-                return usage_error;
+                return usage_failure("--help takes nothing else", argument);
             }
             std::fputs(usage, stdout);
             return consistent;
@@ -130,9 +137,12 @@ int main(int argc, char** argv)
             format_given = true;
         } else if (file == nullptr && (argument == "-" || argument.empty() || argument[0] != '-')) {
             file = argv[k];
+        } else if (argument == "--summary" || argument == "--json" || argument == "--html") {
+            return usage_failure("one view at a time", argument);
+        } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
+            return usage_failure("unknown option", argument);
         } else {
-            std::fputs(usage, stderr);
-            return usage_error;
+            return usage_failure("one file at most", argument);
         }
     }
     if (file == nullptr || std::string_view(file) == "-") {

@@ -1,9 +1,10 @@
 #ifndef GRID_EXPLAIN_OUTPUT_BUFFER_H
 #define GRID_EXPLAIN_OUTPUT_BUFFER_H
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,12 +44,10 @@ public:
 
     void append_number(std::int64_t number)
     {
-        constexpr std::size_t longest = 20;
-        if (buffer_.size() - used_ < longest) {
+        if (buffer_.size() - used_ < longest_decimal) {
             flush();
         }
-        const auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), number);
-        used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+        used_ = static_cast<std::size_t>(write_decimal(buffer_.data() + used_, number) - buffer_.data());
     }
 
     // Room for up to size characters written in place, then commit() of

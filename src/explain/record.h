@@ -42,11 +42,14 @@ struct BlockEvent {
     std::int64_t request = 0;
     std::uint64_t starts = 0;
     std::uint64_t bytes_requested = 0;
+    // Without them, the bytes the block holds in front of its address: the
+    // row count new[] keeps before row 0, by the C++ ABI's rule.
+    std::uint64_t lead = 0;
 
     // Where the storage starts, as far as the input shows it.
     [[nodiscard]] std::uint64_t storage_start() const
     {
-        return requested ? starts : address;
+        return requested ? starts : address - lead;
     }
 };
 

@@ -1,8 +1,9 @@
 #ifndef GRID_EXPLAIN_SHORT_TEXT_H
 #define GRID_EXPLAIN_SHORT_TEXT_H
 
+#include "decimal.h"
+
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -33,10 +34,13 @@ public:
     }
     void append_number(std::int64_t number)
     {
-        constexpr std::size_t longest = 20; // digits and sign of an int64
-        std::array<char, longest> digits{};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-        append(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+        if (capacity - used_ >= longest_decimal) {
+            used_ = static_cast<std::size_t>(write_decimal(text_.data() + used_, number) - text_.data());
+            return;
+        }
+        std::array<char, longest_decimal> digits{};
+        char* const end = write_decimal(digits.data(), number);
+        append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
     }
     void clear()
     {

@@ -1,29 +1,19 @@
 #include "text_view.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t number_width = 6;
 constexpr std::size_t line_column = 44;
-constexpr std::uint64_t decimal_base = 10;
 // Rows shown at each end of a larger grid's memory map, and cells in a row.
 constexpr std::size_t map_rows_each_end = 4;
 constexpr std::int64_t map_cells = 8;
-
-std::size_t digit_count(std::int64_t number)
-{
-    std::size_t digits = 1;
-    for (auto rest = static_cast<std::uint64_t>(number); rest >= decimal_base; rest /= decimal_base) {
-        ++digits;
-    }
-    return digits;
-}
 
 std::string hex(std::uint64_t address)
 {
@@ -137,33 +127,52 @@ std::string summary_text(const Summary& s)
     return text + ending_line(s);
 }
 
+// Brings the number column to number. Most often it is one more than the
+// line before, and then it counts on as an odometer does, from the last digit.
+void TextView::count_to(std::int64_t number)
+{
+    if (number == column_number_ + 1) {
+        std::size_t at = column_.size() - 1;
+        while (column_.at(at) == '9') {
+            column_.at(at) = '0';
+            --at;
+        }
+        column_.at(at) = column_.at(at) == ' ' ? '1' : static_cast<char>(column_.at(at) + 1);
+    } else {
+        column_.fill(' ');
+        write_digits_before(column_.data() + column_.size(), static_cast<std::uint64_t>(number));
+    }
+    column_number_ = number;
+}
+
 void TextView::line(const LineRecord& record)
 {
     if (summary_only_) {
         return;
     }
-    // Written in place: this runs for every line of a long transcript.
-    constexpr std::size_t longest_number = 20;
-    std::array<char, number_width + longest_number> number{};
-    number.fill(' ');
-    const std::size_t digits = digit_count(record.number);
-    const std::size_t number_start = digits < number_width ? number_width - digits : 0;
-    std::to_chars(number.data() + number_start, number.data() + number.size(), record.number);
-    const std::size_t number_end = number_start + digits;
-    const std::size_t blanks = record.text.size() < line_column ? line_column - record.text.size() : 2;
-    const std::size_t size =
-        std::max(number_end, number_width) + 2 + record.text.size() + blanks + record.explanation.size() + 1;
-    char* const start = out_.room(size);
+    // Written in place, with blanks of a fixed width set first and the text
+    // over them: this runs for every line of a long transcript.
+    constexpr std::int64_t widest_in_its_columns = 999999;
+    const std::string_view text = record.text;
+    const std::size_t text_size = text.size() < line_column ? line_column : text.size() + 2;
+    char* const start = out_.room(longest_decimal + 2 + text_size + record.explanation.size() + 1);
     char* at = start;
-    const std::size_t number_size = std::max(number_end, number_width);
-    std::memcpy(at, number.data(), number_size);
-    at += number_size;
-    *at++ = ' ';
-    *at++ = ' ';
-    std::memcpy(at, record.text.data(), record.text.size());
-    at += record.text.size();
-    std::memset(at, ' ', blanks);
-    at += blanks;
+    if (record.number > 0 && record.number <= widest_in_its_columns) {
+        count_to(record.number);
+        std::memcpy(at, column_.data(), number_width);
+        at += number_width;
+    } else {
+        at = write_decimal(at, record.number);
+    }
+    std::memcpy(at, "  ", 2);
+    at += 2;
+    if (text.size() < line_column) {
+        std::memset(at, ' ', line_column);
+    } else {
+        std::memcpy(at + text.size(), "  ", 2);
+    }
+    std::memcpy(at, text.data(), text.size());
+    at += text_size;
     std::memcpy(at, record.explanation.data(), record.explanation.size());
     at += record.explanation.size();
     *at++ = '\n';

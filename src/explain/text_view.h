@@ -4,6 +4,8 @@
 #include "output_buffer.h"
 #include "record.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 // Tells the run as text: each line with its number and what happened, then
@@ -11,7 +13,10 @@
 // summary.
 class TextView : public View {
 public:
-    TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only) {}
+    TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only)
+    {
+        column_.fill(' ');
+    }
 
     [[nodiscard]] bool wants_lines() const override
     {
@@ -22,8 +27,14 @@ public:
     void problem(const Problem& /*problem*/) override {}
 
 private:
+    static constexpr std::size_t number_width = 6;
+    void count_to(std::int64_t number);
+
     OutputBuffer& out_;
     bool summary_only_;
+    // The number column of the line told last, right-aligned.
+    std::array<char, number_width> column_{};
+    std::int64_t column_number_ = 0;
 };
 
 // The summary as text, beginning with its heading "Summary".

@@ -9,267 +9,245 @@ namespace {
 
 constexpr std::uint64_t decimal_base = 10;
 
-// One more than the value of each lowercase hexadecimal digit, 0 for any
-// other character.
+// The value of each lowercase hexadecimal digit, and not_hex for any other
+// character.
 constexpr std::size_t char_values = 256;
+constexpr unsigned char not_hex = 16;
 using DigitTable = std::array<unsigned char, char_values>;
 
 constexpr DigitTable make_hex_digits()
 {
     constexpr std::string_view digits = "0123456789abcdef";
     DigitTable table{};
+    for (unsigned char& value : table) {
+        value = not_hex;
+    }
     for (std::size_t value = 0; value < digits.size(); ++value) {
-        table.at(static_cast<unsigned char>(digits[value])) = static_cast<unsigned char>(value + 1);
+        table.at(static_cast<unsigned char>(digits[value])) = static_cast<unsigned char>(value);
     }
     return table;
 }
 
 constexpr DigitTable hex_digits = make_hex_digits();
 
-bool take_address(std::string_view& text, std::uint64_t& address)
-{
-    constexpr std::size_t max_digits = 16;
-    std::size_t digits = 0;
-    address = 0;
-    while (digits < text.size()) {
-        const unsigned digit = hex_digits.at(static_cast<unsigned char>(text[digits]));
-        if (digit == 0) {
-            break;
-        }
-        if (++digits > max_digits) {
-            return false;
-        }
-        address = (address << 4U) | (digit - 1);
-    }
-    if (digits == 0 || (digits > 1 && text[0] == '0')) {
-        return false;
-    }
-    text.remove_prefix(digits);
-    return true;
-}
-
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// An unsigned decimal number up to limit, without leading zero.
-bool take_unsigned(std::string_view& text, std::uint64_t limit, std::uint64_t& number)
-{
-    // Nineteen digits cannot overflow; a twentieth is checked on its own.
-    constexpr std::size_t safe_digits = 19;
-    std::size_t at = 0;
-    number = 0;
-    while (at < text.size() && at < safe_digits && is_digit(text[at])) {
-        number = number * decimal_base + static_cast<std::uint64_t>(text[at] - '0');
-        ++at;
-    }
-    if (at == safe_digits && at < text.size() && is_digit(text[at])) {
-        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
-        if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / decimal_base) {
-            return false;
-        }
-        number = number * decimal_base + digit;
-        ++at;
-    }
-    if (at == 0 || (at > 1 && text[0] == '0') || number > limit || (at < text.size() && is_digit(text[at]))) {
-        return false;
-    }
-    text.remove_prefix(at);
-    return true;
-}
-
-// A decimal integer of 32 bits, as "%d" writes it.
-bool take_number(std::string_view& text, std::int64_t& number)
-{
-    constexpr std::size_t max_digits = 10;
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::size_t first = negative ? 1 : 0;
-    std::size_t at = first;
-    std::int64_t magnitude = 0;
-    while (at < text.size() && is_digit(text[at])) {
-        if (at - first == max_digits) {
-            return false;
-        }
-        magnitude = magnitude * static_cast<std::int64_t>(decimal_base) + (text[at] - '0');
-        ++at;
-    }
-    const std::size_t digits = at - first;
-    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
-    if (digits == 0 || (digits > 1 && text[first] == '0') || magnitude > largest + (negative ? 1 : 0) ||
-        (negative && magnitude == 0)) {
-        return false;
-    }
-    number = negative ? -magnitude : magnitude;
-    text.remove_prefix(at);
-    return true;
-}
-
-bool take_text(std::string_view& text, std::string_view fixed)
-{
-    if (text.size() < fixed.size() || std::memcmp(text.data(), fixed.data(), fixed.size()) != 0) {
-        return false;
-    }
-    text.remove_prefix(fixed.size());
-    return true;
-}
-
-bool begins(std::string_view line, std::string_view beginning)
-{
-    return line.substr(0, beginning.size()) == beginning;
-}
-
-// Reads a line from the front, piece by piece, as its form says; once a
-// piece does not match, the rest is skipped and the line is no match.
+// Reads a line from the front, piece by piece, as its form says: each piece
+// is false when it does not match, and the line is then no match. Inline,
+// and in one pass over the characters: this runs for every line.
 class Cursor {
 public:
-    explicit Cursor(std::string_view line) : rest_(line) {}
+    explicit Cursor(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
     // Inline, so that a literal's length is known where it is compared.
-    Cursor& text(std::string_view fixed)
+    bool text(std::string_view fixed)
     {
-        ok_ = ok_ && rest_.size() >= fixed.size() && std::memcmp(rest_.data(), fixed.data(), fixed.size()) == 0;
-        if (ok_) {
-            rest_.remove_prefix(fixed.size());
+        if (static_cast<std::size_t>(end_ - at_) < fixed.size() || std::memcmp(at_, fixed.data(), fixed.size()) != 0) {
+            return false;
         }
-        return *this;
+        at_ += fixed.size();
+        return true;
     }
-    Cursor& address(std::uint64_t& address)
+
+    // Lowercase hexadecimal without leading zero, of at most 64 bits. The
+    // digits are read to the last before they are judged, as are those of a
+    // number: a value that wraps around is too long, and fails.
+    bool address(std::uint64_t& address)
     {
-        ok_ = ok_ && take_address(rest_, address);
-        return *this;
+        constexpr std::ptrdiff_t max_digits = 16;
+        const char* const first = at_;
+        const char* at = first;
+        std::uint64_t value = 0;
+        unsigned digit = 0;
+        while (at != end_ && (digit = hex_digits.at(static_cast<unsigned char>(*at))) != not_hex) {
+            value = (value << 4U) | digit;
+            ++at;
+        }
+        at_ = at;
+        address = value;
+        const std::ptrdiff_t digits = at - first;
+        return digits > 0 && digits <= max_digits && (digits == 1 || *first != '0');
     }
-    Cursor& number(std::int64_t& number)
+
+    // A decimal integer of 32 bits, as "%d" writes it.
+    bool number(std::int64_t& number)
     {
-        ok_ = ok_ && take_number(rest_, number);
-        return *this;
+        constexpr std::ptrdiff_t max_digits = 10;
+        constexpr std::uint64_t largest = std::numeric_limits<std::int32_t>::max();
+        const bool negative = at_ != end_ && *at_ == '-';
+        const char* const first = negative ? at_ + 1 : at_;
+        const char* at = first;
+        std::uint64_t magnitude = 0;
+        while (at != end_ && is_digit(*at)) {
+            magnitude = magnitude * decimal_base + static_cast<unsigned char>(*at - '0');
+            ++at;
+        }
+        at_ = at;
+        const std::ptrdiff_t digits = at - first;
+        if (digits == 0 || digits > max_digits || (digits > 1 && *first == '0') ||
+            magnitude > largest + (negative ? 1 : 0) || (negative && magnitude == 0)) {
+            return false;
+        }
+        number = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        return true;
     }
-    Cursor& count(std::uint64_t& count)
+
+    // An unsigned decimal number of at most 64 bits, without leading zero.
+    bool count(std::uint64_t& count)
     {
-        ok_ = ok_ && take_unsigned(rest_, std::numeric_limits<std::uint64_t>::max(), count);
-        return *this;
+        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+        const char* const first = at_;
+        std::uint64_t value = 0;
+        for (; at_ != end_ && is_digit(*at_); ++at_) {
+            const auto digit = static_cast<std::uint64_t>(*at_ - '0');
+            if (value > largest / decimal_base || (value == largest / decimal_base && digit > largest % decimal_base)) {
+                return false;
+            }
+            value = value * decimal_base + digit;
+        }
+        count = value;
+        return at_ != first && (at_ - first == 1 || *first != '0');
     }
-    // Whether the whole line matched.
-    [[nodiscard]] bool matched() const
+
+    [[nodiscard]] bool at_end() const
     {
-        return ok_ && rest_.empty();
+        return at_ == end_;
+    }
+
+    // The rest of the line.
+    [[nodiscard]] std::string_view rest() const
+    {
+        return {at_, static_cast<std::size_t>(end_ - at_)};
     }
 
 private:
-    std::string_view rest_;
-    bool ok_ = true;
+    const char* at_;
+    const char* end_;
 };
 
-TranscriptLine recognised(LineKind kind, bool matched, const TranscriptLine& fields)
+bool address_end(Cursor& c, TranscriptLine& f)
 {
-    if (!matched) {
-        return {};
+    return c.address(f.address) && c.at_end();
+}
+
+// The three forms that begin with '['; the two of an Element end alike.
+LineKind parse_bracket(Cursor c, TranscriptLine& f)
+{
+    LineKind kind = LineKind::unknown;
+    if (c.text("[1] arr1 new   ")) {
+        kind = LineKind::temporary_element;
+    } else if (c.text("[deep_copy]   ")) {
+        kind = LineKind::copy_element;
+    } else {
+        return c.text("[deep_copy] arr1 new    ") && address_end(c, f) ? LineKind::copy_block : LineKind::unknown;
     }
-    TranscriptLine line = fields;
-    line.kind = kind;
-    return line;
+    return c.address(f.address) && c.text("    ") && c.number(f.number) && c.text("   len:") && c.number(f.length) &&
+                   c.at_end()
+               ? kind
+               : LineKind::unknown;
 }
 
-TranscriptLine parse_element(std::string_view line, LineKind kind, std::string_view beginning)
+LineKind parse_cell(Cursor c, TranscriptLine& f)
 {
-    TranscriptLine f;
-    Cursor c(line);
-    c.text(beginning).address(f.address).text("    ").number(f.number).text("   len:").number(f.length);
-    return recognised(kind, c.matched(), f);
+    return c.text("main    ") && c.address(f.address) && c.text("  ") && c.address(f.cell) && c.text("  ") &&
+                   c.number(f.number) && c.at_end()
+               ? LineKind::cell
+               : LineKind::unknown;
 }
 
-TranscriptLine parse_address_line(std::string_view line, LineKind kind, std::string_view beginning)
+LineKind parse_address_line(Cursor c, TranscriptLine& f, LineKind kind, std::string_view beginning)
 {
-    TranscriptLine f;
-    Cursor c(line);
-    c.text(beginning).address(f.address);
-    return recognised(kind, c.matched(), f);
-}
-
-TranscriptLine parse_cell(std::string_view line)
-{
-    TranscriptLine f;
-    Cursor c(line);
-    c.text("main    ").address(f.address).text("  ").address(f.cell).text("  ").number(f.number);
-    return recognised(LineKind::cell, c.matched(), f);
-}
-
-TranscriptLine parse_value(std::string_view line)
-{
-    TranscriptLine f;
-    Cursor c(line);
-    c.number(f.number);
-    return recognised(LineKind::value, c.matched(), f);
-}
-
-TranscriptLine parse_exact(std::string_view line, LineKind kind, std::string_view text)
-{
-    return recognised(kind, line == text, TranscriptLine{});
+    return c.text(beginning) && address_end(c, f) ? kind : LineKind::unknown;
 }
 
 constexpr std::string_view build_failed_prefix = "grid_demo: the grid could not be built: ";
 
-TranscriptLine parse_build_failed(std::string_view line)
+LineKind parse_build_failed(Cursor c, TranscriptLine& f)
 {
-    TranscriptLine parsed;
-    if (take_text(line, build_failed_prefix) && (line == "std::bad_alloc" || line == "std::bad_array_new_length")) {
-        parsed.kind = LineKind::build_failed;
-        parsed.failure = line;
+    if (!c.text(build_failed_prefix)) {
+        return LineKind::unknown;
     }
-    return parsed;
+    f.failure = c.rest();
+    return f.failure == "std::bad_alloc" || f.failure == "std::bad_array_new_length" ? LineKind::build_failed
+                                                                                     : LineKind::unknown;
 }
 
-TranscriptLine parse_lab(std::string_view line)
+LineKind parse_lab(Cursor c, TranscriptLine& f)
 {
-    TranscriptLine f;
-    if (Cursor(line).text("grid_lab: give back ").address(f.address).matched()) {
-        return recognised(LineKind::give_back, true, f);
+    if (!c.text("grid_lab: ")) {
+        return LineKind::unknown;
     }
-    if (Cursor(line).text("grid_lab: no request failed: the run made ").number(f.number).text(" requests").matched()) {
-        return recognised(LineKind::no_request_failed, true, f);
+    if (c.text("give back ")) {
+        return address_end(c, f) ? LineKind::give_back : LineKind::unknown;
     }
-    Cursor request(line);
-    request.text("grid_lab: request ").number(f.number).text(": ").count(f.bytes).text(" bytes");
-    if (Cursor(request).text(" at ").address(f.address).matched()) {
-        return recognised(LineKind::request, true, f);
+    if (c.text("no request failed: the run made ")) {
+        return c.number(f.number) && c.text(" requests") && c.at_end() ? LineKind::no_request_failed
+                                                                       : LineKind::unknown;
     }
-    return recognised(LineKind::request_fails, Cursor(request).text(": fails").matched(), f);
+    if (!(c.text("request ") && c.number(f.number) && c.text(": ") && c.count(f.bytes) && c.text(" bytes"))) {
+        return LineKind::unknown;
+    }
+    if (c.text(" at ")) {
+        return address_end(c, f) ? LineKind::request : LineKind::unknown;
+    }
+    return c.text(": fails") && c.at_end() ? LineKind::request_fails : LineKind::unknown;
+}
+
+LineKind parse_value(Cursor c, TranscriptLine& f)
+{
+    return c.number(f.number) && c.at_end() ? LineKind::value : LineKind::unknown;
+}
+
+LineKind parse_kind(std::string_view line, TranscriptLine& f)
+{
+    if (line.empty()) {
+        return LineKind::unknown;
+    }
+    const Cursor c(line);
+    // The first character tells the form apart but in a few cases, which
+    // the beginning does.
+    switch (line[0]) {
+    case '[':
+        return parse_bracket(c, f);
+    case 'm':
+        return parse_cell(c, f);
+    case 'o':
+        return parse_address_line(c, f, LineKind::assignment, "operator=   this  :  ");
+    case '&':
+        return parse_address_line(c, f, LineKind::row_finished, "&arr2[i] Array1D()   ");
+    case 'a':
+        return parse_address_line(c, f, LineKind::block_of_rows, "arr2 new   ");
+    case 'A':
+        return line == "Array1"   ? LineKind::row_released
+               : line == "Array2" ? LineKind::grid_released
+                                  : LineKind::unknown;
+    case 'O':
+        return line == "Out of index range" ? LineKind::out_of_range : LineKind::unknown;
+    case 'g':
+        return line.substr(0, build_failed_prefix.size()) == build_failed_prefix ? parse_build_failed(c, f)
+                                                                                 : parse_lab(c, f);
+    default:
+        return parse_value(c, f);
+    }
 }
 
 } // namespace
 
-TranscriptLine parse_line(std::string_view line)
+void parse_line(std::string_view text, TranscriptLine& line)
 {
-    if (line.empty()) {
-        return {};
+    line = TranscriptLine{};
+    line.kind = parse_kind(text, line);
+    if (line.kind == LineKind::unknown) {
+        line = TranscriptLine{};
     }
-    // The first character tells the form apart but in three cases, which the
-    // beginning does.
-    switch (line[0]) {
-    case '[':
-        if (begins(line, "[1]")) {
-            return parse_element(line, LineKind::temporary_element, "[1] arr1 new   ");
-        }
-        if (begins(line, "[deep_copy] arr1")) {
-            return parse_address_line(line, LineKind::copy_block, "[deep_copy] arr1 new    ");
-        }
-        return parse_element(line, LineKind::copy_element, "[deep_copy]   ");
-    case 'm':
-        return parse_cell(line);
-    case 'o':
-        return parse_address_line(line, LineKind::assignment, "operator=   this  :  ");
-    case '&':
-        return parse_address_line(line, LineKind::row_finished, "&arr2[i] Array1D()   ");
-    case 'a':
-        return parse_address_line(line, LineKind::block_of_rows, "arr2 new   ");
-    case 'A':
-        return line == "Array2" ? parse_exact(line, LineKind::grid_released, "Array2")
-                                : parse_exact(line, LineKind::row_released, "Array1");
-    case 'O':
-        return parse_exact(line, LineKind::out_of_range, "Out of index range");
-    case 'g':
-        return begins(line, "grid_demo:") ? parse_build_failed(line) : parse_lab(line);
-    default:
-        return parse_value(line);
-    }
+}
+
+TranscriptLine parse_line(std::string_view text)
+{
+    TranscriptLine line;
+    parse_line(text, line);
+    return line;
 }

@@ -26,6 +26,21 @@ enum class LineKind {
     unknown,
 };
 
+// Whether a line is one of the program's own: not the lab's, not unknown.
+constexpr bool is_program_line(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::request:
+    case LineKind::request_fails:
+    case LineKind::give_back:
+    case LineKind::no_request_failed:
+    case LineKind::unknown:
+        return false;
+    default:
+        return true;
+    }
+}
+
 struct TranscriptLine {
     LineKind kind = LineKind::unknown;
     std::uint64_t address = 0; // the line's address; for a cell, the row's
@@ -40,6 +55,8 @@ struct TranscriptLine {
 // blank, is unknown. Addresses are lowercase hexadecimal without prefix or
 // leading zero; numbers are decimal without leading zero, and the transcript's
 // own numbers fit 32 bits.
-TranscriptLine parse_line(std::string_view line);
+TranscriptLine parse_line(std::string_view text);
+// The same, into line in place: this runs for every line of a transcript.
+void parse_line(std::string_view text, TranscriptLine& line);
 
 #endif

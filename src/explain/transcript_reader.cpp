@@ -86,7 +86,7 @@ void TranscriptReader::check_readable()
     }
 }
 
-LineKind TranscriptReader::kind()
+LineKind TranscriptReader::kind_after_allocator_lines()
 {
     for (;;) {
         check_readable();
@@ -104,7 +104,31 @@ LineKind TranscriptReader::kind()
         if (!due_.empty()) {
             fail_due();
         }
+        if (!pending_.empty() && !takes_a_request(next)) {
+            const Request& request = pending_.front();
+            fail("a line that shows the block of request " + std::to_string(request.number),
+                 "request " + std::to_string(request.number) + " took " + std::to_string(request.bytes) + " bytes at " +
+                     hex(request.address) + ", and only the next line can show its block");
+        }
         return next;
+    }
+}
+
+// The lines that show the block of a request just made.
+bool TranscriptReader::takes_a_request(LineKind next) const
+{
+    switch (next) {
+    case LineKind::block_of_rows:
+    case LineKind::copy_block:
+        return true;
+    case LineKind::temporary_element:
+        return lines_.current().number == 0;
+    case LineKind::assignment:
+        return length_ <= 0; // a temporary of no Elements has no line of its own
+    case LineKind::row_released:
+        return rows_line_ == 0; // the rows made before an empty row failed
+    default:
+        return false;
     }
 }
 
@@ -145,19 +169,21 @@ void TranscriptReader::emit()
 
 void TranscriptReader::send(std::int64_t number, std::string_view text)
 {
-    record_.number = number;
-    record_.text = text;
-    record_.explanation = explanation_.view();
     if (told_) {
+        record_.number = number;
+        record_.text = text;
+        record_.explanation = explanation_.view();
         view_.line(record_);
+        explanation_.clear();
     }
-    last_line_ = record_.number;
+    last_line_ = number;
     record_.taken.clear();
     record_.given_back.clear();
     record_.has_cell = false;
-    explanation_.clear();
-    due_.insert(due_.end(), line_due_.begin(), line_due_.end());
-    line_due_.clear();
+    if (!line_due_.empty()) {
+        due_.insert(due_.end(), line_due_.begin(), line_due_.end());
+        line_due_.clear();
+    }
 }
 
 // The heap ----------------------------------------------------------------
@@ -166,6 +192,10 @@ void TranscriptReader::take(BlockEvent block, const std::string& expected)
 {
     if (!heap_.take(block, lines_.number())) {
         fail(expected, heap_.conflict());
+    }
+    if (!lab_ && rows_line_ > 0 && block.address_known && block.name.kind != 'G' &&
+        block.storage_start() >= rows_end_ && block.storage_start() < lowest_past_rows_.start) {
+        lowest_past_rows_ = Past{block.storage_start(), block.name, lines_.number()};
     }
     record_.taken.push_back(block);
 }
@@ -200,6 +230,7 @@ void TranscriptReader::give_back_rows_block()
     // A grid that failed while making its rows never showed the block.
     block.address_known = rows_line_ > 0;
     block.address = rows_block_;
+    block.lead = rows_block_ - rows_start_;
     if (lab_) {
         requested_by(block, rows_request_);
     }
@@ -257,6 +288,7 @@ void TranscriptReader::requested_by(BlockEvent& block, const Request& request)
     block.request = request.number;
     block.starts = request.address;
     block.bytes_requested = request.bytes;
+    block.taken_on = request.line;
 }
 
 // The block the current line shows must be the one the oldest request
@@ -317,14 +349,18 @@ void TranscriptReader::request_line(const TranscriptLine& said)
     }
     lab_ = true;
     requests_ = said.number;
-    say("storage request ").say(said.number).say(": ").say(static_cast<std::int64_t>(said.bytes));
+    say("storage request ").say(said.number).say(": ").say_count(said.bytes);
     if (said.kind == LineKind::request) {
-        pending_.push_back(Request{said.number, said.bytes, said.address});
+        // The allocator never hands out storage that a block still holds.
+        if (!heap_.clear_of(said.address, said.bytes)) {
+            fail("storage apart from every block still held", heap_.conflict());
+        }
+        pending_.push_back(Request{said.number, said.bytes, said.address, lines_.number()});
         say(said.bytes == 1 ? " byte taken" : " bytes taken");
     } else {
         request_failed_ = true;
-        failed_request_ = Request{said.number, said.bytes, 0};
-        say(" bytes: it fails, as when memory is exhausted");
+        failed_request_ = Request{said.number, said.bytes, 0, lines_.number()};
+        say(" bytes: it fails with std::bad_alloc");
     }
 }
 
@@ -359,8 +395,18 @@ void TranscriptReader::no_failure_line(const TranscriptLine& said)
     if (request_failed_) {
         fail("no word that no request failed: request " + std::to_string(failed_request_.number) + " did");
     }
-    if (lab_ && said.number != requests_) {
-        fail("\"grid_lab: no request failed: the run made " + std::to_string(requests_) + " requests\"");
+    // Without the requests, the grid's shape tells how many there were: the
+    // block of rows, then each row's empty block, temporary and copy; or,
+    // when a negative length stopped row 0, the block and the empty rows.
+    std::int64_t made = requests_;
+    if (!lab_) {
+        const bool stopped = summary_.ending == Ending::storage_failure;
+        const bool length_rejected = summary_.detail == EndingDetail::temporary_failed && summary_.failed_row == 0;
+        made = rows_ < 0 || (stopped && !length_rejected) ? -1 : stopped ? 1 + rows_ : 1 + 3 * rows_;
+    }
+    if (said.number != made) {
+        fail(made < 0 ? std::string("the end of the input: this run failed a request")
+                      : "\"grid_lab: no request failed: the run made " + std::to_string(made) + " requests\"");
     }
     say("the lab failed no request: the run made ").say(said.number).say(" requests");
     emit();
@@ -397,6 +443,16 @@ TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
 {
     if (bytes != 0) {
         say("+").say(static_cast<std::int64_t>(bytes));
+    }
+    return *this;
+}
+
+TranscriptReader& TranscriptReader::say_count(std::uint64_t count)
+{
+    if (told_) {
+        std::array<char, 24> digits{};
+        const int written = std::snprintf(digits.data(), digits.size(), "%" PRIu64, count);
+        explanation_.append(std::string_view(digits.data(), static_cast<std::size_t>(written)));
     }
     return *this;
 }
@@ -465,6 +521,12 @@ void TranscriptReader::block_of_rows()
     block.address_known = true;
     block.address = rows_block_;
     if (!lab_) {
+        // The explanation tells the count in front of row 0 by the ABI's
+        // rule, and so does the model.
+        constexpr std::uint64_t count_bytes = 8;
+        block.lead = std::min(count_bytes, rows_block_);
+        rows_start_ = rows_block_ - block.lead;
+        rows_end_ = rows_block_ + 1;
         take(block, "the grid's block of rows");
         say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
             "by the C++ ABI's rule; every row starts with an empty block");
@@ -481,6 +543,7 @@ void TranscriptReader::block_of_rows()
     rows_request_ = pending_.front();
     pending_.pop_front();
     requested_by(block, rows_request_);
+    rows_start_ = rows_request_.address;
     take(block, "the grid's block of rows");
     for (const Request& request : pending_) {
         if (request.bytes != 0) {
@@ -597,6 +660,16 @@ void TranscriptReader::assignment(std::int64_t i)
         fail(row_label(i) + "'s assignment (\"operator=   this  :  " +
              (i == 1 && row_size_ == 0 ? std::string("<G1>") : hex(row_address(i))) + "\")");
     }
+    // A row holds a pointer and a 32-bit length, aligned as they are.
+    constexpr std::uint64_t smallest_row = 8;
+    constexpr std::uint64_t alignment = 4;
+    if (i == 1 && (row_size_ < smallest_row || row_size_ % alignment != 0)) {
+        fail(row_label(i) + "'s assignment at a row's size past row 0",
+             "rows " + std::to_string(row_size_) + " bytes apart cannot each hold a pointer and a length");
+    }
+    if (row_size_ > 0 && static_cast<std::uint64_t>(i) + 1 > (UINT64_MAX - rows_block_) / row_size_) {
+        fail(row_label(i) + " inside memory", "it runs past the end of memory");
+    }
     // The request for the block of rows must have made room for the count
     // and every row.
     if (lab_ && i == 1 &&
@@ -609,9 +682,17 @@ void TranscriptReader::assignment(std::int64_t i)
     }
     // The block of rows reaches at least to the end of this row.
     const std::uint64_t rows_end = i == 0 ? rows_block_ + 1 : row_address(i + 1);
-    if (!heap_.extend(rows_block_, rows_end)) {
+    if (!heap_.extend(rows_start_, rows_end)) {
         fail(row_label(i) + " at G" + std::to_string(i) + " clear of every other block still held", heap_.conflict());
     }
+    if (!lab_ && lowest_past_rows_.start < rows_end) {
+        std::string why = "it overlaps ";
+        append_name(why, lowest_past_rows_.name);
+        fail(row_label(i) + " at G" + std::to_string(i) +
+                 " clear of every block taken while the block of rows was held",
+             why + ", taken at line " + std::to_string(lowest_past_rows_.line));
+    }
+    rows_end_ = std::max(rows_end_, rows_end);
     if (length_ == 0) {
         // A temporary of no Elements: only the allocator shows where it is.
         BlockEvent block;
@@ -783,6 +864,7 @@ void TranscriptReader::empty_rows_undone()
             fail("the grid's block of rows (\"arr2 new   <address>\")", "no request failed for an empty row");
         }
         made = failed_request_.number - 2;
+        check_failed_request(false, 0, true);
         rows_request_ = pending_.front();
         pending_.pop_front();
         empty_requests_.assign(pending_.begin(), pending_.end());
@@ -829,12 +911,32 @@ void TranscriptReader::empty_rows_undone()
 void TranscriptReader::temporary_failed(std::int64_t i)
 {
     summary_.detail = EndingDetail::temporary_failed;
+    // Only row 0's temporary can fail without a request: a negative length
+    // is rejected before any is made.
+    check_failed_request(i == 0 && length_ < 0, element_size * static_cast<std::uint64_t>(length_), length_ >= 0);
     rows_destroyed(i, false);
+}
+
+// With the allocator's lines, a storage failure needs the request that
+// failed, of the size the failing block would have had.
+void TranscriptReader::check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known)
+{
+    if (!lab_ || (!request_failed_ && possible_without)) {
+        return;
+    }
+    if (!request_failed_) {
+        fail("a line of the transcript", "no request failed");
+    }
+    if (bytes_known && failed_request_.bytes != bytes) {
+        fail("a line of the transcript", "the request that failed asked for " + std::to_string(failed_request_.bytes) +
+                                             " bytes, not " + std::to_string(bytes));
+    }
 }
 
 void TranscriptReader::copy_failed(std::int64_t i)
 {
     summary_.detail = EndingDetail::copy_failed;
+    check_failed_request(false, element_size * static_cast<std::uint64_t>(length_), true);
     give_back_temporary(i);
     say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
     say("failure passes out, ").say_name(name_of('T', i)).say(" given back");
@@ -910,9 +1012,17 @@ void TranscriptReader::row_destroyed(std::int64_t r)
 void TranscriptReader::after_undo()
 {
     if (kind() == LineKind::build_failed) {
-        // A negative length is the only size the rows reject themselves.
+        // A negative length is the only size the rows reject themselves;
+        // with the allocator's lines, the failed request tells which it was.
         const bool length_rejected = summary_.detail == EndingDetail::temporary_failed && summary_.failed_row == 0;
-        if (line().failure != "std::bad_alloc" && !length_rejected) {
+        const std::string_view failure = line().failure;
+        if (lab_) {
+            const std::string expected = request_failed_ ? "std::bad_alloc" : "std::bad_array_new_length";
+            if (failure != expected) {
+                fail("\"grid_demo: the grid could not be built: " + expected + "\"",
+                     request_failed_ ? "a request failed" : "no request failed");
+            }
+        } else if (failure != "std::bad_alloc" && !length_rejected) {
             fail("\"grid_demo: the grid could not be built: std::bad_alloc\"");
         }
         say("the program reports the failure: ").say(line().failure);

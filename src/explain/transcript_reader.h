@@ -56,7 +56,10 @@ private:
         std::int64_t number = 0;
         std::uint64_t bytes = 0;
         std::uint64_t address = 0;
+        std::int64_t line = 0; // where the request stands in the input
     };
+    [[nodiscard]] bool takes_a_request(LineKind kind) const;
+    void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
     void allocator_line();
     void request_line(const TranscriptLine& said);
     void give_back_line(const TranscriptLine& said);
@@ -67,8 +70,14 @@ private:
     BlockEvent empty_row_block(std::int64_t i) const;
 
     // The current line, its kind, and moving past it; kind() tells the
-    // allocator's lines on its way.
-    LineKind kind();
+    // allocator's lines on its way. Inline for the usual line, which is the
+    // program's own and comes with no give-back due.
+    LineKind kind()
+    {
+        const LineKind next = lines_.current().kind;
+        return is_program_line(next) && due_.empty() && pending_.empty() ? next : kind_after_allocator_lines();
+    }
+    LineKind kind_after_allocator_lines();
     void check_readable();
     const TranscriptLine& line();
     void expect(LineKind wanted, const std::string& expected);
@@ -98,6 +107,7 @@ private:
     TranscriptReader& say_block(const BlockName& name);
     TranscriptReader& say_offset(std::uint64_t bytes);
     TranscriptReader& say_row(std::int64_t row);
+    TranscriptReader& say_count(std::uint64_t count);
     TranscriptReader& say_elements(std::int64_t count);
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
@@ -132,6 +142,17 @@ private:
     Request rows_request_;                // the block of rows'
     std::vector<Request> empty_requests_; // each row's empty block's
     std::int64_t rows_expected_ = -1;     // the rows the requests show
+    // Without the allocator's lines the block of rows shows its end only as
+    // its rows show themselves; no block taken while it was held may ever
+    // turn out to lie inside it. The lowest such block taken past its end:
+    struct Past {
+        std::uint64_t start = UINT64_MAX;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    Past lowest_past_rows_;
+    std::uint64_t rows_end_ = 0;   // how far the block of rows is shown to reach
+    std::uint64_t rows_start_ = 0; // where its storage starts, by the ABI's rule or its request
 };
 
 #endif
