@@ -104,20 +104,15 @@ bool HeapModel::give_back(const BlockEvent& block)
     return true;
 }
 
-bool HeapModel::clear_of(std::uint64_t start, std::uint64_t bytes)
+bool HeapModel::clear_of(const BlockEvent& storage)
 {
-    BlockEvent probe;
-    probe.address_known = true;
-    probe.address = start;
-    probe.bytes_known = true;
-    probe.bytes = bytes;
-    if (!take(probe, 0)) {
+    if (!take(storage, 0)) {
         return false;
     }
     // Not a block: only a look.
-    by_address_.erase(start);
+    by_address_.erase(storage.storage_start());
     --taken_;
-    --taken_by_kind_.at(kind_index(probe.name.kind));
+    --taken_by_kind_.at(kind_index(storage.name.kind));
     return true;
 }
 

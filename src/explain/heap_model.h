@@ -23,9 +23,9 @@ public:
     // False, with conflict() set, when the block is not held.
     bool give_back(const BlockEvent& block);
 
-    // Whether storage of so many bytes at start would be apart from every
-    // block held; conflict() says why not.
-    bool clear_of(std::uint64_t start, std::uint64_t bytes);
+    // Whether the storage would be apart from every block held, were it
+    // taken; conflict() says why not.
+    bool clear_of(const BlockEvent& storage);
 
     // The held block at start is shown to reach up to end (the block of rows,
     // as each row shows itself): false when the new part overlaps another.

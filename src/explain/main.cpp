@@ -116,44 +116,69 @@ int explain(std::FILE* input, const char* name, Format format)
     return consistent;
 }
 
+// What the command line asks for; false, with the usage said, when it asks
+// for nothing this program does.
+struct Request {
+    Format format = Format::text;
+    const char* file = nullptr; // standard input when null or "-"
+    bool help = false;
+};
+
+bool read_arguments(int argc, char** argv, Request& request, int& status)
+{
+    bool format_given = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        const bool view = argument == "--summary" || argument == "--json" || argument == "--html";
+        if (argument == "--help" || argument == "-h") {
+            if (argc != 2) {
+                status = usage_failure("--help takes nothing else", argument);
+                return false;
+            }
+            request.help = true;
+        } else if (view && !format_given) {
+            request.format = argument == "--json"   ? Format::json
+                             : argument == "--html" ? Format::html
+                                                    : Format::summary;
+            format_given = true;
+        } else if (view) {
+            status = usage_failure("one view at a time", argument);
+            return false;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            status = usage_failure("unknown option", argument);
+            return false;
+        } else if (request.file != nullptr) {
+            status = usage_failure("one file at most", argument);
+            return false;
+        } else {
+            request.file = argv[k];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Format format = Format::text;
-    const char* file = nullptr;
-    bool format_given = false;
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (argument == "--help" || argument == "-h") {
-            if (argc != 2) {
-                return usage_failure("--help takes nothing else", argument);
-            }
-            std::fputs(usage, stdout);
-            return consistent;
-        }
-        if ((argument == "--summary" || argument == "--json" || argument == "--html") && !format_given) {
-            format = argument == "--json" ? Format::json : argument == "--html" ? Format::html : Format::summary;
-            format_given = true;
-        } else if (file == nullptr && (argument == "-" || argument.empty() || argument[0] != '-')) {
-            file = argv[k];
-        } else if (argument == "--summary" || argument == "--json" || argument == "--html") {
-            return usage_failure("one view at a time", argument);
-        } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
-            return usage_failure("unknown option", argument);
-        } else {
-            return usage_failure("one file at most", argument);
-        }
+    Request request;
+    int status = consistent;
+    if (!read_arguments(argc, argv, request, status)) {
+        return status;
     }
-    if (file == nullptr || std::string_view(file) == "-") {
-        return explain(stdin, "standard input", format);
+    if (request.help) {
+        std::fputs(usage, stdout);
+        return consistent;
     }
-    std::FILE* const input = std::fopen(file, "rb");
+    if (request.file == nullptr || std::string_view(request.file) == "-") {
+        return explain(stdin, "standard input", request.format);
+    }
+    std::FILE* const input = std::fopen(request.file, "rb");
     if (input == nullptr) {
-        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", file, std::strerror(errno));
+        std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", request.file, std::strerror(errno));
         return usage_error;
     }
-    const int status = explain(input, file, format);
+    status = explain(input, request.file, request.format);
     std::fclose(input);
     return status;
 }

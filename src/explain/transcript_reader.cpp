@@ -352,7 +352,12 @@ void TranscriptReader::request_line(const TranscriptLine& said)
     say("storage request ").say(said.number).say(": ").say_count(said.bytes);
     if (said.kind == LineKind::request) {
         // The allocator never hands out storage that a block still holds.
-        if (!heap_.clear_of(said.address, said.bytes)) {
+        BlockEvent storage;
+        storage.address_known = true;
+        storage.address = said.address;
+        storage.bytes_known = true;
+        storage.bytes = said.bytes;
+        if (!heap_.clear_of(storage)) {
             fail("storage apart from every block still held", heap_.conflict());
         }
         pending_.push_back(Request{said.number, said.bytes, said.address, lines_.number()});
@@ -450,7 +455,8 @@ TranscriptReader& TranscriptReader::say_offset(std::uint64_t bytes)
 TranscriptReader& TranscriptReader::say_count(std::uint64_t count)
 {
     if (told_) {
-        std::array<char, 24> digits{};
+        constexpr std::size_t longest = 21; // the digits of a 64-bit count, and a NUL
+        std::array<char, longest> digits{};
         const int written = std::snprintf(digits.data(), digits.size(), "%" PRIu64, count);
         explanation_.append(std::string_view(digits.data(), static_cast<std::size_t>(written)));
     }

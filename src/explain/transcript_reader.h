@@ -58,7 +58,7 @@ private:
         std::uint64_t address = 0;
         std::int64_t line = 0; // where the request stands in the input
     };
-    [[nodiscard]] bool takes_a_request(LineKind kind) const;
+    [[nodiscard]] bool takes_a_request(LineKind next) const;
     void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
     void allocator_line();
     void request_line(const TranscriptLine& said);

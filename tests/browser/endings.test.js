@@ -28,6 +28,10 @@ function withErrorLine(run) {
   return run.stdout + run.stderr;
 }
 
+// Each shape of storage failure, said as its records give it: nothing
+// written; the empty rows (those made so far destroyed, the last first); a
+// temporary that failed; a copy that failed. "never" is what the records do
+// not say and the banner must not claim.
 const endings = [
   {
     what: "an invalid index in a 1-row grid",
@@ -36,30 +40,57 @@ const endings = [
     says: /Invalid index: "Out of index range" ends the run; nothing is destroyed after it and 2 blocks are still held: G, E0/,
   },
   {
+    what: "a storage failure before any line (request 1 of a 2 x 2 grid)",
+    text: () => withErrorLine(h.transcript(tools, 2, 2, 1)),
+    ending: "storage_failure",
+    says: /^Storage failure: the grid could not be built; nothing of the grid was written before the failure: no line shows a block taken, so none is given back; the error line is line 1: /,
+    never: /destroyed|block of rows/,
+  },
+  {
+    what: "a storage failure on the first empty row, unseen by the transcript (request 2 of a 2 x 2 grid)",
+    text: () => withErrorLine(h.transcript(tools, 2, 2, 2)),
+    ending: "storage_failure",
+    says: /^Storage failure: the grid could not be built; nothing of the grid was written before the failure: /,
+    never: /destroyed|block of rows/,
+  },
+  {
     what: "a storage failure on the copy of row 0 (request 5 of a 2 x 2 grid)",
     text: () => withErrorLine(h.transcript(tools, 2, 2, 5)),
     ending: "storage_failure",
-    says: /Storage failure: .*destroyed, the last first.*grid_demo: the grid could not be built: std::bad_alloc/,
+    says: /^Storage failure: the 2 \u00d7 2 grid could not be built: row 0's copy could not be made; then the temporary T0 given back; the rows destroyed, the last first: row 1 \(Z1 given back\), row 0 \(holding no block: its empty one went back before the copy\); the block of rows G given back; all 4 blocks taken given back; the error line is line 8: "grid_demo: the grid could not be built: std::bad_alloc"\.$/,
   },
   {
     what: "a storage failure on the temporary of row 1 (request 7 of a 3 x 2 grid)",
     text: () => withErrorLine(h.transcript(tools, 3, 2, 7)),
     ending: "storage_failure",
-    says: /Storage failure: /,
+    says: /^Storage failure: the 3 \u00d7 2 grid could not be built: row 1's temporary could not be made; then the rows destroyed, the last first: row 2 \(Z2 given back\), row 1 \(Z1 given back\), row 0 \(E0 given back\); the block of rows G given back; all 6 blocks taken given back; /,
+    never: /temporary T/,
   },
   {
     what: "a storage failure on the copy of row 0 with the allocator's lines (request 5 of a 2 x 2 grid)",
     text: () => h.labStream(tools, 2, 2, 5),
     ending: "storage_failure",
-    says: /^Storage failure: the 2 \u00d7 2 grid could not be built \(request 5, for 8 bytes, failed\); the rows were destroyed, the last first, and the block of rows given back; the error line is line 17: /,
-    count: [4, "shown"],
+    says: /^Storage failure: the 2 \u00d7 2 grid could not be built \(request 5, for 8 bytes, failed\): row 0's copy could not be made; then the temporary T0 given back; the rows destroyed, the last first: row 1 \(Z1 given back\), row 0 \(holding no block: [^)]*\); the block of rows G given back; all 4 blocks taken given back; the error line is line 17: /,
+    count: [4, "shown", "count 2: "],
   },
   {
     what: "the block of rows given back on the allocator's line, before any line of the transcript (request 2 of a 1 x 2 grid)",
     text: () => h.labStream(tools, 1, 2, 2),
     ending: "storage_failure",
-    says: /^Storage failure: the grid could not be built \(request 2, for 0 bytes, failed\); the block of rows was given back with no row in it; /,
-    count: [3, "abi"],
+    says: /^Storage failure: the grid could not be built \(request 2, for 0 bytes, failed\): row 0's empty block could not be made; then the block of rows G given back with no row in it; the one block taken given back; /,
+    never: /destroyed/,
+    count: [3, "abi", "count not shown: "],
+  },
+  {
+    // 56 = 8 + 3 x 16 bytes, but no line shows the row size: the count is
+    // not known, and row 0 seen is no count of 1.
+    what: "a storage failure on row 1's empty block with the allocator's lines (request 3 of a 3 x 2 grid)",
+    text: () => h.labStream(tools, 3, 2, 3),
+    ending: "storage_failure",
+    says: /^Storage failure: the grid could not be built \(request 3, for 0 bytes, failed\): row 1's empty block could not be made; then row 0 destroyed \(Z0 given back\); the block of rows G given back; all 2 blocks taken given back; /,
+    never: /last first/,
+    count: [4, "abi", "count not shown: "],
+    label: "G: block of rows (row 0's address not shown), number of rows not shown, given back",
   },
 ];
 
@@ -70,7 +101,11 @@ for (const ending of endings) {
     const closing = h.parseModel(model.jsonl).closing.summary;
     assert.equal(closing.ending, ending.ending);
     await h.checkEveryLine(page, model.jsonl);
-    assert.match(await page.textContent("#ending"), ending.says);
+    const said = await page.textContent("#ending");
+    assert.match(said, ending.says);
+    if (ending.never) {
+      assert.doesNotMatch(said, ending.never);
+    }
     // At the end, what is still held is drawn live and marked as held.
     assert.deepEqual(await h.liveOnPage(page), [...closing.held_at_end].sort());
     const held = await page.$$eval("[data-block][data-state=live]", (nodes) =>
@@ -81,13 +116,18 @@ for (const ending of endings) {
     if (ending.count) {
       // Where the allocator's line shows G's storage, the count is drawn
       // there: as fact once row 0 is shown too, else by the ABI's rule.
-      const [line, how] = ending.count;
+      const [line, how, count] = ending.count;
       const g = h.parseModel(model.jsonl).records.flatMap((r) => r.taken).find((e) => e.block === "G");
       await page.evaluate((k) => {
         location.hash = `#line=${k}`;
       }, line);
       await page.waitForFunction((k) => document.querySelector("[role=status]").textContent.startsWith(`line ${k} `), line);
-      assert.ok((await page.textContent(`[data-count=${how}]`)).includes(g.starts), ending.what);
+      const cell = await page.textContent(`[data-count=${how}]`);
+      assert.ok(cell.includes(g.starts), ending.what);
+      assert.ok(cell.startsWith(count), `${ending.what}: ${cell}`);
+      if (ending.label) {
+        assert.equal(await page.textContent("[data-block=G] > text"), ending.label);
+      }
       assert.equal(await page.$$eval("[data-count]", (nodes) => nodes.length), 1, ending.what);
     }
     assert.deepEqual(requests, []);
@@ -140,6 +180,59 @@ test("an inconsistent transcript: the lines up to the problem, and the problem, 
     const entry = await page.textContent(".tproblem");
     assert.ok(entry.includes(c.shown) && entry.includes(problem.message), `${c.what}: ${entry}`);
     assert.deepEqual(await h.liveOnPage(page), h.liveSets(model.jsonl)[c.line - 2], c.what);
+    await context.close();
+  }
+});
+
+// The row whose copy failed: operator= gave its empty block back and set arr1
+// to nullptr, and len took the temporary's length before the request failed;
+// it is destroyed on the "Array1" line that gives back no block of a row.
+test("the row whose copy failed holds arr1 = nullptr and the temporary's len until its own Array1 line", async () => {
+  const cases = [
+    {
+      what: "row 0 of a 2 x 2 grid (request 5)",
+      text: withErrorLine(h.transcript(tools, 2, 2, 5)),
+      rows: {
+        4: { G0: "row object: arr1 \u2192 Z0, len 0" },
+        5: { G0: "row object: arr1 = nullptr, len 2" },
+        6: { G0: "row object: arr1 = nullptr, len 2", G1: "row object, destroyed" },
+        7: { G0: "row object, destroyed" },
+      },
+    },
+    {
+      // Row 1 goes first, while row 0 and the block of rows live on.
+      what: "row 1 of a 2 x 2 grid (request 7)",
+      text: withErrorLine(h.transcript(tools, 2, 2, 7)),
+      rows: {
+        13: { G0: "row object: arr1 \u2192 E0, len 2", G1: "row object: arr1 = nullptr, len 2" },
+        14: { G0: "row object: arr1 \u2192 E0, len 2", G1: "row object, destroyed" },
+      },
+    },
+    {
+      // With the allocator's lines, len is the temporary's from the refused
+      // request on, not yet while Z0's storage goes back.
+      what: "row 0 of a 2 x 2 grid with the allocator's lines (request 5)",
+      text: h.labStream(tools, 2, 2, 5),
+      rows: {
+        10: { G0: "row object: arr1 = nullptr, len 2" },
+        13: { G0: "row object: arr1 = nullptr, len 2", G1: "row object, destroyed" },
+        15: { G0: "row object, destroyed" },
+      },
+    },
+  ];
+  for (const c of cases) {
+    const { page, context } = await opened(c.text);
+    for (const [line, rows] of Object.entries(c.rows)) {
+      await page.evaluate((k) => {
+        location.hash = `#line=${k}`;
+      }, line);
+      await page.waitForFunction((k) => document.querySelector("[role=status]").textContent.startsWith(`line ${k} `), line);
+      const table = await page.$$eval("#addresses tbody tr", (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+      for (const [name, what] of Object.entries(rows)) {
+        const entry = table.find((cells) => cells[0] === name);
+        assert.equal(entry && entry[3], what, `${c.what}: ${name} after line ${line}`);
+      }
+    }
     await context.close();
   }
 });

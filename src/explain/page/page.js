@@ -148,6 +148,76 @@
     return { rows, columns };
   }
 
+  const OWN_NAME = /^[ZE](\d+)$/;
+
+  // How a storage failure was undone, from the records alone: the lines at
+  // the end, before the error line, that are "Array1" or the allocator's.
+  // The rows go last first, one "Array1" line each, after any temporary's,
+  // so counting those lines back from the last gives each its row; a line
+  // that gives back no block of a row is the row whose copy failed.
+  function undoOf(records, summary, rowCount) {
+    const undo = { from: null, rowAt: new Map(), failedCopy: null };
+    if (!summary || summary.ending !== "storage_failure") {
+      return undo;
+    }
+    let end = records.length;
+    while (end > 0 && /^grid_demo: /.test(records[end - 1].text)) {
+      --end;
+    }
+    let from = end;
+    while (from > 0 && (records[from - 1].text === "Array1" || /^grid_lab: /.test(records[from - 1].text))) {
+      --from;
+    }
+    undo.from = from + 1;
+    const rowLines = [];
+    for (let i = from; i < end; ++i) {
+      const record = records[i];
+      if (record.text === "Array1" && !record.given_back.some((entry) => entry.block.startsWith("T"))) {
+        rowLines.push(i);
+      }
+    }
+    const assigned = new Map();
+    rowLines.forEach((index, k) => assigned.set(index, rowLines.length - 1 - k));
+    // The count holds only if every row a line names is the row it counts to.
+    const consistent = rowLines.every((index) =>
+      records[index].given_back.every((entry) => {
+        const own = OWN_NAME.exec(entry.block);
+        return !own || Number(own[1]) === assigned.get(index);
+      })
+    );
+    if (!consistent || rowLines.length > Math.max(rowCount, 1)) {
+      return undo;
+    }
+    for (const [index, row] of assigned) {
+      undo.rowAt.set(index + 1, row);
+      const holdsNone = !records[index].given_back.some((entry) => OWN_NAME.test(entry.block));
+      if (holdsNone) {
+        undo.failedCopy = { row, destroyed: index + 1 };
+      }
+    }
+    if (undo.failedCopy) {
+      const row = undo.failedCopy.row;
+      // Its copy failed after operator= gave the empty block back and set
+      // arr1 to nullptr, and after len took the temporary's length: from
+      // the failed request's line, or else the line after operator=.
+      const assignment = records.findIndex((record) =>
+        /^operator=/.test(record.text) && record.given_back.some((entry) => entry.block === "Z" + row)
+      );
+      const refused = records.findIndex((record, i) => i > assignment && /^grid_lab: request \d+: \d+ bytes: fails$/.test(record.text));
+      undo.failedCopy.from = refused >= 0 ? refused + 1 : assignment >= 0 ? assignment + 2 : undo.from;
+      const temporary = records.flatMap((record) => record.taken).find((entry) => entry.block === "T" + row);
+      const elementSize = summary.element_size;
+      if (temporary && temporary.bytes === 0) {
+        undo.failedCopy.len = 0;
+      } else if (temporary && typeof temporary.bytes === "number" && elementSize) {
+        undo.failedCopy.len = temporary.bytes / elementSize;
+      } else {
+        undo.failedCopy.len = typeof summary.length === "number" ? summary.length : null;
+      }
+    }
+    return undo;
+  }
+
   function build(model) {
     const records = model.records;
     const blocks = collectBlocks(records);
@@ -196,7 +266,7 @@
       rowSize = Number.isInteger(size) ? size : null;
     }
     let countValue = rowsKnown;
-    if (countValue === null && countShown && rowSize) {
+    if (countValue === null && countShown && rowSize && g.bytesRequested !== null) {
       const rows = (g.bytesRequested - countBytes) / rowSize;
       countValue = Number.isInteger(rows) ? rows : null;
     }
@@ -219,6 +289,12 @@
         if (records[block.given - 1].text === "Array1") {
           rowEnd.set(block.row, block.given);
         }
+      }
+    }
+    const undo = undoOf(records, summary, rowCount);
+    for (const [step, row] of undo.rowAt) {
+      if (!rowEnd.has(row)) {
+        rowEnd.set(row, step);
       }
     }
     const cells = new Map(); // row -> column -> [[step, value], ...]
@@ -247,6 +323,9 @@
       (a, b) => a.taken - b.taken || "GZTE?".indexOf(a.kind) - "GZTE?".indexOf(b.kind) || a.row - b.row
     );
     const errorLine = records.findIndex((record) => /^grid_demo: /.test(record.text));
+    // The row count the records give: the summary's, or else what the lab's
+    // request and a known row size make of it; never the rows merely seen.
+    const rowsShown = rowsKnown !== null ? rowsKnown : countValue;
     return {
       records,
       summary,
@@ -255,6 +334,8 @@
       ordered,
       byRow,
       rowCount,
+      rowsShown,
+      undo,
       longest,
       elementSize,
       rowSize,
@@ -438,7 +519,7 @@
     let y = 40;
     const top = y;
     if (gState) {
-      const count = run.countValue === null ? "count" : `count ${run.countValue}`;
+      const count = run.countValue === null ? "count not shown" : `count ${run.countValue}`;
       const countName = named("G", -run.countBytes);
       if (g.starts !== null) {
         // The allocator's line shows where the storage starts.
@@ -468,6 +549,7 @@
       }
     }
     const rowsTop = y;
+    const failed = run.undo.failedCopy;
     for (const item of lanes) {
       if (typeof item !== "number") {
         const text = `${plural(item.gap, "row", "rows")} not drawn (rows ${item.from}\u2013${item.to})`;
@@ -495,6 +577,8 @@
         let field;
         if (destroyed) {
           field = "destroyed";
+        } else if (failed && failed.row === row && step >= failed.from) {
+          field = `arr1 = nullptr   len ${failed.len === null ? "not shown" : failed.len}`;
         } else if (own) {
           const length = own.kind === "Z" || !own.bytes ? 0 : own.bytes / run.elementSize;
           field = `arr1 \u2192 ${own.name}   len ${length}`;
@@ -502,7 +586,7 @@
           field = "arr1 \u2192 nothing yet   len 0";
         }
         body += `<text x="${ROW_X + 16}" y="${y + 42}">${esc(field)}</text>`;
-        table.push([rowName, rowAddress, run.rowSize === null ? "not shown" : run.rowSize, destroyed ? "row object, destroyed" : "row object: arr1 and len"]);
+        table.push([rowName, rowAddress, run.rowSize === null ? "not shown" : run.rowSize, destroyed ? "row object, destroyed" : `row object: ${field.replace(/ {3}/, ", ")}`]);
       }
       if (own) {
         const drawn = drawBlock(run, own, stateAt(own, step), OWN_X, y + 4, LANE - 8, step, focusColumn, heldAtEnd.has(own.name), table);
@@ -534,8 +618,9 @@
     let head = "";
     if (g && gState) {
       const held = heldAtEnd.has("G");
-      const at = g.address === null ? "(row 0 not shown)" : `at ${g.address} (row 0)`;
-      const label = `G: block of rows ${at}` + (run.rowCount > 0 ? `, ${plural(run.rowCount, "row", "rows")}` : "") +
+      const at = g.address === null ? "(row 0's address not shown)" : `at ${g.address} (row 0)`;
+      const rows = run.rowsShown === null ? "number of rows not shown" : plural(run.rowsShown, "row", "rows");
+      const label = `G: block of rows ${at}, ${rows}` +
         (gState === "given-back" ? ", given back" : held ? ", still held" : "");
       head += `<g data-block="G" data-state="${gState}">`;
       head += `<rect class="${gState === "given-back" ? "gone" : "kind-G"}" x="${ROW_X}" y="${top}" width="${ROW_W}" height="${gBottom - top}"/>`;
@@ -845,6 +930,63 @@
     }
   }
 
+  // What the records say of a storage failure and of its undo, in the order
+  // the lines give it.
+  function undoText(run) {
+    const s = run.summary;
+    const records = run.records;
+    if (s.blocks_taken === 0) {
+      return "; nothing of the grid was written before the failure: no line shows a block taken, so none is given back";
+    }
+    const parts = [];
+    const rows = [];
+    let copyRow = null;
+    let g = null;
+    for (let step = run.undo.from; step !== null && step <= records.length; ++step) {
+      const record = records[step - 1];
+      const names = record.given_back.map((entry) => entry.block);
+      const temporary = names.find((name) => name.startsWith("T"));
+      if (temporary) {
+        copyRow = Number(temporary.slice(1));
+        parts.push(`the temporary ${temporary} given back`);
+      }
+      if (run.undo.rowAt.has(step)) {
+        const own = names.filter((name) => OWN_NAME.test(name));
+        const row = run.undo.rowAt.get(step);
+        rows.push([row, own.length ? `${own.join(", ")} given back` : "holding no block: its empty one went back before the copy"]);
+      }
+      if (names.includes("G")) {
+        g = step;
+      }
+    }
+    const anyRow = Array.from(run.blocks.values()).some((block) => block.row >= 0);
+    let what = "";
+    if (copyRow !== null) {
+      what = `: row ${copyRow}'s copy could not be made`;
+    } else if (!anyRow) {
+      what = ": row 0's empty block could not be made";
+    } else if (records.some((record) => /^arr2 new /.test(record.text))) {
+      // Every row was made; the rows assigned before the failure each have
+      // their operator= line.
+      const assigned = records.filter((record) => /^operator=/.test(record.text)).length;
+      what = `: row ${assigned}'s temporary could not be made`;
+    } else {
+      what = `: row ${rows.length}'s empty block could not be made`;
+    }
+    if (rows.length === 1) {
+      parts.push(`row ${rows[0][0]} destroyed (${rows[0][1]})`);
+    } else if (rows.length > 1) {
+      parts.push(`the rows destroyed, the last first: ${rows.map(([row, how]) => `row ${row} (${how})`).join(", ")}`);
+    }
+    if (g !== null) {
+      parts.push(`the block of rows G given back${anyRow ? "" : " with no row in it"}`);
+    }
+    const given = s.blocks_given_back === s.blocks_taken
+      ? s.blocks_taken === 1 ? "the one block taken given back" : `all ${s.blocks_taken} blocks taken given back`
+      : `${s.blocks_given_back} of the ${plural(s.blocks_taken, "block", "blocks")} taken given back`;
+    return `${what}${parts.length ? "; then " + parts.join("; ") : ""}; ${given}`;
+  }
+
   function describeEnding(run) {
     const ending = document.getElementById("ending");
     const problem = document.getElementById("problem");
@@ -867,17 +1009,10 @@
     const size = s.rows !== null && s.length !== null ? `${s.rows} \u00d7 ${s.length} grid` : "grid";
     const failed = Array.from(run.requests).find(([, r]) => r.address === null);
     const refused = failed ? ` (request ${failed[0]}, for ${plural(failed[1].bytes, "byte", "bytes")}, failed)` : "";
-    const anyRow = Array.from(run.blocks.values()).some((block) => block.row >= 0);
-    let undo = "; the rows were destroyed, the last first, and the block of rows given back";
-    if (!run.blocks.has("G")) {
-      undo = "; no block had been taken, so none is given back";
-    } else if (!anyRow) {
-      undo = "; the block of rows was given back with no row in it";
-    }
     const texts = {
       normal: `Normal teardown of a ${size}: "Array2", then each row destroyed, the last first; every one of the ${s.blocks_given_back} blocks given back.`,
       invalid_index: `Invalid index: "Out of index range" ends the run; nothing is destroyed after it and ${plural(held.length, "block is", "blocks are")} still held: ${held.join(", ")}.`,
-      storage_failure: `Storage failure: the ${size} could not be built${refused}${undo}` +
+      storage_failure: `Storage failure: the ${size} could not be built${refused}${undoText(run)}` +
         (run.errorLine > 0 ? `; the error line is line ${run.records[run.errorLine - 1].line}: "${run.records[run.errorLine - 1].text}".` : "."),
     };
     ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;

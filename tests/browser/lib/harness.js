@@ -189,6 +189,9 @@ async function open(browser, file, hash = "", options = {}) {
 }
 
 const LIVE = "[data-block][data-state=live]";
+// What the page writes itself, apart from the transcript's own lines: a
+// value the model lacks is said to be not shown, never printed as null.
+const DRAWN_TEXT = "#memory, #addresses, #lifetimes, #ending, #count-note, #current > p:not(:first-child)";
 
 async function liveOnPage(page) {
   return (await page.$$eval(LIVE, (nodes) => nodes.map((n) => n.dataset.block))).sort();
@@ -215,6 +218,8 @@ async function checkEveryLine(page, jsonl) {
     assert.equal(await page.getAttribute('[aria-current="true"]', "data-step"), String(k));
     assert.deepEqual(await liveOnPage(page), live[k - 1], `live blocks after line ${k}`);
     assert.deepEqual(await givenBackOnPage(page), given[k - 1], `blocks given back on line ${k}`);
+    const drawn = await page.$$eval(DRAWN_TEXT, (nodes) => nodes.map((n) => n.textContent).join("\n"));
+    assert.doesNotMatch(drawn, /\b(null|undefined|NaN)\b/, `what the page writes after line ${k}`);
   }
   assert.ok(await page.isDisabled("#forward"), "no line past the last");
 }
