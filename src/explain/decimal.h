@@ -40,9 +40,9 @@ constexpr std::array<char, 2 * pairs> make_pairs()
 {
     constexpr std::size_t base = 10;
     std::array<char, 2 * pairs> digits{};
-    for (std::size_t n = 0; n < pairs; ++n) {
-        digits.at(2 * n) = static_cast<char>('0' + n / base);
-        digits.at(2 * n + 1) = static_cast<char>('0' + n % base);
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        const std::size_t n = at / 2;
+        digits.at(at) = static_cast<char>('0' + (at % 2 == 0 ? n / base : n % base));
     }
     return digits;
 }

@@ -164,12 +164,12 @@ void TextView::line(const LineRecord& record)
     } else {
         at = write_decimal(at, record.number);
     }
-    std::memcpy(at, "  ", 2);
+    std::memset(at, ' ', 2);
     at += 2;
     if (text.size() < line_column) {
         std::memset(at, ' ', line_column);
     } else {
-        std::memcpy(at + text.size(), "  ", 2);
+        std::memset(at + text.size(), ' ', 2);
     }
     std::memcpy(at, text.data(), text.size());
     at += text_size;

@@ -19,11 +19,9 @@ constexpr DigitTable make_hex_digits()
 {
     constexpr std::string_view digits = "0123456789abcdef";
     DigitTable table{};
-    for (unsigned char& value : table) {
-        value = not_hex;
-    }
-    for (std::size_t value = 0; value < digits.size(); ++value) {
-        table.at(static_cast<unsigned char>(digits[value])) = static_cast<unsigned char>(value);
+    for (std::size_t c = 0; c < char_values; ++c) {
+        const std::size_t value = digits.find(static_cast<char>(c));
+        table.at(c) = value == std::string_view::npos ? not_hex : static_cast<unsigned char>(value);
     }
     return table;
 }
