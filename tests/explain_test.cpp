@@ -66,6 +66,19 @@ std::string join(const Lines& lines)
     return text;
 }
 
+// The lines with line n (from 1) in place of what it was, or without it.
+Lines with_line(Lines lines, std::size_t n, const std::string& text)
+{
+    lines[n - 1] = text;
+    return lines;
+}
+
+Lines without_line(Lines lines, std::size_t n)
+{
+    lines.erase(lines.begin() + static_cast<long>(n - 1));
+    return lines;
+}
+
 // Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what came, then the file it must match
 void expect_golden(const std::string& actual, const std::string& name)
@@ -172,14 +185,10 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         int line;
     };
     const auto with = [&good](std::size_t line, const std::string& text) {
-        Lines lines = good;
-        lines[line - 1] = text;
-        return lines;
+        return with_line(good, line, text);
     };
     const auto without = [&good](std::size_t line) {
-        Lines lines = good;
-        lines.erase(lines.begin() + static_cast<long>(line - 1));
-        return lines;
+        return without_line(good, line);
     };
     const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
     const std::string copy_zero = good[10].substr(std::string("[deep_copy] arr1 new    ").size());
@@ -189,7 +198,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         lines.insert(lines.begin() + static_cast<long>(before - 1), text);
         return lines;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
         {"a give-back missing", without(9), 9},
         {"a request missing", without(5), 5},
@@ -201,24 +210,14 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         {"a request that no line uses", inserted(32, "grid_lab: request 8: 8 bytes at 10"), 33},
         {"a request where a block is still held", inserted(32, "grid_lab: request 8: 8 bytes at " + copy_zero), 32},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.damage);
-        const ChildResult result = explain(join(c.lines));
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
-            << result.err;
-    }
 
     // A failure of the copy of row 0 (request 5), damaged.
     const Lines failed_lines = failed.out_lines();
     ASSERT_EQ(failed_lines[9], "grid_lab: request 5: 8 bytes: fails");
     const auto failed_with = [&failed_lines](std::size_t line, const std::string& text) {
-        Lines lines = failed_lines;
-        lines[line - 1] = text;
-        return lines;
+        return with_line(failed_lines, line, text);
     };
-    Lines unreported = failed_lines;
-    unreported.erase(unreported.begin() + 9);
+    const Lines unreported = without_line(failed_lines, 10);
     const std::vector<Case> failures = {
         {"a failure with no request failed", unreported, 10},
         {"a failed request of another size", failed_with(10, "grid_lab: request 5: 16 bytes: fails"), 11},
@@ -226,7 +225,8 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
          failed_with(failed_lines.size(), "grid_demo: the grid could not be built: std::bad_array_new_length"),
          static_cast<int>(failed_lines.size())},
     };
-    for (const Case& c : failures) {
+    cases.insert(cases.end(), failures.begin(), failures.end());
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         const ChildResult result = explain(join(c.lines));
         EXPECT_EQ(result.status, 1);
@@ -262,14 +262,10 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     const Lines good = run_program({GRID_DEMO_PATH}).out_lines();
     ASSERT_EQ(good.size(), 47U);
     const auto with = [&good](std::size_t line, const std::string& text) {
-        Lines lines = good;
-        lines[line - 1] = text;
-        return lines;
+        return with_line(good, line, text);
     };
     const auto without = [&good](std::size_t line) {
-        Lines lines = good;
-        lines.erase(lines.begin() + static_cast<long>(line - 1));
-        return lines;
+        return without_line(good, line);
     };
     const auto swapped = [&good](std::size_t line) {
         Lines lines = good;

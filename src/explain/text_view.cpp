@@ -1,6 +1,7 @@
 #include "text_view.h"
 
 #include "decimal.h"
+#include "hex.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +15,6 @@ constexpr std::size_t line_column = 44;
 // Rows shown at each end of a larger grid's memory map, and cells in a row.
 constexpr std::size_t map_rows_each_end = 4;
 constexpr std::int64_t map_cells = 8;
-
-std::string hex(std::uint64_t address)
-{
-    std::array<char, 2 * sizeof address + 1> text{};
-    std::snprintf(text.data(), text.size(), "%" PRIx64, address);
-    return text.data();
-}
 
 std::string plural(std::int64_t count, const char* one, const char* many)
 {

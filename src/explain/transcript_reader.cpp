@@ -1,5 +1,7 @@
 #include "transcript_reader.h"
 
+#include "hex.h"
+
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -9,13 +11,6 @@ namespace {
 
 constexpr std::uint64_t element_size = 4;
 constexpr std::size_t shown_length = 80;
-
-std::string hex(std::uint64_t address)
-{
-    std::array<char, 2 * sizeof address + 1> text{};
-    std::snprintf(text.data(), text.size(), "%" PRIx64, address);
-    return text.data();
-}
 
 // A line as a message can show it: printable, and not too long.
 std::string shown(std::string_view line)
@@ -901,15 +896,7 @@ void TranscriptReader::empty_rows_undone()
         }
         give_back(empty_row_block(r));
         say_row(r).say(" destroyed, ").say_name(name_of('Z', r)).say(" given back");
-        if (r == 0) {
-            give_back_rows_block();
-            say("; then the block of rows G");
-        }
-        if (lab_) {
-            emit();
-        } else {
-            send(first + n, "Array1");
-        }
+        tell_destroyed_row(r, first + n);
     }
     after_undo();
 }
@@ -980,15 +967,7 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
             say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");
         }
         row_destroyed(r);
-        if (r == 0) {
-            give_back_rows_block();
-            say("; then the block of rows G");
-        }
-        if (lab_) {
-            emit();
-        } else {
-            send(first + n, "Array1");
-        }
+        tell_destroyed_row(r, first + n);
     }
     if (destroyed < failed_row + 1) {
         fail("\"Array1\" for each of at least " + std::to_string(failed_row + 1) +
@@ -996,6 +975,23 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     }
     rows_ = destroyed;
     after_undo();
+}
+
+// The line of row r destroyed as a failure passes out; row 0 is the last,
+// and the block of rows goes after it. Told at once with the allocator's
+// lines, else once the number of rows is known, as line `number`.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the line that tells it
+void TranscriptReader::tell_destroyed_row(std::int64_t r, std::int64_t number)
+{
+    if (r == 0) {
+        give_back_rows_block();
+        say("; then the block of rows G");
+    }
+    if (lab_) {
+        emit();
+    } else {
+        send(number, "Array1");
+    }
 }
 
 // Row r as the failure passes out: it gives back what it holds.

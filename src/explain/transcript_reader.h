@@ -48,6 +48,7 @@ private:
     void copy_failed(std::int64_t i);
     void rows_destroyed(std::int64_t failed_row, bool copy_failed);
     void row_destroyed(std::int64_t r); // of the rows a storage failure destroys
+    void tell_destroyed_row(std::int64_t r, std::int64_t number);
     void after_undo();
     void end_of_input();
 
