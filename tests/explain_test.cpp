@@ -66,6 +66,15 @@ std::string join(const Lines& lines)
     return text;
 }
 
+// The transcript is rejected at line `line`; gives what grid_explain said.
+ChildResult expect_rejected_at(const Lines& lines, int line)
+{
+    ChildResult result = explain(join(lines));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(line) + ": expected ", 0), 0U) << result.err;
+    return result;
+}
+
 // The lines with line n (from 1) in place of what it was, or without it.
 Lines with_line(Lines lines, std::size_t n, const std::string& text)
 {
@@ -228,10 +237,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     cases.insert(cases.end(), failures.begin(), failures.end());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        const ChildResult result = explain(join(c.lines));
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
-            << result.err;
+        expect_rejected_at(c.lines, c.line);
     }
 }
 
@@ -354,10 +360,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        const ChildResult result = explain(join(c.lines));
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
-            << result.err;
+        const ChildResult result = expect_rejected_at(c.lines, c.line);
         if (!c.why.empty()) {
             EXPECT_NE(result.err.find(c.why + "\n"), std::string::npos) << result.err;
         }

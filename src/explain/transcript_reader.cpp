@@ -45,6 +45,11 @@ BlockName name_of(char kind, std::int64_t row)
     return BlockName{kind, row};
 }
 
+std::uint64_t element_address(std::uint64_t block, std::int64_t index)
+{
+    return block + element_size * static_cast<std::uint64_t>(index);
+}
+
 } // namespace
 
 TranscriptReader::Result TranscriptReader::read()
@@ -473,10 +478,14 @@ std::uint64_t TranscriptReader::row_address(std::int64_t i) const
     return rows_block_ + row_size_ * static_cast<std::uint64_t>(i);
 }
 
-std::uint64_t TranscriptReader::element_address(std::uint64_t block, std::int64_t index) const
+// The line of Element k of a block, with the rows' length, must stand here.
+void TranscriptReader::expect_element(LineKind wanted, std::string_view beginning, std::uint64_t block, std::int64_t k)
 {
-    (void)this;
-    return block + element_size * static_cast<std::uint64_t>(index);
+    const std::uint64_t address = element_address(block, k);
+    const TranscriptLine& element = line();
+    if (kind() != wanted || element.address != address || element.number != k || element.length != length_) {
+        fail(element_line(beginning, address, k, length_));
+    }
 }
 
 // The transcript --------------------------------------------------------------
@@ -554,15 +563,14 @@ void TranscriptReader::block_of_rows()
     }
     empty_requests_.assign(pending_.begin(), pending_.end());
     pending_.clear();
-    rows_expected_ = static_cast<std::int64_t>(empty_requests_.size());
-    for (std::int64_t i = 0; i < rows_expected_; ++i) {
+    for (std::int64_t i = 0; i < rows_requested(); ++i) {
         take_empty_row_block(i);
     }
     say("block of rows G taken: its rows from G0 on, ");
     say(static_cast<std::int64_t>(rows_block_ - rows_request_.address));
     say(" bytes into request ").say(rows_request_.number).say("'s ");
     say(static_cast<std::int64_t>(rows_request_.bytes)).say(" bytes, where new[] keeps the row count; then ");
-    say(rows_expected_).say(rows_expected_ == 1 ? " empty row block" : " empty row blocks");
+    say(rows_requested()).say(rows_requested() == 1 ? " empty row block" : " empty row blocks");
     emit();
 }
 
@@ -586,9 +594,9 @@ bool TranscriptReader::rows()
         }
         fail(row_label(i) + "'s temporary (\"[1] arr1 new   ...\"), its assignment, or a cell line");
     }
-    if (lab_ && i != rows_expected_) {
+    if (lab_ && i != rows_requested()) {
         fail(row_label(i) + "'s temporary (\"[1] arr1 new   ...\") or its assignment",
-             "the requests made " + std::to_string(rows_expected_) + " empty row blocks");
+             "the requests made " + std::to_string(rows_requested()) + " empty row blocks");
     }
     rows_ = i;
     return true;
@@ -638,14 +646,9 @@ void TranscriptReader::temporary(std::int64_t i)
     say("; Element 0 at ").say_name(name_of('T', i));
     emit();
     for (std::int64_t k = 1; k < length_; ++k) {
-        const std::uint64_t address = element_address(temporary_, k);
-        const TranscriptLine& element = line();
-        if (kind() != LineKind::temporary_element || element.address != address || element.number != k ||
-            element.length != length_) {
-            fail(element_line("[1] arr1 new   ", address, k, length_));
-        }
+        expect_element(LineKind::temporary_element, "[1] arr1 new   ", temporary_, k);
         say("Element ").say(k).say(" at ").say_name(name_of('T', i));
-        say_offset(address - temporary_);
+        say_offset(element_address(temporary_, k) - temporary_);
         emit();
     }
 }
@@ -675,10 +678,10 @@ void TranscriptReader::assignment(std::int64_t i)
     // and every row.
     if (lab_ && i == 1 &&
         rows_request_.bytes !=
-            (rows_block_ - rows_request_.address) + row_size_ * static_cast<std::uint64_t>(rows_expected_)) {
+            (rows_block_ - rows_request_.address) + row_size_ * static_cast<std::uint64_t>(rows_requested())) {
         fail(row_label(i) + " inside the block of rows",
              "request " + std::to_string(rows_request_.number) + " took " + std::to_string(rows_request_.bytes) +
-                 " bytes, not the count and " + std::to_string(rows_expected_) + " rows of " +
+                 " bytes, not the count and " + std::to_string(rows_requested()) + " rows of " +
                  std::to_string(row_size_));
     }
     // The block of rows reaches at least to the end of this row.
@@ -734,13 +737,9 @@ void TranscriptReader::copy(std::int64_t i)
     say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
     emit();
     for (std::int64_t k = 0; k < length_; ++k) {
-        const std::uint64_t address = element_address(block, k);
-        const TranscriptLine& element = line();
-        if (kind() != LineKind::copy_element || element.address != address || element.number != k ||
-            element.length != length_) {
-            fail(element_line("[deep_copy]   ", address, k, length_));
-        }
-        say("Element ").say(k).say(" copied to ").say_name(name_of('E', i)).say_offset(address - block);
+        expect_element(LineKind::copy_element, "[deep_copy]   ", block, k);
+        say("Element ").say(k).say(" copied to ").say_name(name_of('E', i));
+        say_offset(element_address(block, k) - block);
         emit();
     }
 }
@@ -950,7 +949,7 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     const std::int64_t first = lines_.number();
     std::int64_t destroyed = 0;
     if (lab_) {
-        destroyed = rows_expected_;
+        destroyed = rows_requested();
     } else {
         while (kind() == LineKind::row_released) {
             ++destroyed;

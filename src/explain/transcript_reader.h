@@ -112,7 +112,13 @@ private:
     TranscriptReader& say_elements(std::int64_t count);
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
-    [[nodiscard]] std::uint64_t element_address(std::uint64_t block, std::int64_t index) const;
+    void expect_element(LineKind wanted, std::string_view beginning, std::uint64_t block, std::int64_t k);
+    // As many rows as the requests made empty blocks for, with the
+    // allocator's lines.
+    [[nodiscard]] std::int64_t rows_requested() const
+    {
+        return static_cast<std::int64_t>(empty_requests_.size());
+    }
     void finish_summary();
 
     LineSource& lines_;
@@ -142,7 +148,6 @@ private:
     std::deque<BlockEvent> due_;          // given back, the allocator's line to come
     Request rows_request_;                // the block of rows'
     std::vector<Request> empty_requests_; // each row's empty block's
-    std::int64_t rows_expected_ = -1;     // the rows the requests show
     // Without the allocator's lines the block of rows shows its end only as
     // its rows show themselves; no block taken while it was held may ever
     // turn out to lie inside it. The lowest such block taken past its end:
