@@ -3,18 +3,17 @@
 #include <cstdio>
 #include <string_view>
 
-const char* const explain_usage =
-    "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
-    "Explains a grid_demo transcript read from FILE, or from standard input when\n"
-    "FILE is - or absent, and checks it against a model of the heap.\n"
-    "  --summary  only the summary\n"
-    "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
-    "  --html     one self-contained page that draws the memory line by line\n"
-    "  --version  shows the program's name and version\n"
-    "  --help     shows this text\n"
-    "-- ends the options: a FILE after it may begin with -.\n"
-    "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
-    "unreadable input or unwritable output.\n";
+const char* const explain_usage = "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
+                                  "Explains a grid_demo transcript read from FILE, or from standard input when\n"
+                                  "FILE is - or absent, and checks it against a model of the heap.\n"
+                                  "  --summary  only the summary\n"
+                                  "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
+                                  "  --html     one self-contained page that draws the memory line by line\n"
+                                  "  --version  shows the program's name and version\n"
+                                  "  --help     shows this text\n"
+                                  "-- ends the options: a FILE after it may begin with -.\n"
+                                  "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
+                                  "unreadable input or unwritable output.\n";
 
 namespace {
 
@@ -29,8 +28,8 @@ bool usage_failure(const char* what, std::string_view argument)
 bool takes_no_value(std::string_view argument)
 {
     const std::string_view name = argument.substr(0, argument.find('='));
-    return name != argument && (name == "--summary" || name == "--json" || name == "--html" || name == "--help" ||
-                                name == "--version");
+    return name != argument &&
+           (name == "--summary" || name == "--json" || name == "--html" || name == "--help" || name == "--version");
 }
 
 } // namespace
@@ -52,8 +51,8 @@ bool read_arguments(int argc, char** argv, Request& request)
             options_ended = true;
         } else if (argument == "--help" || argument == "-h" || argument == "--version") {
             if (argc != 2) {
-                return usage_failure(argument == "--version" ? "--version takes nothing else" : "--help takes nothing else",
-                                     argument);
+                return usage_failure(
+                    argument == "--version" ? "--version takes nothing else" : "--help takes nothing else", argument);
             }
             request.help = argument != "--version";
             request.version = argument == "--version";
