@@ -24,12 +24,31 @@ bool usage_failure(const char* what, std::string_view argument)
     return false;
 }
 
-// Such as --json=x: a known option, given a value.
-bool takes_no_value(std::string_view argument)
+// The view an option asks for; false for any other word.
+bool view_of(std::string_view option, Format& format)
 {
-    const std::string_view name = argument.substr(0, argument.find('='));
-    return name != argument &&
-           (name == "--summary" || name == "--json" || name == "--html" || name == "--help" || name == "--version");
+    if (option == "--summary") {
+        format = Format::summary;
+    } else if (option == "--json") {
+        format = Format::json;
+    } else if (option == "--html") {
+        format = Format::html;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An option neither a view nor --help or --version, or one of them with a
+// value, such as --json=x.
+bool unknown_option(std::string_view option)
+{
+    const std::string_view name = option.substr(0, option.find('='));
+    Format format = Format::text;
+    if (name != option && (view_of(name, format) || name == "--help" || name == "--version")) {
+        return usage_failure("this option takes no value", option);
+    }
+    return usage_failure("unknown option", option);
 }
 
 } // namespace
@@ -40,9 +59,8 @@ bool read_arguments(int argc, char** argv, Request& request)
     bool options_ended = false;
     for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        const bool option = !options_ended && argument.size() > 1 && argument[0] == '-';
-        const bool view = option && (argument == "--summary" || argument == "--json" || argument == "--html");
-        if (!option) {
+        Format format = Format::text;
+        if (options_ended || argument.size() < 2 || argument[0] != '-') {
             if (request.file != nullptr) {
                 return usage_failure("one file at most", argument);
             }
@@ -50,23 +68,20 @@ bool read_arguments(int argc, char** argv, Request& request)
         } else if (argument == "--") {
             options_ended = true;
         } else if (argument == "--help" || argument == "-h" || argument == "--version") {
-            if (argc != 2) {
-                return usage_failure(
-                    argument == "--version" ? "--version takes nothing else" : "--help takes nothing else", argument);
-            }
-            request.help = argument != "--version";
             request.version = argument == "--version";
-        } else if (view && !format_given) {
-            request.format = argument == "--json"   ? Format::json
-                             : argument == "--html" ? Format::html
-                                                    : Format::summary;
+            request.help = !request.version;
+            if (argc != 2) {
+                return usage_failure(request.version ? "--version takes nothing else" : "--help takes nothing else",
+                                     argument);
+            }
+        } else if (view_of(argument, format)) {
+            if (format_given) {
+                return usage_failure("one view at a time", argument);
+            }
+            request.format = format;
             format_given = true;
-        } else if (view) {
-            return usage_failure("one view at a time", argument);
-        } else if (takes_no_value(argument)) {
-            return usage_failure("this option takes no value", argument);
         } else {
-            return usage_failure("unknown option", argument);
+            return unknown_option(argument);
         }
     }
     return true;

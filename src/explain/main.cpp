@@ -100,9 +100,9 @@ int explain(std::FILE* input, const char* name, Format format)
 }
 
 // The usage or the version, which only standard output can fail.
-int show(const char* text, const char* what)
+int show(std::string_view text, const char* what)
 {
-    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "grid_explain: cannot write the %s to standard output\n", what);
         return usage_error;
     }
