@@ -146,10 +146,11 @@ TEST(Arguments, EachMistakeNamedIsInTheRunAndNoOther)
 
 TEST(Arguments, TheHelpAndTheUsageNameEveryMistake)
 {
+    const LabArguments unknown = parse_lab_arguments({"4", "2", "--mistake", "x"});
+    ASSERT_EQ(unknown.outcome, LabArguments::Outcome::usage_error);
     for (const Mistake mistake : all_mistakes) {
         const std::string name(mistake_name(mistake));
         EXPECT_NE(std::string(lab_help).find(name), std::string::npos) << name;
-        const LabArguments unknown = parse_lab_arguments({"4", "2", "--mistake", "x"});
         EXPECT_NE(unknown.problem.find(name), std::string::npos) << name;
     }
     EXPECT_NE(std::string(lab_usage_line).find("[--mistake NAME]..."), std::string::npos);
