@@ -235,7 +235,28 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
              Case{{"4", "2", "--fail-request", "-3"}, "N of --fail-request is not a positive number: -3"},
              Case{{"4", "2", "--fail-request", "x"}, "N of --fail-request is not a positive number: x"},
              Case{{"4", "2", "--fail-request", "18446744073709551616"},
-                  "N of --fail-request is not a positive number: 18446744073709551616"},
+                  "N of --fail-request is too big: 18446744073709551616"},
+             Case{{"4", "2", "--fail-request=99999999999999999999"},
+                  "N of --fail-request is too big: 99999999999999999999"},
+             Case{{"4", "2", "--fail-request", "18446744073709551616x"},
+                  "N of --fail-request is not a positive number: 18446744073709551616x"},
+             Case{{"4", "2", "--fail-request="}, "N of --fail-request is not a positive number: "},
+             Case{{"4", "2", "-x"}, "unknown option: -x"},
+             Case{{"-x", "4", "2"}, "unknown option: -x"},
+             Case{{"4", "2", "--requests=yes"}, "--requests takes no value: --requests=yes"},
+             Case{{"4", "2", "--verbose=1"}, "unknown option: --verbose=1"},
+             Case{{"4", "--", "2", "--requests"}, "unexpected argument: --requests"},
+             Case{{"--", "--help", "2"}, "ROWS is not a 32-bit integer: --help"},
+             Case{{"-", "2"}, "ROWS is not a 32-bit integer: -"},
+             Case{{"4", "2", "--mistake"},
+                  "--mistake needs NAME, one of: shallow-copy, leak, keep-old-block, scalar-delete"},
+             Case{{"4", "2", "--mistake", "double-free"},
+                  "unknown mistake: double-free (the mistakes: shallow-copy, leak, keep-old-block, scalar-delete)"},
+             Case{{"4", "2", "--mistake=Leak"},
+                  "unknown mistake: Leak (the mistakes: shallow-copy, leak, keep-old-block, scalar-delete)"},
+             Case{{"4", "2", "--mistake", "leak", "--mistake=leak"}, "--mistake leak is given twice"},
+             Case{{"--mistake=leak", "4", "--mistake", "scalar-delete", "2", "--mistake", "leak"},
+                  "--mistake leak is given twice"},
              Case{{"4", "2", "--fail-request", "1", "--fail-request", "2"}, "--fail-request is given twice"},
              Case{{"4", "2", "--requests", "--requests"}, "--requests is given twice"},
          }) {
@@ -246,8 +267,9 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
         SCOPED_TRACE(shown);
         const ChildResult result = run_lab(c.arguments);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err,
-                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests]\ngrid_lab: " + c.problem + "\n");
+        EXPECT_EQ(result.err, "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n"
+                              "grid_lab: " +
+                                  c.problem + "\n");
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.status, 2);
     }
@@ -255,18 +277,34 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
 
 TEST(Lab, HelpShowsTheUsageOnStandardOutput)
 {
-    for (const Lines& arguments : {Lines{"--help"}, Lines{"4", "x", "--help"}}) {
+    for (const Lines& arguments : {Lines{"--help"}, Lines{"4", "x", "--help"}, Lines{"--help", "--version"},
+                                   Lines{"--mistake", "nonsense", "--help"}}) {
         const ChildResult result = run_lab(arguments);
         EXPECT_EQ(result.out,
-                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests]\n"
+                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n"
                   "Runs grid_demo's demonstration on a grid of ROWS rows of LENGTH Elements each\n"
                   "(negative values too) and writes its transcript on standard output.\n"
                   "  --fail-request N  the N-th array storage request of the run fails with std::bad_alloc\n"
                   "  --requests        writes every array storage request and give-back on standard error\n"
-                  "  --help            shows this text\n");
+                  "  --mistake NAME    the containers make a classic ownership mistake, each NAME at most once:\n"
+                  "                    shallow-copy, leak, keep-old-block, scalar-delete\n"
+                  "  --version         shows the program's name and version\n"
+                  "  --help            shows this text\n"
+                  "An option's value may also follow an equals sign (--fail-request=N); -- ends the options.\n");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
+}
+
+// As a real allocator would, the sanitizers' fails the request (the sanitize
+// preset runs the tests with ASAN_OPTIONS=allocator_may_return_null=1).
+TEST(Lab, ARequestTooBigForMemoryFailsAsAStorageFailure)
+{
+    const ChildResult result = run_lab({"2147483647", "2"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "grid_demo: the grid could not be built: std::bad_alloc\n");
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // grid_explain: reads a grid_demo transcript back as the story of the grid.
+#include "explain_arguments.h"
 #include "html_view.h"
 #include "json_view.h"
 #include "line_source.h"
@@ -19,24 +20,6 @@ namespace {
 constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
-
-constexpr const char* usage = "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
-                              "Explains a grid_demo transcript read from FILE, or from standard input when\n"
-                              "FILE is - or absent, and checks it against a model of the heap.\n"
-                              "  --summary  only the summary\n"
-                              "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
-                              "  --html     one self-contained page that draws the memory line by line\n"
-                              "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
-                              "unreadable input or unwritable output.\n";
-
-enum class Format { text, summary, json, html };
-
-int usage_failure(const char* what, std::string_view argument)
-{
-    std::fputs(usage, stderr);
-    std::fprintf(stderr, "grid_explain: %s: %.*s\n", what, static_cast<int>(argument.size()), argument.data());
-    return usage_error;
-}
 
 // Forwards to a view and remembers the problem, for standard error.
 class Recorder : public View {
@@ -116,45 +99,14 @@ int explain(std::FILE* input, const char* name, Format format)
     return consistent;
 }
 
-// What the command line asks for; false, with the usage said, when it asks
-// for nothing this program does.
-struct Request {
-    Format format = Format::text;
-    const char* file = nullptr; // standard input when null or "-"
-    bool help = false;
-};
-
-bool read_arguments(int argc, char** argv, Request& request, int& status)
+// The usage or the version, which only standard output can fail.
+int show(std::string_view text, const char* what)
 {
-    bool format_given = false;
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        const bool view = argument == "--summary" || argument == "--json" || argument == "--html";
-        if (argument == "--help" || argument == "-h") {
-            if (argc != 2) {
-                status = usage_failure("--help takes nothing else", argument);
-                return false;
-            }
-            request.help = true;
-        } else if (view && !format_given) {
-            request.format = argument == "--json"   ? Format::json
-                             : argument == "--html" ? Format::html
-                                                    : Format::summary;
-            format_given = true;
-        } else if (view) {
-            status = usage_failure("one view at a time", argument);
-            return false;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            status = usage_failure("unknown option", argument);
-            return false;
-        } else if (request.file != nullptr) {
-            status = usage_failure("one file at most", argument);
-            return false;
-        } else {
-            request.file = argv[k];
-        }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "grid_explain: cannot write the %s to standard output\n", what);
+        return usage_error;
     }
-    return true;
+    return consistent;
 }
 
 } // namespace
@@ -162,13 +114,14 @@ bool read_arguments(int argc, char** argv, Request& request, int& status)
 int main(int argc, char** argv)
 {
     Request request;
-    int status = consistent;
-    if (!read_arguments(argc, argv, request, status)) {
-        return status;
+    if (!read_arguments(argc, argv, request)) {
+        return usage_error;
     }
     if (request.help) {
-        std::fputs(usage, stdout);
-        return consistent;
+        return show(explain_usage, "usage");
+    }
+    if (request.version) {
+        return show("grid_explain " GRID_VERSION "\n", "version");
     }
     if (request.file == nullptr || std::string_view(request.file) == "-") {
         return explain(stdin, "standard input", request.format);
@@ -178,7 +131,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", request.file, std::strerror(errno));
         return usage_error;
     }
-    status = explain(input, request.file, request.format);
+    const int status = explain(input, request.file, request.format);
     std::fclose(input);
     return status;
 }

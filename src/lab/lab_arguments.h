@@ -1,6 +1,8 @@
 #ifndef GRID_LAB_ARGUMENTS_H
 #define GRID_LAB_ARGUMENTS_H
 
+#include "mistake.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,10 +13,11 @@ struct LabRun {
     std::int32_t length = 0;
     std::uint64_t fail_request = 0; // the request to fail, from 1; 0 fails none
     bool requests = false;          // write the allocator's view on standard error
+    Mistakes mistakes;              // the ownership mistakes the containers make
 };
 
 struct LabArguments {
-    enum class Outcome { run, help, usage_error };
+    enum class Outcome { run, help, version, usage_error };
     Outcome outcome = Outcome::usage_error;
     LabRun run;
     std::string problem; // for a usage error, what was wrong
@@ -24,7 +27,9 @@ struct LabArguments {
 extern const char* const lab_usage_line;
 extern const char* const lab_help;
 
-// The words after the program's name.
+// The words after the program's name. Options and operands come in any order;
+// an option's value follows it as the next word or after "="; "--" ends the
+// options. A word that begins with "-" and a digit is a number, not an option.
 LabArguments parse_lab_arguments(const std::vector<std::string>& words);
 
 #endif

@@ -1,6 +1,6 @@
-// grid_lab ROWS LENGTH [--fail-request N] [--requests]: grid_demo's very run
-// on a grid of other dimensions, with its storage requests counted, failed or
-// told on request.
+// grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...:
+// grid_demo's very run on a grid of other dimensions, with its storage
+// requests counted, failed or told on request.
 #include "demo.h"
 #include "lab_arguments.h"
 #include "storage_requests.h"
@@ -22,14 +22,31 @@ constexpr int usage_status = 2;
 
 std::uint64_t request_to_fail = 0;
 
-// Also runs when an invalid index ends the run through exit.
-void tell_if_no_request_failed()
+// Also runs when an invalid index ends the run through exit. Every run asks
+// for its block of rows, so a run without a request ran on an allocator that
+// replaced this program's own, as valgrind's memcheck does.
+void tell_how_the_requests_went()
 {
     const storage_requests::Tally tally = storage_requests::tally();
-    if (request_to_fail != 0 && !tally.any_failed) {
+    if (tally.made == 0) {
+        std::fflush(stdout);
+        std::fputs("grid_lab: no storage request was seen: another allocator took them"
+                   " (under valgrind, run it with --soname-synonyms=somalloc=nouserintercepts)\n",
+                   stderr);
+    } else if (request_to_fail != 0 && !tally.any_failed) {
         std::fflush(stdout);
         std::fprintf(stderr, "grid_lab: no request failed: the run made %" PRIu64 " requests\n", tally.made);
     }
+}
+
+// The help or the version, which only standard output can fail.
+int show(const std::string& text, const char* what)
+{
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "grid_lab: the %s could not be written to standard output\n", what);
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
 }
 
 } // namespace
@@ -39,8 +56,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> words(argv + 1, argv + argc);
     const LabArguments arguments = parse_lab_arguments(words);
     if (arguments.outcome == LabArguments::Outcome::help) {
-        std::fputs(lab_help, stdout);
-        return EXIT_SUCCESS;
+        return show(lab_help, "help");
+    }
+    if (arguments.outcome == LabArguments::Outcome::version) {
+        return show(std::string("grid_lab ") + GRID_VERSION + "\n", "version");
     }
     if (arguments.outcome == LabArguments::Outcome::usage_error) {
         std::fprintf(stderr, "%sgrid_lab: %s\n", lab_usage_line, arguments.problem.c_str());
@@ -49,7 +68,7 @@ int main(int argc, char** argv)
     MAX_X = arguments.run.rows;
     MAX_Y = arguments.run.length;
     request_to_fail = arguments.run.fail_request;
-    std::atexit(tell_if_no_request_failed);
+    std::atexit(tell_how_the_requests_went);
     storage_requests::start(arguments.run.fail_request, arguments.run.requests);
     return run_demo();
 }

@@ -29,7 +29,9 @@ constexpr std::string_view mistake_name(Mistake mistake)
 // False when no mistake has that name.
 constexpr bool mistake_by_name(std::string_view name, Mistake& mistake)
 {
+    // A loop, not std::find_if, which is constexpr only from C++20.
     for (const Mistake candidate : all_mistakes) {
+        // cppcheck-suppress useStlAlgorithm
         if (mistake_name(candidate) == name) {
             mistake = candidate;
             return true;
