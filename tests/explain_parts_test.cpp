@@ -341,7 +341,11 @@ Told read_transcript(const std::string& transcript)
     const TextStream stream(transcript);
     LineSource lines(stream.get());
     TranscriptReader reader(lines, view);
-    told.result = reader.read();
+    const TranscriptReader::Outcome outcome = reader.read();
+    told.result = outcome.result;
+    if (outcome.result == TranscriptReader::Result::inconsistent) {
+        view.problem(outcome.problem);
+    }
     return told;
 }
 
@@ -588,7 +592,10 @@ std::vector<std::string> json_of(const std::string& transcript)
         const TextStream stream(transcript);
         LineSource lines(stream.get());
         TranscriptReader reader(lines, json);
-        reader.read();
+        const TranscriptReader::Outcome outcome = reader.read();
+        if (outcome.result == TranscriptReader::Result::inconsistent) {
+            json.problem(outcome.problem);
+        }
         out.flush();
     }
     std::rewind(memory);

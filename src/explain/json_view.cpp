@@ -5,6 +5,7 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -75,6 +76,57 @@ std::string_view role_name(Role role)
     }
     return "null";
 }
+
+// Writes pieces one after another where the output has made room for them.
+class Spot {
+public:
+    explicit Spot(char* at) : start_(at), at_(at) {}
+
+    void put(std::string_view piece)
+    {
+        std::memcpy(at_, piece.data(), piece.size());
+        at_ += piece.size();
+    }
+    void number(std::int64_t number)
+    {
+        at_ = write_decimal(at_, number);
+    }
+    void number_or_null(std::int64_t number)
+    {
+        if (number < 0) {
+            put("null");
+        } else {
+            at_ = write_decimal(at_, number);
+        }
+    }
+    void count(std::uint64_t count)
+    {
+        at_ = write_count(at_, count);
+    }
+    void address(std::uint64_t address)
+    {
+        *at_++ = '"';
+        at_ = write_hex(at_, address);
+        *at_++ = '"';
+    }
+    void name(const BlockName& name)
+    {
+        *at_++ = '"';
+        *at_++ = name.kind;
+        if (name.kind != 'G') {
+            at_ = write_decimal(at_, name.row);
+        }
+        *at_++ = '"';
+    }
+    [[nodiscard]] std::size_t used() const
+    {
+        return static_cast<std::size_t>(at_ - start_);
+    }
+
+private:
+    char* start_;
+    char* at_;
+};
 
 constexpr std::size_t char_values = 256;
 constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
@@ -156,6 +208,10 @@ void JsonView::number_or_null(std::int64_t number)
 
 void JsonView::blocks(const std::vector<BlockEvent>& blocks)
 {
+    if (blocks.empty()) {
+        out_.append("[]");
+        return;
+    }
     out_.append("[");
     bool first = true;
     for (const BlockEvent& block : blocks) {
@@ -199,75 +255,93 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
     out_.append("]");
 }
 
-void JsonView::address(std::uint64_t address)
+namespace {
+
+// The facts, the longest: every field with its longest value.
+constexpr std::size_t longest_facts = 320;
+
+void put_facts(Spot& at, const LineFacts& facts)
 {
-    constexpr std::size_t quoted = 2 * sizeof address + 2;
-    char* const at = out_.room(quoted);
-    at[0] = '"';
-    char* const end = write_hex(at + 1, address);
-    *end = '"';
-    out_.commit(static_cast<std::size_t>(end + 1 - at));
+    at.put(kind_field(facts.kind));
+    at.put(R"(,"row":)");
+    at.number_or_null(facts.row);
+    at.put(R"(,"element":)");
+    at.number_or_null(facts.element);
+    if (facts.role == Role::none && !facts.row_address_known && facts.request < 0 && !facts.bytes_known &&
+        !facts.block_known) {
+        // Most lines: an Element's.
+        at.put(R"(,"role":null,"undo":null,"row_address":null,"request":null,"bytes":null,"block":null)");
+        return;
+    }
+    at.put(R"(,"role":)");
+    at.put(role_name(facts.role));
+    at.put(R"(,"undo":)");
+    at.put(role_name(facts.undo));
+    at.put(R"(,"row_address":)");
+    if (facts.row_address_known) {
+        at.address(facts.row_address);
+    } else {
+        at.put("null");
+    }
+    at.put(R"(,"request":)");
+    at.number_or_null(facts.request);
+    at.put(R"(,"bytes":)");
+    if (facts.bytes_known) {
+        at.count(facts.bytes);
+    } else {
+        at.put("null");
+    }
+    at.put(R"(,"block":)");
+    if (facts.block_known) {
+        at.name(facts.block);
+    } else {
+        at.put("null");
+    }
 }
 
-void JsonView::facts(const LineFacts& facts)
-{
-    out_.append(kind_field(facts.kind));
-    out_.append(R"(,"row":)");
-    number_or_null(facts.row);
-    out_.append(R"(,"element":)");
-    number_or_null(facts.element);
-    out_.append(R"(,"role":)");
-    out_.append(role_name(facts.role));
-    out_.append(R"(,"undo":)");
-    out_.append(role_name(facts.undo));
-    out_.append(R"(,"row_address":)");
-    if (facts.row_address_known) {
-        address(facts.row_address);
-    } else {
-        out_.append("null");
-    }
-    out_.append(R"(,"request":)");
-    number_or_null(facts.request);
-    out_.append(R"(,"bytes":)");
-    if (facts.bytes_known) {
-        out_.append_count(facts.bytes);
-    } else {
-        out_.append("null");
-    }
-    out_.append(R"(,"block":)");
-    if (facts.block_known) {
-        std::string name = "\"";
-        append_name(name, facts.block);
-        name += '"';
-        out_.append(name);
-    } else {
-        out_.append("null");
-    }
-}
+} // namespace
 
 void JsonView::line(const LineRecord& record)
 {
-    out_.append(R"({"line":)");
-    out_.append_number(record.number);
-    out_.append(R"(,"text":)");
-    string(record.text);
-    out_.append(R"(,"explanation":)");
-    string(record.explanation);
-    out_.append(R"(,"taken":)");
+    // A record's text is one of the transcript's forms, and its explanation
+    // is made of the reader's words: neither holds a character a JSON string
+    // or a script element must escape, but the & a row's finished line
+    // begins with.
+    constexpr std::string_view ampersand = "\\u0026";
+    constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":)" + longest_decimal;
+    {
+        Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size()));
+        at.put(R"({"line":)");
+        at.number(record.number);
+        at.put(R"(,"text":")");
+        std::string_view text = record.text;
+        if (!text.empty() && text.front() == '&') {
+            at.put(ampersand);
+            text.remove_prefix(1);
+        }
+        at.put(text);
+        at.put(R"(","explanation":")");
+        at.put(record.explanation);
+        at.put(R"(","taken":)");
+        out_.commit(at.used());
+    }
     blocks(record.taken);
     out_.append(R"(,"given_back":)");
     blocks(record.given_back);
+    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
+    Spot at(out_.room(cell + longest_facts));
     if (record.has_cell) {
-        out_.append(R"(,"cell":[)");
-        out_.append_number(record.cell_row);
-        out_.append(",");
-        out_.append_number(record.cell_column);
-        out_.append(",");
-        out_.append_number(record.cell_value);
-        out_.append("]");
+        at.put(R"(,"cell":[)");
+        at.number(record.cell_row);
+        at.put(",");
+        at.number(record.cell_column);
+        at.put(",");
+        at.number(record.cell_value);
+        at.put("]");
     }
-    facts(record.facts);
-    out_.append("}\n");
+    put_facts(at, record.facts);
+    at.put("}\n");
+    out_.commit(at.used());
 }
 
 void JsonView::summary(const Summary& summary)

@@ -184,6 +184,12 @@ public:
     {
         return true;
     }
+    // Whether the view tells each line's facts: else the reader need not
+    // clear them between lines.
+    [[nodiscard]] virtual bool wants_facts() const
+    {
+        return false;
+    }
     virtual void line(const LineRecord& record) = 0;
     virtual void summary(const Summary& summary) = 0;
     virtual void problem(const Problem& problem) = 0;

@@ -52,17 +52,18 @@ std::uint64_t element_address(std::uint64_t block, std::int64_t index)
 
 } // namespace
 
-TranscriptReader::Result TranscriptReader::read()
+TranscriptReader::Outcome TranscriptReader::read()
 {
     told_ = view_.wants_lines();
+    facts_ = told_ && view_.wants_facts();
     try {
         transcript();
     } catch (const Inconsistent&) {
-        return Result::inconsistent;
+        return Outcome{Result::inconsistent, problem_};
     } catch (const Unreadable&) {
-        return Result::read_error;
+        return Outcome{Result::read_error, Problem{}};
     }
-    return Result::consistent;
+    return Outcome{};
 }
 
 // The current line ------------------------------------------------------
@@ -74,11 +75,9 @@ void TranscriptReader::check_readable()
     case LineSource::State::end:
         return;
     case LineSource::State::too_long: {
-        Problem problem;
-        problem.line = lines_.number();
-        problem.message = "line " + std::to_string(problem.line) + ": a line longer than " +
-                          std::to_string(LineReader::max_line) + " characters; not a transcript";
-        view_.problem(problem);
+        problem_.line = lines_.number();
+        problem_.message = "line " + std::to_string(problem_.line) + ": a line longer than " +
+                           std::to_string(LineReader::max_line) + " characters; not a transcript";
         throw Inconsistent{};
     }
     case LineSource::State::read_error:
@@ -148,16 +147,14 @@ void TranscriptReader::expect(LineKind wanted, const std::string& expected)
 void TranscriptReader::fail(const std::string& expected, const std::string& why)
 {
     check_readable(); // a line too long or unreadable is the problem itself
-    Problem problem;
-    problem.line = lines_.number();
-    problem.has_text = lines_.state() == LineSource::State::line;
-    problem.text = lines_.text();
-    problem.message = "line " + std::to_string(problem.line) + ": expected " + expected + ", found " +
-                      (problem.has_text ? shown(problem.text) : std::string("the end of the input"));
+    problem_.line = lines_.number();
+    problem_.has_text = lines_.state() == LineSource::State::line;
+    problem_.text = lines_.text();
+    problem_.message = "line " + std::to_string(problem_.line) + ": expected " + expected + ", found " +
+                       (problem_.has_text ? shown(problem_.text) : std::string("the end of the input"));
     if (!why.empty()) {
-        problem.message += " (" + why + ")";
+        problem_.message += " (" + why + ")";
     }
-    view_.problem(problem);
     throw Inconsistent{};
 }
 
@@ -180,7 +177,9 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
     record_.taken.clear();
     record_.given_back.clear();
     record_.has_cell = false;
-    record_.facts = LineFacts{};
+    if (facts_) {
+        record_.facts = LineFacts{};
+    }
     if (!line_due_.empty()) {
         due_.insert(due_.end(), line_due_.begin(), line_due_.end());
         line_due_.clear();
@@ -539,32 +538,6 @@ void TranscriptReader::expect_element(LineKind wanted, std::string_view beginnin
 
 // The facts of the line being told -----------------------------------------------
 
-void TranscriptReader::row_facts(Fact kind, std::int64_t i)
-{
-    LineFacts& facts = record_.facts;
-    facts.kind = kind;
-    facts.row = i;
-    facts.row_address_known = true;
-    facts.row_address = row_address(i);
-}
-
-void TranscriptReader::element_facts(Fact kind, std::int64_t i, std::int64_t k)
-{
-    record_.facts.kind = kind;
-    record_.facts.row = i;
-    record_.facts.element = k;
-}
-
-// An Array1 line: the object it destroys is a temporary or a row; undo, the
-// step of a storage failure's undoing it is, if any.
-void TranscriptReader::destroyed_facts(Fact kind, std::int64_t i, Role undo)
-{
-    record_.facts.kind = kind;
-    record_.facts.row = i;
-    record_.facts.role = kind == Fact::temporary_released ? Role::temporary : Role::row;
-    record_.facts.undo = undo;
-}
-
 // The transcript --------------------------------------------------------------
 
 void TranscriptReader::transcript()
@@ -580,10 +553,8 @@ void TranscriptReader::transcript()
         break;
     }
     if (lines_.state() == LineSource::State::end) {
-        Problem problem;
-        problem.line = 1;
-        problem.message = "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")";
-        view_.problem(problem);
+        problem_.line = 1;
+        problem_.message = "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")";
         throw Inconsistent{};
     }
     block_of_rows();
@@ -873,8 +844,7 @@ void TranscriptReader::cells()
                 .say(") set to 1 at ")
                 .say_name(name_of('E', i))
                 .say_offset(cell - block);
-            row_facts(Fact::cell_written, i);
-            record_.facts.element = j;
+            row_facts(Fact::cell_written, i, j);
             emit();
             ++cells_written_;
         }

@@ -15,14 +15,19 @@
 // drives the model of the heap with every block the lines take and give
 // back. Each line goes to the view as soon as it is known to be right (the
 // rows destroyed by a storage failure as soon as their number is known),
-// then the summary or the first line that cannot be right.
+// then the summary; the first line that cannot be right comes back from
+// read(), for the caller to tell.
 class TranscriptReader {
 public:
     enum class Result { consistent, inconsistent, read_error };
+    struct Outcome {
+        Result result = Result::consistent;
+        Problem problem; // when inconsistent
+    };
 
     TranscriptReader(LineSource& lines, View& view) : lines_(lines), view_(view) {}
 
-    Result read();
+    Outcome read();
 
 private:
     struct Inconsistent {};
@@ -121,18 +126,45 @@ private:
     {
         return static_cast<std::int64_t>(empty_requests_.size());
     }
-    void row_facts(Fact kind, std::int64_t i);
-    void element_facts(Fact kind, std::int64_t i, std::int64_t k);
-    void destroyed_facts(Fact kind, std::int64_t i, Role undo);
+    // The facts of the line being told, for a view that wants them.
+    void row_facts(Fact kind, std::int64_t i, std::int64_t element = -1)
+    {
+        if (facts_) {
+            record_.facts.kind = kind;
+            record_.facts.row = i;
+            record_.facts.element = element;
+            record_.facts.row_address_known = true;
+            record_.facts.row_address = row_address(i);
+        }
+    }
+    void element_facts(Fact kind, std::int64_t i, std::int64_t k)
+    {
+        if (facts_) {
+            record_.facts.kind = kind;
+            record_.facts.row = i;
+            record_.facts.element = k;
+        }
+    }
+    // An Array1 line: the object it destroys, a temporary or a row; undo,
+    // the step of a storage failure's undoing it is, if any.
+    void destroyed_facts(Fact kind, std::int64_t i, Role undo)
+    {
+        record_.facts.kind = kind;
+        record_.facts.row = i;
+        record_.facts.role = kind == Fact::temporary_released ? Role::temporary : Role::row;
+        record_.facts.undo = undo;
+    }
     [[nodiscard]] CountFact count_fact() const;
     void finish_summary();
 
     LineSource& lines_;
     View& view_;
     HeapModel heap_;
+    Problem problem_;
     LineRecord record_;
     ShortText explanation_;
-    bool told_ = true; // whether the view wants each line
+    bool told_ = true;   // whether the view wants each line
+    bool facts_ = false; // and its facts
     Summary summary_;
 
     std::int64_t rows_line_ = 0;        // the line of the block of rows
