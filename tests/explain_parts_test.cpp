@@ -352,6 +352,7 @@ Told read_transcript(const std::string& transcript)
 // A transcript of a grid of rows x length with these addresses: the block
 // of rows at 0x1000 with rows of row_size bytes, each temporary at 0x8000, row i's
 // copy at 0x4000 + 0x100 i.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid's size, then its rows', as the lab takes them
 std::string transcript(int rows, int length, unsigned long row_size = 16)
 {
     std::string text = "arr2 new   1000\n";
@@ -626,9 +627,8 @@ TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
     ASSERT_EQ(records.size(), 26U);
     const auto facts = [](const char* kind, const char* row, const char* element, const char* role,
                           const char* row_address) {
-        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
-               R"(,"role":)" + role + R"(,"undo":null,"row_address":)" + row_address +
-               R"(,"request":null,"bytes":null,"block":null)";
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
+               role + R"(,"undo":null,"row_address":)" + row_address + R"(,"request":null,"bytes":null,"block":null)";
     };
     const std::vector<std::string> expected = {
         facts("rows_block", "null", "null", "null", "null"),
@@ -672,37 +672,36 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
         std::vector<std::string> facts; // of each line, from the first
     };
     const std::string fails = "grid_demo: the grid could not be built: std::bad_alloc\n";
-    const std::string plain = R"(,"row_address":null,"request":null,"bytes":null,"block":null)";
-    const std::string error = R"("kind":"program_error","row":null,"element":null,"role":null,"undo":null)" + plain;
+    // A program's line with no address, request or block; a lab's line.
+    const auto plain = [](const char* kind, const char* row, const char* element, const char* role, const char* undo) {
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
+               role + R"(,"undo":)" + undo + R"(,"row_address":null,"request":null,"bytes":null,"block":null)";
+    };
+    const auto lab_line = [](const char* kind, const char* request, const char* bytes, const char* block) {
+        return std::string(R"("kind":")") + kind +
+               R"(","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":)" + request +
+               R"(,"bytes":)" + bytes + R"(,"block":)" + block;
+    };
+    const std::string error = plain("program_error", "null", "null", "null", "null");
     const std::vector<Case> cases = {
         {"a copy that fails, without the lab's lines",
          "arr2 new   1000\n[1] arr1 new   8000    0   len:2\n[1] arr1 new   8004    1   len:2\n"
          "operator=   this  :  1000\nArray1\nArray1\nArray1\n" +
              fails,
-         {R"("kind":"rows_block","row":null,"element":null,"role":null,"undo":null)" + plain,
-          R"("kind":"temporary_element","row":0,"element":0,"role":null,"undo":null)" + plain,
-          R"("kind":"temporary_element","row":0,"element":1,"role":null,"undo":null)" + plain,
-          R"("kind":"assignment","row":0,"element":null,"role":null,"undo":null,"row_address":"1000","request":null,)"
-          R"("bytes":null,"block":null)",
-          R"("kind":"temporary_released","row":0,"element":null,"role":"temporary","undo":"temporary")" + plain,
-          R"("kind":"row_released","row":1,"element":null,"role":"row","undo":"row")" + plain,
-          R"("kind":"row_released","row":0,"element":null,"role":"row","undo":"row")" + plain, error}},
+         {plain("rows_block", "null", "null", "null", "null"), plain("temporary_element", "0", "0", "null", "null"),
+          plain("temporary_element", "0", "1", "null", "null"),
+          R"("kind":"assignment","row":0,"element":null,"role":null,"undo":null,"row_address":"1000",)" +
+              std::string(R"("request":null,"bytes":null,"block":null)"),
+          plain("temporary_released", "0", "null", R"("temporary")", R"("temporary")"),
+          plain("row_released", "1", "null", R"("row")", R"("row")"),
+          plain("row_released", "0", "null", R"("row")", R"("row")"), error}},
         {"an empty row that fails, with the lab's lines",
          "grid_lab: request 1: 40 bytes at 1000\ngrid_lab: request 2: 0 bytes at 2000\n"
          "grid_lab: request 3: 0 bytes: fails\nArray1\ngrid_lab: give back 2000\ngrid_lab: give back 1000\n" +
              fails,
-         {R"("kind":"request","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":1,)"
-          R"("bytes":40,"block":"G")",
-          R"("kind":"request","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":2,)"
-          R"("bytes":0,"block":"Z0")",
-          R"("kind":"failed_request","row":null,"element":null,"role":null,"undo":null,"row_address":null,)"
-          R"("request":3,"bytes":0,"block":null)",
-          R"("kind":"row_released","row":0,"element":null,"role":"row","undo":"row")" + plain,
-          R"("kind":"give_back","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":2,)"
-          R"("bytes":null,"block":"Z0")",
-          R"("kind":"give_back","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":1,)"
-          R"("bytes":null,"block":"G")",
-          error}},
+         {lab_line("request", "1", "40", R"("G")"), lab_line("request", "2", "0", R"("Z0")"),
+          lab_line("failed_request", "3", "0", "null"), plain("row_released", "0", "null", R"("row")", R"("row")"),
+          lab_line("give_back", "2", "null", R"("Z0")"), lab_line("give_back", "1", "null", R"("G")"), error}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

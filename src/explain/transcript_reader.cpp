@@ -1126,9 +1126,10 @@ CountFact TranscriptReader::count_fact() const
         return count;
     }
     constexpr std::uint64_t wide_rows = 16;
+    constexpr std::uint64_t wide_count = 8;
     count.by = CountFact::By::abi;
     count.bytes_known = row_size_ == wide_rows || widest_ > UINT32_MAX;
-    count.bytes = count.bytes_known ? 8 : 0;
+    count.bytes = count.bytes_known ? wide_count : 0;
     return count;
 }
 

@@ -127,6 +127,7 @@ private:
         return static_cast<std::int64_t>(empty_requests_.size());
     }
     // The facts of the line being told, for a view that wants them.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the Element, as a cell names them
     void row_facts(Fact kind, std::int64_t i, std::int64_t element = -1)
     {
         if (facts_) {
@@ -137,6 +138,7 @@ private:
             record_.facts.row_address = row_address(i);
         }
     }
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the Element, as a cell names them
     void element_facts(Fact kind, std::int64_t i, std::int64_t k)
     {
         if (facts_) {
@@ -181,12 +183,12 @@ private:
     std::int64_t requests_ = 0; // the last request's number
     bool request_failed_ = false;
     Request failed_request_;
-    std::deque<Request> pending_;         // requests not yet shown as a block
-    std::vector<BlockEvent> line_due_;    // given back on the line being told
-    std::deque<BlockEvent> due_;          // given back, the allocator's line to come
-    Request rows_request_;                // the block of rows'
-    std::vector<Request> empty_requests_; // each row's empty block's
-    std::int64_t temporary_request_ = 0;       // the current temporary's
+    std::deque<Request> pending_;             // requests not yet shown as a block
+    std::vector<BlockEvent> line_due_;        // given back on the line being told
+    std::deque<BlockEvent> due_;              // given back, the allocator's line to come
+    Request rows_request_;                    // the block of rows'
+    std::vector<Request> empty_requests_;     // each row's empty block's
+    std::int64_t temporary_request_ = 0;      // the current temporary's
     std::vector<std::int64_t> copy_requests_; // each row's copy's
     std::uint64_t widest_ = 0;                // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as
