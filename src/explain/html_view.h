@@ -25,6 +25,10 @@ public:
     HtmlView(HtmlView&&) = delete;
     HtmlView& operator=(HtmlView&&) = delete;
 
+    [[nodiscard]] bool wants_facts() const override
+    {
+        return true;
+    }
     void line(const LineRecord& record) override;
     void summary(const Summary& summary) override;
     void problem(const Problem& problem) override;

@@ -1,8 +1,11 @@
 #include "json_view.h"
 
+#include "hex.h"
+
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +21,112 @@ const char* ending_name(Ending ending)
     }
     return "storage_failure";
 }
+
+// Each kind's name, and the field it opens, as one piece.
+std::string_view kind_field(Fact kind)
+{
+    switch (kind) {
+    case Fact::rows_block:
+        return R"(,"kind":"rows_block")";
+    case Fact::temporary_element:
+        return R"(,"kind":"temporary_element")";
+    case Fact::assignment:
+        return R"(,"kind":"assignment")";
+    case Fact::copy_block:
+        return R"(,"kind":"copy_block")";
+    case Fact::copied_element:
+        return R"(,"kind":"copied_element")";
+    case Fact::temporary_released:
+        return R"(,"kind":"temporary_released")";
+    case Fact::row_finished:
+        return R"(,"kind":"row_finished")";
+    case Fact::cell_written:
+        return R"(,"kind":"cell_written")";
+    case Fact::value_read:
+        return R"(,"kind":"value_read")";
+    case Fact::grid_released:
+        return R"(,"kind":"grid_released")";
+    case Fact::row_released:
+        return R"(,"kind":"row_released")";
+    case Fact::index_out_of_range:
+        return R"(,"kind":"index_out_of_range")";
+    case Fact::program_error:
+        return R"(,"kind":"program_error")";
+    case Fact::request:
+        return R"(,"kind":"request")";
+    case Fact::failed_request:
+        return R"(,"kind":"failed_request")";
+    case Fact::give_back:
+        return R"(,"kind":"give_back")";
+    case Fact::no_failure:
+        break;
+    }
+    return R"(,"kind":"no_failure")";
+}
+
+std::string_view role_name(Role role)
+{
+    switch (role) {
+    case Role::temporary:
+        return R"("temporary")";
+    case Role::row:
+        return R"("row")";
+    case Role::none:
+        break;
+    }
+    return "null";
+}
+
+// Writes pieces one after another where the output has made room for them.
+class Spot {
+public:
+    explicit Spot(char* at) : start_(at), at_(at) {}
+
+    void put(std::string_view piece)
+    {
+        std::memcpy(at_, piece.data(), piece.size());
+        at_ += piece.size();
+    }
+    void number(std::int64_t number)
+    {
+        at_ = write_decimal(at_, number);
+    }
+    void number_or_null(std::int64_t number)
+    {
+        if (number < 0) {
+            put("null");
+        } else {
+            at_ = write_decimal(at_, number);
+        }
+    }
+    void count(std::uint64_t count)
+    {
+        at_ = write_count(at_, count);
+    }
+    void address(std::uint64_t address)
+    {
+        *at_++ = '"';
+        at_ = write_hex(at_, address);
+        *at_++ = '"';
+    }
+    void name(const BlockName& name)
+    {
+        *at_++ = '"';
+        *at_++ = name.kind;
+        if (name.kind != 'G') {
+            at_ = write_decimal(at_, name.row);
+        }
+        *at_++ = '"';
+    }
+    [[nodiscard]] std::size_t used() const
+    {
+        return static_cast<std::size_t>(at_ - start_);
+    }
+
+private:
+    char* start_;
+    char* at_;
+};
 
 constexpr std::size_t char_values = 256;
 constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
@@ -99,6 +208,10 @@ void JsonView::number_or_null(std::int64_t number)
 
 void JsonView::blocks(const std::vector<BlockEvent>& blocks)
 {
+    if (blocks.empty()) {
+        out_.append("[]");
+        return;
+    }
     out_.append("[");
     bool first = true;
     for (const BlockEvent& block : blocks) {
@@ -142,28 +255,93 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
     out_.append("]");
 }
 
+namespace {
+
+// The facts, the longest: every field with its longest value.
+constexpr std::size_t longest_facts = 320;
+
+void put_facts(Spot& at, const LineFacts& facts)
+{
+    at.put(kind_field(facts.kind));
+    at.put(R"(,"row":)");
+    at.number_or_null(facts.row);
+    at.put(R"(,"element":)");
+    at.number_or_null(facts.element);
+    if (facts.role == Role::none && !facts.row_address_known && facts.request < 0 && !facts.bytes_known &&
+        !facts.block_known) {
+        // Most lines: an Element's.
+        at.put(R"(,"role":null,"undo":null,"row_address":null,"request":null,"bytes":null,"block":null)");
+        return;
+    }
+    at.put(R"(,"role":)");
+    at.put(role_name(facts.role));
+    at.put(R"(,"undo":)");
+    at.put(role_name(facts.undo));
+    at.put(R"(,"row_address":)");
+    if (facts.row_address_known) {
+        at.address(facts.row_address);
+    } else {
+        at.put("null");
+    }
+    at.put(R"(,"request":)");
+    at.number_or_null(facts.request);
+    at.put(R"(,"bytes":)");
+    if (facts.bytes_known) {
+        at.count(facts.bytes);
+    } else {
+        at.put("null");
+    }
+    at.put(R"(,"block":)");
+    if (facts.block_known) {
+        at.name(facts.block);
+    } else {
+        at.put("null");
+    }
+}
+
+} // namespace
+
 void JsonView::line(const LineRecord& record)
 {
-    out_.append(R"({"line":)");
-    out_.append_number(record.number);
-    out_.append(R"(,"text":)");
-    string(record.text);
-    out_.append(R"(,"explanation":)");
-    string(record.explanation);
-    out_.append(R"(,"taken":)");
+    // A record's text is one of the transcript's forms, and its explanation
+    // is made of the reader's words: neither holds a character a JSON string
+    // or a script element must escape, but the & a row's finished line
+    // begins with.
+    constexpr std::string_view ampersand = "\\u0026";
+    constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":)" + longest_decimal;
+    {
+        Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size()));
+        at.put(R"({"line":)");
+        at.number(record.number);
+        at.put(R"(,"text":")");
+        std::string_view text = record.text;
+        if (!text.empty() && text.front() == '&') {
+            at.put(ampersand);
+            text.remove_prefix(1);
+        }
+        at.put(text);
+        at.put(R"(","explanation":")");
+        at.put(record.explanation);
+        at.put(R"(","taken":)");
+        out_.commit(at.used());
+    }
     blocks(record.taken);
     out_.append(R"(,"given_back":)");
     blocks(record.given_back);
+    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
+    Spot at(out_.room(cell + longest_facts));
     if (record.has_cell) {
-        out_.append(R"(,"cell":[)");
-        out_.append_number(record.cell_row);
-        out_.append(",");
-        out_.append_number(record.cell_column);
-        out_.append(",");
-        out_.append_number(record.cell_value);
-        out_.append("]");
+        at.put(R"(,"cell":[)");
+        at.number(record.cell_row);
+        at.put(",");
+        at.number(record.cell_column);
+        at.put(",");
+        at.number(record.cell_value);
+        at.put("]");
     }
-    out_.append("}\n");
+    put_facts(at, record.facts);
+    at.put("}\n");
+    out_.commit(at.used());
 }
 
 void JsonView::summary(const Summary& summary)
@@ -193,7 +371,32 @@ void JsonView::summary(const Summary& summary)
     }
     out_.append(R"(],"ending":")");
     out_.append(ending_name(summary.ending));
-    out_.append("\"}}\n");
+    out_.append(R"(","count":)");
+    count(summary.count);
+    out_.append("}}\n");
+}
+
+void JsonView::count(const CountFact& count)
+{
+    switch (count.by) {
+    case CountFact::By::nothing:
+        out_.append("null");
+        return;
+    case CountFact::By::request:
+        out_.append(R"({"bytes":)");
+        out_.append_count(count.bytes);
+        out_.append(R"(,"by":"request"})");
+        return;
+    case CountFact::By::abi:
+        break;
+    }
+    if (count.bytes_known) {
+        out_.append(R"({"bytes":)");
+        out_.append_count(count.bytes);
+        out_.append(R"(,"by":"abi"})");
+    } else {
+        out_.append(R"({"bytes":null,"by":"abi","choices":[4,8]})");
+    }
 }
 
 void JsonView::problem(const Problem& problem)

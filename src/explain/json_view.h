@@ -11,6 +11,10 @@ class JsonView : public View {
 public:
     explicit JsonView(OutputBuffer& out) : out_(out) {}
 
+    [[nodiscard]] bool wants_facts() const override
+    {
+        return true;
+    }
     void line(const LineRecord& record) override;
     void summary(const Summary& summary) override;
     void problem(const Problem& problem) override;
@@ -19,6 +23,7 @@ private:
     void string(std::string_view text);
     void blocks(const std::vector<BlockEvent>& blocks);
     void number_or_null(std::int64_t number);
+    void count(const CountFact& count);
 
     OutputBuffer& out_;
 };

@@ -21,37 +21,6 @@ constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
 
-// Forwards to a view and remembers the problem, for standard error.
-class Recorder : public View {
-public:
-    explicit Recorder(View& view) : view_(view) {}
-    [[nodiscard]] bool wants_lines() const override
-    {
-        return view_.wants_lines();
-    }
-    void line(const LineRecord& record) override
-    {
-        view_.line(record);
-    }
-    void summary(const Summary& summary) override
-    {
-        view_.summary(summary);
-    }
-    void problem(const Problem& problem) override
-    {
-        message_ = problem.message;
-        view_.problem(problem);
-    }
-    [[nodiscard]] const std::string& message() const
-    {
-        return message_;
-    }
-
-private:
-    View& view_;
-    std::string message_;
-};
-
 int explain(std::FILE* input, const char* name, Format format)
 {
     OutputBuffer out(stdout);
@@ -66,11 +35,14 @@ int explain(std::FILE* input, const char* name, Format format)
     } else {
         view = std::make_unique<TextView>(out, format == Format::summary);
     }
-    Recorder recorder(*view);
     LineSource lines(input);
-    TranscriptReader reader(lines, recorder);
-    const TranscriptReader::Result result = reader.read();
+    TranscriptReader reader(lines, *view);
+    const TranscriptReader::Outcome outcome = reader.read();
     const int read_errno = errno; // before any write can change it
+    const TranscriptReader::Result result = outcome.result;
+    if (result == TranscriptReader::Result::inconsistent) {
+        view->problem(outcome.problem);
+    }
     if (page != nullptr && result != TranscriptReader::Result::read_error) {
         if (page->too_long()) {
             std::fprintf(stderr, "grid_explain: more than %" PRId64 " lines: too long for a page\n",
@@ -89,7 +61,7 @@ int explain(std::FILE* input, const char* name, Format format)
         return usage_error;
     }
     if (result == TranscriptReader::Result::inconsistent) {
-        std::fprintf(stderr, "grid_explain: %s\n", recorder.message().c_str());
+        std::fprintf(stderr, "grid_explain: %s\n", outcome.problem.message.c_str());
         return inconsistent;
     }
     if (!written) {

@@ -15,14 +15,19 @@
 // drives the model of the heap with every block the lines take and give
 // back. Each line goes to the view as soon as it is known to be right (the
 // rows destroyed by a storage failure as soon as their number is known),
-// then the summary or the first line that cannot be right.
+// then the summary; the first line that cannot be right comes back from
+// read(), for the caller to tell.
 class TranscriptReader {
 public:
     enum class Result { consistent, inconsistent, read_error };
+    struct Outcome {
+        Result result = Result::consistent;
+        Problem problem; // when inconsistent
+    };
 
     TranscriptReader(LineSource& lines, View& view) : lines_(lines), view_(view) {}
 
-    Result read();
+    Outcome read();
 
 private:
     struct Inconsistent {};
@@ -68,6 +73,8 @@ private:
     void fail_due();
     void request_for(BlockEvent& block, const std::string& expected);
     static void requested_by(BlockEvent& block, const Request& request);
+    [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
+    [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     BlockEvent empty_row_block(std::int64_t i) const;
 
     // The current line, its kind, and moving past it; kind() tells the
@@ -119,14 +126,47 @@ private:
     {
         return static_cast<std::int64_t>(empty_requests_.size());
     }
+    // The facts of the line being told, for a view that wants them.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the Element, as a cell names them
+    void row_facts(Fact kind, std::int64_t i, std::int64_t element = -1)
+    {
+        if (facts_) {
+            record_.facts.kind = kind;
+            record_.facts.row = i;
+            record_.facts.element = element;
+            record_.facts.row_address_known = true;
+            record_.facts.row_address = row_address(i);
+        }
+    }
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the Element, as a cell names them
+    void element_facts(Fact kind, std::int64_t i, std::int64_t k)
+    {
+        if (facts_) {
+            record_.facts.kind = kind;
+            record_.facts.row = i;
+            record_.facts.element = k;
+        }
+    }
+    // An Array1 line: the object it destroys, a temporary or a row; undo,
+    // the step of a storage failure's undoing it is, if any.
+    void destroyed_facts(Fact kind, std::int64_t i, Role undo)
+    {
+        record_.facts.kind = kind;
+        record_.facts.row = i;
+        record_.facts.role = kind == Fact::temporary_released ? Role::temporary : Role::row;
+        record_.facts.undo = undo;
+    }
+    [[nodiscard]] CountFact count_fact() const;
     void finish_summary();
 
     LineSource& lines_;
     View& view_;
     HeapModel heap_;
+    Problem problem_;
     LineRecord record_;
     ShortText explanation_;
-    bool told_ = true; // whether the view wants each line
+    bool told_ = true;   // whether the view wants each line
+    bool facts_ = false; // and its facts
     Summary summary_;
 
     std::int64_t rows_line_ = 0;        // the line of the block of rows
@@ -143,11 +183,14 @@ private:
     std::int64_t requests_ = 0; // the last request's number
     bool request_failed_ = false;
     Request failed_request_;
-    std::deque<Request> pending_;         // requests not yet shown as a block
-    std::vector<BlockEvent> line_due_;    // given back on the line being told
-    std::deque<BlockEvent> due_;          // given back, the allocator's line to come
-    Request rows_request_;                // the block of rows'
-    std::vector<Request> empty_requests_; // each row's empty block's
+    std::deque<Request> pending_;             // requests not yet shown as a block
+    std::vector<BlockEvent> line_due_;        // given back on the line being told
+    std::deque<BlockEvent> due_;              // given back, the allocator's line to come
+    Request rows_request_;                    // the block of rows'
+    std::vector<Request> empty_requests_;     // each row's empty block's
+    std::int64_t temporary_request_ = 0;      // the current temporary's
+    std::vector<std::int64_t> copy_requests_; // each row's copy's
+    std::uint64_t widest_ = 0;                // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as
     // its rows show themselves; no block taken while it was held may ever
     // turn out to lie inside it. The lowest such block taken past its end:

@@ -53,7 +53,11 @@ TranscriptReader::Result read_with(std::vector<char>& bytes, View& view)
     const File input = open_input(bytes);
     LineSource lines(input.get());
     TranscriptReader reader(lines, view);
-    return reader.read();
+    const TranscriptReader::Outcome outcome = reader.read();
+    if (outcome.result == TranscriptReader::Result::inconsistent) {
+        view.problem(outcome.problem);
+    }
+    return outcome.result;
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+// Validates grid_explain's JSON records against docs/records.schema.json:
+// every line of the golden JSON explanations, and the records of fresh runs
+// of grid_lab piped through grid_explain --json.
+//   node validate.js --schema FILE --golden DIR --explain PROGRAM --lab PROGRAM
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { spawnSync } = require("child_process");
+const Ajv2020 = require("ajv/dist/2020");
+const addFormats = require("ajv-formats");
+
+function option(name) {
+    const at = process.argv.indexOf(name);
+    if (at < 0 || at + 1 >= process.argv.length) {
+        console.error(`validate.js: ${name} is missing`);
+        process.exit(2);
+    }
+    return process.argv[at + 1];
+}
+
+const schema = JSON.parse(fs.readFileSync(option("--schema"), "utf8"));
+const goldenDir = option("--golden");
+const explainProgram = option("--explain");
+const labProgram = option("--lab");
+
+const ajv = new Ajv2020({ allErrors: true, strict: true, strictRequired: false, allowUnionTypes: true });
+addFormats(ajv);
+const validate = ajv.compile(schema);
+
+let failures = 0;
+let checked = 0;
+
+function check(where, line) {
+    checked += 1;
+    let record;
+    try {
+        record = JSON.parse(line);
+    } catch (error) {
+        failures += 1;
+        console.error(`${where}: not JSON: ${error.message}`);
+        return;
+    }
+    if (!validate(record)) {
+        failures += 1;
+        console.error(`${where}: ${line}\n  ${ajv.errorsText(validate.errors, { separator: "\n  " })}`);
+    }
+}
+
+function checkLines(where, text) {
+    const lines = text.split("\n");
+    if (lines.pop() !== "") {
+        failures += 1;
+        console.error(`${where}: the last record does not end its line`);
+    }
+    lines.forEach((line, k) => check(`${where}:${k + 1}`, line));
+    return lines;
+}
+
+// The goldens name each address @N or @N+OFFSET; a hexadecimal stand-in puts
+// the address back where the schema wants one.
+function unmasked(text) {
+    return text.replace(/"@(\d+)(?:\+(\d+))?"/g, (_, name, offset) =>
+        `"${(Number(name) * 0x10000 + Number(offset || 0)).toString(16)}"`);
+}
+
+const goldens = fs.readdirSync(goldenDir).filter((name) => /^explain_.*\.jsonl$/.test(name));
+if (goldens.length === 0) {
+    console.error(`validate.js: no golden JSON explanations in ${goldenDir}`);
+    process.exit(1);
+}
+for (const name of goldens) {
+    checkLines(name, unmasked(fs.readFileSync(path.join(goldenDir, name), "utf8")));
+}
+
+function explain(transcript) {
+    const run = spawnSync(explainProgram, ["--json"], { input: transcript, encoding: "utf8" });
+    return { out: run.stdout, status: run.status };
+}
+
+// Real runs, the lab's standard error joined to the transcript as 2>&1 does.
+const runs = [
+    ["3", "3"],
+    ["2", "2", "--requests"],
+    ["2", "0", "--requests"],
+    ["1", "2", "--requests"],
+    ["-1", "2", "--requests"],
+    ["2", "2", "--fail-request", "8"],
+    ...[1, 2, 3, 4, 5, 6, 7].map((n) => ["2", "2", "--fail-request", String(n), "--requests"]),
+];
+for (const args of runs) {
+    const lab = spawnSync("/bin/sh", ["-c", '"$0" "$@" 2>&1', labProgram, ...args], { encoding: "utf8" });
+    const where = `grid_lab ${args.join(" ")}`;
+    const result = explain(lab.stdout);
+    if (result.status !== 0) {
+        failures += 1;
+        console.error(`${where}: grid_explain ends with status ${result.status}`);
+    }
+    checkLines(where, result.out);
+}
+
+// A transcript that cannot be right ends in a problem record.
+const damaged = explain("arr2 new   1000\nnot a line of any transcript\n");
+const problem = checkLines("a damaged transcript", damaged.out);
+if (damaged.status !== 1 || !problem[problem.length - 1].startsWith('{"problem":')) {
+    failures += 1;
+    console.error(`a damaged transcript: expected a problem record and status 1, found status ${damaged.status}`);
+}
+
+// The schema itself must refuse what no record may hold.
+const good = '{"line":1,"text":"Array2","explanation":"","taken":[],"given_back":[],"kind":"grid_released",' +
+    '"row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":null,"bytes":null,"block":null}';
+const refused = [
+    good.replace('"grid_released"', '"grid_freed"'),
+    good.replace('"role":null', '"role":"row"'),
+    good.replace('"row":null', '"row":0'),
+    good.replace(',"block":null', ""),
+    good.replace('"block":null}', '"block":null,"extra":1}'),
+];
+if (!validate(JSON.parse(good))) {
+    failures += 1;
+    console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);
+}
+for (const record of refused) {
+    if (validate(JSON.parse(record))) {
+        failures += 1;
+        console.error(`the schema accepts a record it must refuse: ${record}`);
+    }
+}
+
+console.log(`${checked} records checked against the schema, ${failures} failures`);
+process.exit(failures === 0 ? 0 : 1);
