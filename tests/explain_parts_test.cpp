@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -345,9 +346,9 @@ Told read_transcript(const std::string& transcript)
 }
 
 // A transcript of a grid of rows x length with these addresses: the block
-// of rows at 0x1000 with rows of 16 bytes, each temporary at 0x8000, row i's
+// of rows at 0x1000 with rows of row_size bytes, each temporary at 0x8000, row i's
 // copy at 0x4000 + 0x100 i.
-std::string transcript(int rows, int length)
+std::string transcript(int rows, int length, unsigned long row_size = 16)
 {
     std::string text = "arr2 new   1000\n";
     const auto hex = [](unsigned long value) {
@@ -356,7 +357,7 @@ std::string transcript(int rows, int length)
         return std::string(digits.data());
     };
     for (int i = 0; i < rows; ++i) {
-        const unsigned long row = 0x1000UL + 16UL * static_cast<unsigned long>(i);
+        const unsigned long row = 0x1000UL + row_size * static_cast<unsigned long>(i);
         const unsigned long copy = 0x4000UL + 0x100UL * static_cast<unsigned long>(i);
         for (int k = 0; k < length; ++k) {
             text += "[1] arr1 new   " + hex(0x8000UL + 4UL * static_cast<unsigned long>(k)) + "    " +
@@ -372,7 +373,7 @@ std::string transcript(int rows, int length)
     }
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < length; ++j) {
-            text += "main    " + hex(0x1000UL + 16UL * static_cast<unsigned long>(i)) + "  " +
+            text += "main    " + hex(0x1000UL + row_size * static_cast<unsigned long>(i)) + "  " +
                     hex(0x4000UL + 0x100UL * static_cast<unsigned long>(i) + 4UL * static_cast<unsigned long>(j)) +
                     "  1\n";
         }
@@ -571,6 +572,178 @@ TEST(TranscriptReader, TellsARequestOfAnImpossibleSizeAsItIs)
     ASSERT_FALSE(told.lines.empty());
     EXPECT_EQ(told.lines[0], "1|grid_lab: request 1: 18446744073709551615 bytes: fails|storage request 1: "
                              "18446744073709551615 bytes: it fails with std::bad_alloc|||");
+}
+
+// The JSON Lines of a transcript, as the reader and the JSON view tell it.
+std::vector<std::string> json_of(const std::string& transcript)
+{
+    std::FILE* const memory = std::tmpfile();
+    EXPECT_NE(memory, nullptr);
+    if (memory == nullptr) {
+        return {};
+    }
+    {
+        OutputBuffer out(memory);
+        JsonView json(out);
+        const TextStream stream(transcript);
+        LineSource lines(stream.get());
+        TranscriptReader reader(lines, json);
+        reader.read();
+        out.flush();
+    }
+    std::rewind(memory);
+    std::vector<std::string> records;
+    std::string record;
+    for (int c = std::fgetc(memory); c != EOF; c = std::fgetc(memory)) {
+        if (c == '\n') {
+            records.push_back(record);
+            record.clear();
+        } else {
+            record += static_cast<char>(c);
+        }
+    }
+    std::fclose(memory);
+    return records;
+}
+
+// A record's facts: the fields from "kind" on, without the closing brace.
+std::string facts_of(const std::string& record)
+{
+    const std::size_t at = record.find(R"("kind":)");
+    return at == std::string::npos ? record : record.substr(at, record.size() - at - 1);
+}
+
+TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
+{
+    const std::vector<std::string> records = json_of(transcript(2, 2));
+    ASSERT_EQ(records.size(), 26U);
+    const auto facts = [](const char* kind, const char* row, const char* element, const char* role,
+                          const char* row_address) {
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
+               R"(,"role":)" + role + R"(,"undo":null,"row_address":)" + row_address +
+               R"(,"request":null,"bytes":null,"block":null)";
+    };
+    const std::vector<std::string> expected = {
+        facts("rows_block", "null", "null", "null", "null"),
+        facts("temporary_element", "0", "0", "null", "null"),
+        facts("temporary_element", "0", "1", "null", "null"),
+        facts("assignment", "0", "null", "null", R"("1000")"),
+        facts("copy_block", "0", "null", "null", "null"),
+        facts("copied_element", "0", "0", "null", "null"),
+        facts("copied_element", "0", "1", "null", "null"),
+        facts("temporary_released", "0", "null", R"("temporary")", "null"),
+        facts("row_finished", "0", "null", "null", R"("1000")"),
+        facts("temporary_element", "1", "0", "null", "null"),
+        facts("temporary_element", "1", "1", "null", "null"),
+        facts("assignment", "1", "null", "null", R"("1010")"),
+        facts("copy_block", "1", "null", "null", "null"),
+        facts("copied_element", "1", "0", "null", "null"),
+        facts("copied_element", "1", "1", "null", "null"),
+        facts("temporary_released", "1", "null", R"("temporary")", "null"),
+        facts("row_finished", "1", "null", "null", R"("1010")"),
+        facts("cell_written", "0", "0", "null", R"("1000")"),
+        facts("cell_written", "0", "1", "null", R"("1000")"),
+        facts("cell_written", "1", "0", "null", R"("1010")"),
+        facts("cell_written", "1", "1", "null", R"("1010")"),
+        facts("value_read", "null", "null", "null", "null"),
+        facts("grid_released", "null", "null", "null", "null"),
+        facts("row_released", "1", "null", R"("row")", "null"),
+        facts("row_released", "0", "null", R"("row")", "null"),
+    };
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_EQ(facts_of(records[n]), expected[n]) << "line " << n + 1;
+    }
+}
+
+// The lines that undo a storage failure say which step they are, and the
+// lab's lines which request and block they concern.
+TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
+{
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::vector<std::string> facts; // of each line, from the first
+    };
+    const std::string fails = "grid_demo: the grid could not be built: std::bad_alloc\n";
+    const std::string plain = R"(,"row_address":null,"request":null,"bytes":null,"block":null)";
+    const std::string error = R"("kind":"program_error","row":null,"element":null,"role":null,"undo":null)" + plain;
+    const std::vector<Case> cases = {
+        {"a copy that fails, without the lab's lines",
+         "arr2 new   1000\n[1] arr1 new   8000    0   len:2\n[1] arr1 new   8004    1   len:2\n"
+         "operator=   this  :  1000\nArray1\nArray1\nArray1\n" +
+             fails,
+         {R"("kind":"rows_block","row":null,"element":null,"role":null,"undo":null)" + plain,
+          R"("kind":"temporary_element","row":0,"element":0,"role":null,"undo":null)" + plain,
+          R"("kind":"temporary_element","row":0,"element":1,"role":null,"undo":null)" + plain,
+          R"("kind":"assignment","row":0,"element":null,"role":null,"undo":null,"row_address":"1000","request":null,)"
+          R"("bytes":null,"block":null)",
+          R"("kind":"temporary_released","row":0,"element":null,"role":"temporary","undo":"temporary")" + plain,
+          R"("kind":"row_released","row":1,"element":null,"role":"row","undo":"row")" + plain,
+          R"("kind":"row_released","row":0,"element":null,"role":"row","undo":"row")" + plain, error}},
+        {"an empty row that fails, with the lab's lines",
+         "grid_lab: request 1: 40 bytes at 1000\ngrid_lab: request 2: 0 bytes at 2000\n"
+         "grid_lab: request 3: 0 bytes: fails\nArray1\ngrid_lab: give back 2000\ngrid_lab: give back 1000\n" +
+             fails,
+         {R"("kind":"request","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":1,)"
+          R"("bytes":40,"block":"G")",
+          R"("kind":"request","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":2,)"
+          R"("bytes":0,"block":"Z0")",
+          R"("kind":"failed_request","row":null,"element":null,"role":null,"undo":null,"row_address":null,)"
+          R"("request":3,"bytes":0,"block":null)",
+          R"("kind":"row_released","row":0,"element":null,"role":"row","undo":"row")" + plain,
+          R"("kind":"give_back","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":2,)"
+          R"("bytes":null,"block":"Z0")",
+          R"("kind":"give_back","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":1,)"
+          R"("bytes":null,"block":"G")",
+          error}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> records = json_of(c.transcript);
+        ASSERT_EQ(records.size(), c.facts.size() + 1);
+        for (std::size_t n = 0; n < c.facts.size(); ++n) {
+            EXPECT_EQ(facts_of(records[n]), c.facts[n]) << "line " << n + 1;
+        }
+        EXPECT_NE(records.back().find(R"("ending":"storage_failure")"), std::string::npos) << records.back();
+    }
+}
+
+// What the summary says of the count in front of row 0 follows from what the
+// transcript shows: measured by the lab's lines, else the ABIs' rule for the
+// width the rows and addresses show.
+TEST(TranscriptReader, TheSummaryTellsWhatIsKnownOfTheCount)
+{
+    struct Case {
+        const char* what;
+        std::string transcript;
+        const char* count;
+    };
+    const std::string lab_grid = "grid_lab: request 1: 12 bytes at 1000\ngrid_lab: request 2: 0 bytes at 2000\n"
+                                 "arr2 new   1004\ngrid_lab: request 3: 0 bytes at 3000\noperator=   this  :  1004\n"
+                                 "grid_lab: give back 2000\ngrid_lab: request 4: 0 bytes at 2000\n"
+                                 "[deep_copy] arr1 new    2000\nArray1\ngrid_lab: give back 3000\n"
+                                 "&arr2[i] Array1D()   1004\nOut of index range\n";
+    const std::vector<Case> cases = {
+        {"rows 16 bytes apart", transcript(2, 2), R"({"bytes":8,"by":"abi"})"},
+        {"rows 8 bytes apart", transcript(2, 2, 8), R"({"bytes":null,"by":"abi","choices":[4,8]})"},
+        {"one row, at a 32-bit address", transcript(1, 2), R"({"bytes":null,"by":"abi","choices":[4,8]})"},
+        {"one row, at a wider address",
+         "arr2 new   100000008\n[1] arr1 new   8000    0   len:1\noperator=   this  :  100000008\n"
+         "[deep_copy] arr1 new    4000\n[deep_copy]   4000    0   len:1\nArray1\n"
+         "&arr2[i] Array1D()   100000008\nmain    100000008  4000  1\nOut of index range\n",
+         R"({"bytes":8,"by":"abi"})"},
+        {"the lab's lines", lab_grid, R"({"bytes":4,"by":"request"})"},
+        {"no block of rows", "grid_demo: the grid could not be built: std::bad_alloc\n", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> records = json_of(c.transcript);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().substr(0, 11), R"({"summary":)");
+        const std::string end = std::string(R"("count":)") + c.count + "}}";
+        EXPECT_EQ(records.back().substr(records.back().size() - std::min(records.back().size(), end.size())), end)
+            << records.back();
+    }
 }
 
 TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)

@@ -131,6 +131,12 @@ TEST(Explain, RealTranscriptsMatchTheirGoldenExplanations)
         {lab("2", "2", {"--fail-request", "3"}), true, {}, "explain_2x2_fail3.txt"},
         {lab("2", "2", {"--fail-request", "5"}), true, {"--json"}, "explain_2x2_fail5.jsonl"},
         {lab("2", "2", {"--fail-request", "6"}), true, {}, "explain_2x2_fail6.txt"},
+        // With the lab's lines: the block of rows given back before any line
+        // shows it, and the empty rows undone.
+        {lab("2", "2", {"--fail-request", "2", "--requests"}), true, {"--json"}, "explain_2x2_fail2_requests.jsonl"},
+        {lab("2", "2", {"--fail-request", "3", "--requests"}), true, {"--json"}, "explain_2x2_fail3_requests.jsonl"},
+        {lab("2", "2", {"--fail-request", "4", "--requests"}), true, {"--json"}, "explain_2x2_fail4_requests.jsonl"},
+        {lab("2", "2", {"--fail-request", "3"}), true, {"--json"}, "explain_2x2_fail3.jsonl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -250,10 +256,10 @@ TEST(Explain, TheSummaryComesFromTheModel)
     const std::vector<Case> cases = {
         {{GRID_DEMO_PATH},
          R"({"summary":{"lines":47,"rows":4,"length":2,"row_size":16,"element_size":4,"blocks_taken":13,)"
-         R"("blocks_given_back":13,"held_at_end":[],"ending":"normal"}})"},
+         R"("blocks_given_back":13,"held_at_end":[],"ending":"normal","count":{"bytes":8,"by":"abi"}}})"},
         {lab("2", "0"), R"({"summary":{"lines":10,"rows":2,"length":0,"row_size":16,"element_size":null,)"
                         R"("blocks_taken":7,"blocks_given_back":4,"held_at_end":["G","E0","E1"],)"
-                        R"("ending":"invalid_index"}})"},
+                        R"("ending":"invalid_index","count":{"bytes":8,"by":"abi"}}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run.back());

@@ -108,4 +108,13 @@ inline char* write_decimal(char* at, std::int64_t number)
     return end;
 }
 
+// Writes a count of no sign at at, where there is room for longest_decimal
+// characters, and returns the end of what it wrote.
+inline char* write_count(char* at, std::uint64_t count)
+{
+    char* const end = at + decimal_digits(count);
+    write_digits_before(end, count);
+    return end;
+}
+
 #endif

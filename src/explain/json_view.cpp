@@ -1,5 +1,7 @@
 #include "json_view.h"
 
+#include "hex.h"
+
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -17,6 +19,61 @@ const char* ending_name(Ending ending)
         break;
     }
     return "storage_failure";
+}
+
+// Each kind's name, and the field it opens, as one piece.
+std::string_view kind_field(Fact kind)
+{
+    switch (kind) {
+    case Fact::rows_block:
+        return R"(,"kind":"rows_block")";
+    case Fact::temporary_element:
+        return R"(,"kind":"temporary_element")";
+    case Fact::assignment:
+        return R"(,"kind":"assignment")";
+    case Fact::copy_block:
+        return R"(,"kind":"copy_block")";
+    case Fact::copied_element:
+        return R"(,"kind":"copied_element")";
+    case Fact::temporary_released:
+        return R"(,"kind":"temporary_released")";
+    case Fact::row_finished:
+        return R"(,"kind":"row_finished")";
+    case Fact::cell_written:
+        return R"(,"kind":"cell_written")";
+    case Fact::value_read:
+        return R"(,"kind":"value_read")";
+    case Fact::grid_released:
+        return R"(,"kind":"grid_released")";
+    case Fact::row_released:
+        return R"(,"kind":"row_released")";
+    case Fact::index_out_of_range:
+        return R"(,"kind":"index_out_of_range")";
+    case Fact::program_error:
+        return R"(,"kind":"program_error")";
+    case Fact::request:
+        return R"(,"kind":"request")";
+    case Fact::failed_request:
+        return R"(,"kind":"failed_request")";
+    case Fact::give_back:
+        return R"(,"kind":"give_back")";
+    case Fact::no_failure:
+        break;
+    }
+    return R"(,"kind":"no_failure")";
+}
+
+std::string_view role_name(Role role)
+{
+    switch (role) {
+    case Role::temporary:
+        return R"("temporary")";
+    case Role::row:
+        return R"("row")";
+    case Role::none:
+        break;
+    }
+    return "null";
 }
 
 constexpr std::size_t char_values = 256;
@@ -142,6 +199,52 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
     out_.append("]");
 }
 
+void JsonView::address(std::uint64_t address)
+{
+    constexpr std::size_t quoted = 2 * sizeof address + 2;
+    char* const at = out_.room(quoted);
+    at[0] = '"';
+    char* const end = write_hex(at + 1, address);
+    *end = '"';
+    out_.commit(static_cast<std::size_t>(end + 1 - at));
+}
+
+void JsonView::facts(const LineFacts& facts)
+{
+    out_.append(kind_field(facts.kind));
+    out_.append(R"(,"row":)");
+    number_or_null(facts.row);
+    out_.append(R"(,"element":)");
+    number_or_null(facts.element);
+    out_.append(R"(,"role":)");
+    out_.append(role_name(facts.role));
+    out_.append(R"(,"undo":)");
+    out_.append(role_name(facts.undo));
+    out_.append(R"(,"row_address":)");
+    if (facts.row_address_known) {
+        address(facts.row_address);
+    } else {
+        out_.append("null");
+    }
+    out_.append(R"(,"request":)");
+    number_or_null(facts.request);
+    out_.append(R"(,"bytes":)");
+    if (facts.bytes_known) {
+        out_.append_count(facts.bytes);
+    } else {
+        out_.append("null");
+    }
+    out_.append(R"(,"block":)");
+    if (facts.block_known) {
+        std::string name = "\"";
+        append_name(name, facts.block);
+        name += '"';
+        out_.append(name);
+    } else {
+        out_.append("null");
+    }
+}
+
 void JsonView::line(const LineRecord& record)
 {
     out_.append(R"({"line":)");
@@ -163,6 +266,7 @@ void JsonView::line(const LineRecord& record)
         out_.append_number(record.cell_value);
         out_.append("]");
     }
+    facts(record.facts);
     out_.append("}\n");
 }
 
@@ -193,7 +297,32 @@ void JsonView::summary(const Summary& summary)
     }
     out_.append(R"(],"ending":")");
     out_.append(ending_name(summary.ending));
-    out_.append("\"}}\n");
+    out_.append(R"(","count":)");
+    count(summary.count);
+    out_.append("}}\n");
+}
+
+void JsonView::count(const CountFact& count)
+{
+    switch (count.by) {
+    case CountFact::By::nothing:
+        out_.append("null");
+        return;
+    case CountFact::By::request:
+        out_.append(R"({"bytes":)");
+        out_.append_count(count.bytes);
+        out_.append(R"(,"by":"request"})");
+        return;
+    case CountFact::By::abi:
+        break;
+    }
+    if (count.bytes_known) {
+        out_.append(R"({"bytes":)");
+        out_.append_count(count.bytes);
+        out_.append(R"(,"by":"abi"})");
+    } else {
+        out_.append(R"({"bytes":null,"by":"abi","choices":[4,8]})");
+    }
 }
 
 void JsonView::problem(const Problem& problem)

@@ -19,6 +19,9 @@ private:
     void string(std::string_view text);
     void blocks(const std::vector<BlockEvent>& blocks);
     void number_or_null(std::int64_t number);
+    void address(std::uint64_t address);
+    void facts(const LineFacts& facts);
+    void count(const CountFact& count);
 
     OutputBuffer& out_;
 };

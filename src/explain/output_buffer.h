@@ -50,6 +50,14 @@ public:
         used_ = static_cast<std::size_t>(write_decimal(buffer_.data() + used_, number) - buffer_.data());
     }
 
+    void append_count(std::uint64_t count)
+    {
+        if (buffer_.size() - used_ < longest_decimal) {
+            flush();
+        }
+        used_ = static_cast<std::size_t>(write_count(buffer_.data() + used_, count) - buffer_.data());
+    }
+
     // Room for up to size characters written in place, then commit() of
     // those used; size must not exceed the capacity.
     char* room(std::size_t size)

@@ -53,6 +53,49 @@ struct BlockEvent {
     }
 };
 
+// What a line is, as its record names it.
+enum class Fact {
+    rows_block,         // arr2 new
+    temporary_element,  // [1] arr1 new
+    assignment,         // operator=
+    copy_block,         // [deep_copy] arr1 new
+    copied_element,     // [deep_copy], an Element
+    temporary_released, // Array1, a temporary destroyed
+    row_finished,       // &arr2[i] Array1D()
+    cell_written,       // main
+    value_read,         // the value
+    grid_released,      // Array2
+    row_released,       // Array1, a row destroyed
+    index_out_of_range, // Out of index range
+    program_error,      // grid_demo: the grid could not be built
+    // The lab's lines.
+    request,
+    failed_request,
+    give_back,
+    no_failure,
+};
+
+// The object an Array1 line destroys, and the step of a storage failure's
+// undoing a line is.
+enum class Role { none, temporary, row };
+
+// The facts a line proves, beyond what its explanation says in words; what
+// does not apply is none, -1 or not known.
+struct LineFacts {
+    Fact kind = Fact::rows_block;
+    std::int64_t row = -1;
+    std::int64_t element = -1;
+    Role role = Role::none;
+    Role undo = Role::none;
+    bool row_address_known = false;
+    std::uint64_t row_address = 0;
+    std::int64_t request = -1;
+    bool bytes_known = false;
+    std::uint64_t bytes = 0;
+    bool block_known = false;
+    BlockName block;
+};
+
 struct LineRecord {
     std::int64_t number = 0;
     std::string_view text;        // the line as read
@@ -63,6 +106,7 @@ struct LineRecord {
     std::int64_t cell_row = 0;
     std::int64_t cell_column = 0;
     std::int64_t cell_value = 0;
+    LineFacts facts;
 };
 
 enum class Ending { normal, invalid_index, storage_failure };
@@ -82,6 +126,14 @@ struct MemoryRow {
     std::uint64_t row_address = 0;
     std::uint64_t block_address = 0;
     std::int64_t cells_written = 0;
+};
+
+// What is known of the bytes new[] keeps in front of row 0.
+struct CountFact {
+    enum class By { nothing, request, abi }; // nothing: there is no block of rows
+    By by = By::nothing;
+    bool bytes_known = false; // else 4 or 8, as the ABI tells
+    std::uint64_t bytes = 0;
 };
 
 struct Summary {
@@ -105,6 +157,7 @@ struct Summary {
     // Each finished row, in order; empty when the run ended in a storage
     // failure.
     std::vector<MemoryRow> memory;
+    CountFact count;
 };
 
 struct Problem {

@@ -180,6 +180,7 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
     record_.taken.clear();
     record_.given_back.clear();
     record_.has_cell = false;
+    record_.facts = LineFacts{};
     if (!line_due_.empty()) {
         due_.insert(due_.end(), line_due_.begin(), line_due_.end());
         line_due_.clear();
@@ -192,6 +193,9 @@ void TranscriptReader::take(BlockEvent block, const std::string& expected)
 {
     if (!heap_.take(block, lines_.number())) {
         fail(expected, heap_.conflict());
+    }
+    if (block.address_known) {
+        widest_ = std::max(widest_, block.address);
     }
     if (!lab_ && rows_line_ > 0 && block.address_known && block.name.kind != 'G' &&
         block.storage_start() >= rows_end_ && block.storage_start() < lowest_past_rows_.start) {
@@ -308,6 +312,37 @@ void TranscriptReader::request_for(BlockEvent& block, const std::string& expecte
     }
     pending_.pop_front();
     requested_by(block, request);
+    if (block.name.kind == 'T') {
+        temporary_request_ = request.number;
+    } else if (block.name.kind == 'E') {
+        copy_requests_.push_back(request.number);
+    }
+}
+
+std::int64_t TranscriptReader::request_of(const BlockName& name) const
+{
+    switch (name.kind) {
+    case 'G':
+        return rows_request_.number;
+    case 'Z':
+        return empty_requests_[static_cast<std::size_t>(name.row)].number;
+    case 'T':
+        return temporary_request_;
+    default:
+        return copy_requests_[static_cast<std::size_t>(name.row)];
+    }
+}
+
+// The block a request's storage will be, by the order in which the program
+// asks: the block of rows, each row's empty block, then row by row its
+// temporary and its copy.
+BlockName TranscriptReader::block_of_request(std::int64_t number) const
+{
+    if (rows_line_ == 0) {
+        return number == 1 ? name_of('G', 0) : name_of('Z', number - 2);
+    }
+    const std::int64_t after_rows = number - rows_request_.number - rows_requested() - 1;
+    return name_of(after_rows % 2 == 0 ? 'T' : 'E', after_rows / 2);
 }
 
 void TranscriptReader::allocator_line()
@@ -349,6 +384,11 @@ void TranscriptReader::request_line(const TranscriptLine& said)
     }
     lab_ = true;
     requests_ = said.number;
+    LineFacts& facts = record_.facts;
+    facts.kind = said.kind == LineKind::request ? Fact::request : Fact::failed_request;
+    facts.request = said.number;
+    facts.bytes_known = true;
+    facts.bytes = said.bytes;
     say("storage request ").say(said.number).say(": ").say_count(said.bytes);
     if (said.kind == LineKind::request) {
         // The allocator never hands out storage that a block still holds.
@@ -361,6 +401,9 @@ void TranscriptReader::request_line(const TranscriptLine& said)
             fail("storage apart from every block still held", heap_.conflict());
         }
         pending_.push_back(Request{said.number, said.bytes, said.address, lines_.number()});
+        widest_ = std::max(widest_, said.address);
+        facts.block_known = true;
+        facts.block = block_of_request(said.number);
         say(said.bytes == 1 ? " byte taken" : " bytes taken");
     } else {
         request_failed_ = true;
@@ -376,7 +419,8 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
     if (due_.empty() && request_failed_ && rows_line_ == 0 && pending_.size() == 1 && failed_request_.number == 2) {
         BlockEvent rows_block;
         rows_block.name = name_of('G', 0);
-        requested_by(rows_block, pending_.front());
+        rows_request_ = pending_.front();
+        requested_by(rows_block, rows_request_);
         pending_.clear();
         take(rows_block, "the grid's block of rows");
         give_back(rows_block);
@@ -390,6 +434,10 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
     if (due_.front().storage_start() != said.address) {
         fail_due();
     }
+    record_.facts.kind = Fact::give_back;
+    record_.facts.request = request_of(due_.front().name);
+    record_.facts.block_known = true;
+    record_.facts.block = due_.front().name;
     say("storage of ").say_block(due_.front().name).say(" given back to the allocator");
     due_.pop_front();
 }
@@ -413,6 +461,7 @@ void TranscriptReader::no_failure_line(const TranscriptLine& said)
         fail(made < 0 ? std::string("the end of the input: this run failed a request")
                       : "\"grid_lab: no request failed: the run made " + std::to_string(made) + " requests\"");
     }
+    record_.facts.kind = Fact::no_failure;
     say("the lab failed no request: the run made ").say(said.number).say(" requests");
     emit();
     if (lines_.state() != LineSource::State::end) {
@@ -488,6 +537,34 @@ void TranscriptReader::expect_element(LineKind wanted, std::string_view beginnin
     }
 }
 
+// The facts of the line being told -----------------------------------------------
+
+void TranscriptReader::row_facts(Fact kind, std::int64_t i)
+{
+    LineFacts& facts = record_.facts;
+    facts.kind = kind;
+    facts.row = i;
+    facts.row_address_known = true;
+    facts.row_address = row_address(i);
+}
+
+void TranscriptReader::element_facts(Fact kind, std::int64_t i, std::int64_t k)
+{
+    record_.facts.kind = kind;
+    record_.facts.row = i;
+    record_.facts.element = k;
+}
+
+// An Array1 line: the object it destroys is a temporary or a row; undo, the
+// step of a storage failure's undoing it is, if any.
+void TranscriptReader::destroyed_facts(Fact kind, std::int64_t i, Role undo)
+{
+    record_.facts.kind = kind;
+    record_.facts.row = i;
+    record_.facts.role = kind == Fact::temporary_released ? Role::temporary : Role::row;
+    record_.facts.undo = undo;
+}
+
 // The transcript --------------------------------------------------------------
 
 void TranscriptReader::transcript()
@@ -540,6 +617,7 @@ void TranscriptReader::block_of_rows()
         take(block, "the grid's block of rows");
         say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
             "by the C++ ABI's rule; every row starts with an empty block");
+        record_.facts.kind = Fact::rows_block;
         emit();
         return;
     }
@@ -571,6 +649,7 @@ void TranscriptReader::block_of_rows()
     say(" bytes into request ").say(rows_request_.number).say("'s ");
     say(static_cast<std::int64_t>(rows_request_.bytes)).say(" bytes, where new[] keeps the row count; then ");
     say(rows_requested()).say(rows_requested() == 1 ? " empty row block" : " empty row blocks");
+    record_.facts.kind = Fact::rows_block;
     emit();
 }
 
@@ -644,11 +723,13 @@ void TranscriptReader::temporary(std::int64_t i)
     take(block, expected);
     say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name(name_of('T', i));
     say("; Element 0 at ").say_name(name_of('T', i));
+    element_facts(Fact::temporary_element, i, 0);
     emit();
     for (std::int64_t k = 1; k < length_; ++k) {
         expect_element(LineKind::temporary_element, "[1] arr1 new   ", temporary_, k);
         say("Element ").say(k).say(" at ").say_name(name_of('T', i));
         say_offset(element_address(temporary_, k) - temporary_);
+        element_facts(Fact::temporary_element, i, k);
         emit();
     }
 }
@@ -717,6 +798,7 @@ void TranscriptReader::assignment(std::int64_t i)
     }
     say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name(name_of('Z', i));
     say(" given back");
+    row_facts(Fact::assignment, i);
     emit();
 }
 
@@ -735,11 +817,14 @@ void TranscriptReader::copy(std::int64_t i)
     take(copy, expected);
     copies_.push_back(block);
     say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
+    record_.facts.kind = Fact::copy_block;
+    record_.facts.row = i;
     emit();
     for (std::int64_t k = 0; k < length_; ++k) {
         expect_element(LineKind::copy_element, "[deep_copy]   ", block, k);
         say("Element ").say(k).say(" copied to ").say_name(name_of('E', i));
         say_offset(element_address(block, k) - block);
+        element_facts(Fact::copied_element, i, k);
         emit();
     }
 }
@@ -749,6 +834,7 @@ void TranscriptReader::temporary_released(std::int64_t i)
     expect(LineKind::row_released, "the temporary's release (\"Array1\")");
     give_back_temporary(i);
     say("temporary released, ").say_name(name_of('T', i)).say(" given back");
+    destroyed_facts(Fact::temporary_released, i, Role::none);
     emit();
 }
 
@@ -758,6 +844,7 @@ void TranscriptReader::row_finished(std::int64_t i)
         fail("\"&arr2[i] Array1D()   " + hex(row_address(i)) + "\"");
     }
     say_row(i).say(" finished at ").say_name(name_of('G', i));
+    row_facts(Fact::row_finished, i);
     emit();
 }
 
@@ -786,6 +873,8 @@ void TranscriptReader::cells()
                 .say(") set to 1 at ")
                 .say_name(name_of('E', i))
                 .say_offset(cell - block);
+            row_facts(Fact::cell_written, i);
+            record_.facts.element = j;
             emit();
             ++cells_written_;
         }
@@ -799,6 +888,7 @@ bool TranscriptReader::read_back()
             fail("the value of cell (1, 1), \"1\"");
         }
         say("cell (1, 1) read back: 1");
+        record_.facts.kind = Fact::value_read;
         emit();
         return true;
     }
@@ -807,6 +897,7 @@ bool TranscriptReader::read_back()
     summary_.detail = rows_ < 2 ? EndingDetail::bad_row_index : EndingDetail::bad_element_index;
     say(rows_ < 2 ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
                   : "reading cell (1, 1): Element 1 is outside row 1; the run ends, nothing is destroyed");
+    record_.facts.kind = Fact::index_out_of_range;
     emit();
     return false;
 }
@@ -815,6 +906,7 @@ void TranscriptReader::teardown()
 {
     expect(LineKind::grid_released, "the grid's release (\"Array2\")");
     say("grid released: its rows go next, the last first");
+    record_.facts.kind = Fact::grid_released;
     emit();
     for (std::int64_t r = rows_ - 1; r >= 0; --r) {
         expect(LineKind::row_released, "\"Array1\"");
@@ -824,6 +916,7 @@ void TranscriptReader::teardown()
             give_back_rows_block();
             say("; then the block of rows G");
         }
+        destroyed_facts(Fact::row_released, r, Role::none);
         emit();
     }
     summary_.ending = Ending::normal;
@@ -841,6 +934,7 @@ void TranscriptReader::nothing_written()
     say(line().failure).say(")");
     summary_.ending = Ending::storage_failure;
     summary_.detail = EndingDetail::nothing_written;
+    record_.facts.kind = Fact::program_error;
     emit();
     if (lines_.state() != LineSource::State::end) {
         fail("the end of the transcript");
@@ -932,6 +1026,7 @@ void TranscriptReader::copy_failed(std::int64_t i)
     give_back_temporary(i);
     say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
     say("failure passes out, ").say_name(name_of('T', i)).say(" given back");
+    destroyed_facts(Fact::temporary_released, i, Role::temporary);
     emit();
     rows_destroyed(i, true);
 }
@@ -986,6 +1081,7 @@ void TranscriptReader::tell_destroyed_row(std::int64_t r, std::int64_t number)
         give_back_rows_block();
         say("; then the block of rows G");
     }
+    destroyed_facts(Fact::row_released, r, Role::row);
     if (lab_) {
         emit();
     } else {
@@ -1027,6 +1123,7 @@ void TranscriptReader::after_undo()
             fail("\"grid_demo: the grid could not be built: std::bad_alloc\"");
         }
         say("the program reports the failure: ").say(line().failure);
+        record_.facts.kind = Fact::program_error;
         emit();
         end_of_input();
     } else if (lines_.state() != LineSource::State::end) {
@@ -1040,6 +1137,29 @@ void TranscriptReader::end_of_input()
     if (kind() != LineKind::unknown || lines_.state() != LineSource::State::end) {
         fail("the end of the transcript");
     }
+}
+
+// The count in front of row 0: measured when the lab shows where the block of
+// rows' storage starts; else 8 bytes on a run shown to be a 64-bit one, where
+// x86-64 and AArch64 Linux agree, and 4 or 8 bytes on any other (x86 keeps the
+// count alone, 32-bit ARM pads it to the Element's size).
+CountFact TranscriptReader::count_fact() const
+{
+    CountFact count;
+    if (heap_.taken_of('G') == 0) {
+        return count;
+    }
+    if (lab_ && rows_line_ > 0) {
+        count.by = CountFact::By::request;
+        count.bytes_known = true;
+        count.bytes = rows_block_ - rows_request_.address;
+        return count;
+    }
+    constexpr std::uint64_t wide_rows = 16;
+    count.by = CountFact::By::abi;
+    count.bytes_known = row_size_ == wide_rows || widest_ > UINT32_MAX;
+    count.bytes = count.bytes_known ? 8 : 0;
+    return count;
 }
 
 void TranscriptReader::finish_summary()
@@ -1056,6 +1176,7 @@ void TranscriptReader::finish_summary()
     summary_.taken_temporaries = heap_.taken_of('T');
     summary_.taken_copies = heap_.taken_of('E');
     summary_.held_at_end = heap_.held();
+    summary_.count = count_fact();
     if (summary_.ending != Ending::storage_failure) {
         for (std::int64_t r = 0; r < rows_; ++r) {
             MemoryRow memory_row;

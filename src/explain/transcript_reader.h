@@ -68,6 +68,8 @@ private:
     void fail_due();
     void request_for(BlockEvent& block, const std::string& expected);
     static void requested_by(BlockEvent& block, const Request& request);
+    [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
+    [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     BlockEvent empty_row_block(std::int64_t i) const;
 
     // The current line, its kind, and moving past it; kind() tells the
@@ -119,6 +121,10 @@ private:
     {
         return static_cast<std::int64_t>(empty_requests_.size());
     }
+    void row_facts(Fact kind, std::int64_t i);
+    void element_facts(Fact kind, std::int64_t i, std::int64_t k);
+    void destroyed_facts(Fact kind, std::int64_t i, Role undo);
+    [[nodiscard]] CountFact count_fact() const;
     void finish_summary();
 
     LineSource& lines_;
@@ -148,6 +154,9 @@ private:
     std::deque<BlockEvent> due_;          // given back, the allocator's line to come
     Request rows_request_;                // the block of rows'
     std::vector<Request> empty_requests_; // each row's empty block's
+    std::int64_t temporary_request_ = 0;       // the current temporary's
+    std::vector<std::int64_t> copy_requests_; // each row's copy's
+    std::uint64_t widest_ = 0;                // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as
     // its rows show themselves; no block taken while it was held may ever
     // turn out to lie inside it. The lowest such block taken past its end:
