@@ -17,9 +17,11 @@
     const rows = [];
     let copyRow = null;
     let g = null;
-    for (let step = run.undo.from; step !== null && step <= records.length; ++step) {
+    // The undo's lines are marked; the block of rows may go back on an
+    // allocator's line that is not.
+    for (let step = 1; step <= records.length; ++step) {
       const names = records[step - 1].given_back.map((entry) => entry.block);
-      const temporary = names.find((name) => name.startsWith("T"));
+      const temporary = records[step - 1].undo === "temporary" ? names.find((name) => name.startsWith("T")) : undefined;
       if (temporary) {
         copyRow = Number(temporary.slice(1));
         parts.push(`the temporary ${temporary} given back`);

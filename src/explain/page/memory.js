@@ -110,7 +110,7 @@
       ]);
       return { svg, height: 40 };
     }
-    const at = run.count.bytes === null ? `${bytes} before G, ABI` : `${bytes} at ${name}, ABI`;
+    const at = run.count.bytes === null ? `${bytes} before G, by the ABI` : `${bytes} at ${name}, by the ABI`;
     svg += `<g data-count="abi">`;
     svg += `<rect class="count-cell" x="${ROW_X}" y="${y}" width="${ROW_W}" height="30"/>`;
     svg += `<text x="${ROW_X + 8}" y="${y + 19}">${esc(`${value} (${at})`)}</text>`;
