@@ -14,11 +14,9 @@
   function readModel(source) {
     const records = [];
     let closing = null;
-    for (const text of source.split("\n")) {
-      if (text.trim() === "") {
-        continue;
-      }
-      const record = JSON.parse(text);
+    // One parse of all the lines as an array is quicker than one a line.
+    const lines = source.split("\n").filter((text) => text.trim() !== "");
+    for (const record of JSON.parse("[" + lines.join(",") + "]")) {
       if (typeof record.line === "number") {
         records.push(record);
       } else {
