@@ -1,8 +1,8 @@
 # Writes OUTPUT_CPP, defining page::head and page::tail, from page.html,
-# page.css and page.js in SOURCE_DIR.
-# Run as: cmake -DSOURCE_DIR=... -DOUTPUT_CPP=... -P embed_page.cmake
+# page.css and the script modules in SOURCE_DIR, each inlined where
+# page.html links it.
+# Run as: cmake -DSOURCE_DIR=... -DOUTPUT_CPP=... -DSCRIPTS=a.js,b.js -P embed_page.cmake
 set(style_link [[<link rel="stylesheet" href="page.css">]])
-set(script_link [[<script src="page.js"></script>]])
 set(model_open [[<script type="application/json" id="grid-model">]])
 set(script_close [[</script>]])
 # The raw string literals' closing sequence; no source may contain it.
@@ -11,9 +11,8 @@ set(literal_close ")${delimiter}\"")
 
 file(READ ${SOURCE_DIR}/page.html html)
 file(READ ${SOURCE_DIR}/page.css css)
-file(READ ${SOURCE_DIR}/page.js js)
 
-foreach(source html css js)
+foreach(source html css)
     string(FIND "${${source}}" "${literal_close}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "page.${source} contains ${literal_close}, which closes the raw string literals")
@@ -23,11 +22,6 @@ string(TOLOWER "${css}" css_lower)
 string(FIND "${css_lower}" "</style" at)
 if(NOT at EQUAL -1)
     message(FATAL_ERROR "page.css contains </style, which would end the inlined style sheet")
-endif()
-string(TOLOWER "${js}" js_lower)
-string(FIND "${js_lower}" "</script" at)
-if(NOT at EQUAL -1)
-    message(FATAL_ERROR "page.js contains </script, which would end the inlined script")
 endif()
 
 # expect_once(TEXT WHAT): fails unless page.html holds TEXT exactly once.
@@ -39,11 +33,30 @@ function(expect_once text)
     endif()
 endfunction()
 expect_once("${style_link}")
-expect_once("${script_link}")
 expect_once("${model_open}")
-
 string(REPLACE "${style_link}" "<style>\n${css}</style>" html "${html}")
-string(REPLACE "${script_link}" "<script>\n${js}</script>" html "${html}")
+
+# The modules, in the order the page runs them (SCRIPTS, separated by ",").
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+foreach(module IN LISTS scripts)
+    file(READ ${SOURCE_DIR}/${module} js)
+    string(FIND "${js}" "${literal_close}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${module} contains ${literal_close}, which closes the raw string literals")
+    endif()
+    string(TOLOWER "${js}" js_lower)
+    string(FIND "${js_lower}" "</script" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${module} contains </script, which would end the inlined script")
+    endif()
+    set(script_link "<script src=\"${module}\"></script>")
+    expect_once("${script_link}")
+    string(REPLACE "${script_link}" "<script>\n${js}</script>" html "${html}")
+endforeach()
+string(FIND "${html}" "<script src=" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "page.html links a script that is not inlined")
+endif()
 
 string(FIND "${html}" "${model_open}" open_at)
 string(LENGTH "${model_open}" open_length)

@@ -1,0 +1,137 @@
+// What the page says of the run as a whole: its ending (with the undo of a
+// storage failure, in the order the records give it) and the notes that
+// depend on the run, the count in front of row 0 above all.
+"use strict";
+
+(function (page) {
+  const { esc, plural } = page.format;
+  const OWN_NAME = /^[ZE]\d+$/;
+
+  function undoText(run) {
+    const s = run.summary;
+    const records = run.records;
+    if (s.blocks_taken === 0) {
+      return "; nothing of the grid was written before the failure: no line shows a block taken, so none is given back";
+    }
+    const parts = [];
+    const rows = [];
+    let copyRow = null;
+    let g = null;
+    // The undo's lines are marked; the block of rows may go back on an
+    // allocator's line that is not.
+    for (let step = 1; step <= records.length; ++step) {
+      const names = records[step - 1].given_back.map((entry) => entry.block);
+      const temporary = records[step - 1].undo === "temporary" ? names.find((name) => name.startsWith("T")) : undefined;
+      if (temporary) {
+        copyRow = Number(temporary.slice(1));
+        parts.push(`the temporary ${temporary} given back`);
+      }
+      if (run.undo.rowAt.has(step)) {
+        const own = names.filter((name) => OWN_NAME.test(name));
+        rows.push([run.undo.rowAt.get(step), own.length ? `${own.join(", ")} given back` : "holding no block: its empty one went back before the copy"]);
+      }
+      if (names.includes("G")) {
+        g = step;
+      }
+    }
+    const anyRow = Array.from(run.blocks.values()).some((block) => block.row >= 0);
+    let what;
+    if (copyRow !== null) {
+      what = `: row ${copyRow}'s copy could not be made`;
+    } else if (!anyRow) {
+      what = ": row 0's empty block could not be made";
+    } else if (run.rowsBlockLine) {
+      // Every row was made; the rows assigned before the failure each have
+      // their operator= line.
+      what = `: row ${run.assignments}'s temporary could not be made`;
+    } else {
+      what = `: row ${rows.length}'s empty block could not be made`;
+    }
+    if (rows.length === 1) {
+      parts.push(`row ${rows[0][0]} destroyed (${rows[0][1]})`);
+    } else if (rows.length > 1) {
+      parts.push(`the rows destroyed, the last first: ${rows.map(([row, how]) => `row ${row} (${how})`).join(", ")}`);
+    }
+    if (g !== null) {
+      parts.push(`the block of rows G given back${anyRow ? "" : " with no row in it"}`);
+    }
+    const given =
+      s.blocks_given_back === s.blocks_taken
+        ? s.blocks_taken === 1
+          ? "the one block taken given back"
+          : `all ${s.blocks_taken} blocks taken given back`
+        : `${s.blocks_given_back} of the ${plural(s.blocks_taken, "block", "blocks")} taken given back`;
+    return `${what}${parts.length ? "; then " + parts.join("; ") : ""}; ${given}`;
+  }
+
+  function describeEnding(run) {
+    const ending = document.getElementById("ending");
+    const problem = document.getElementById("problem");
+    if (run.problem) {
+      const p = run.problem;
+      problem.hidden = false;
+      problem.innerHTML =
+        `<p>The transcript is inconsistent at line ${p.line}${p.text === null ? " (the end of the input)" : ""}; the lines before it are shown.</p>` +
+        `<p><code>${esc(p.message)}</code></p>`;
+      ending.textContent = "Not explained to the end: the problem is below the last line.";
+      ending.className = "ending problem-ending";
+      return;
+    }
+    const s = run.summary;
+    if (!s) {
+      ending.textContent = "The model has no summary.";
+      return;
+    }
+    const held = s.held_at_end || [];
+    const size = s.rows !== null && s.length !== null ? `${s.rows} \u00d7 ${s.length} grid` : "grid";
+    const failed = Array.from(run.requests).find(([, r]) => r.failed);
+    const refused = failed ? ` (request ${failed[0]}, for ${plural(failed[1].bytes, "byte", "bytes")}, failed)` : "";
+    const error = run.errorLine > 0 ? run.records[run.errorLine - 1] : null;
+    const texts = {
+      normal: `Normal teardown of a ${size}: "Array2", then each row destroyed, the last first; every one of the ${s.blocks_given_back} blocks given back.`,
+      invalid_index: `Invalid index: "Out of index range" ends the run; nothing is destroyed after it and ${plural(held.length, "block is", "blocks are")} still held: ${held.join(", ")}.`,
+      storage_failure: `Storage failure: the ${size} could not be built${refused}${undoText(run)}` + (error ? `; the error line is line ${error.line}: "${error.text}".` : "."),
+    };
+    ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;
+    ending.className = "ending " + s.ending;
+  }
+
+  // Which of the C++ ABIs' rules gives the count's size, and why that one.
+  function ruleText(count) {
+    if (count.bytes === null) {
+      return `the run does not show itself a 64-bit one, and the count takes 4 bytes on x86 and 8 on 32-bit ARM (which keeps the Element size there too).`;
+    }
+    return `the run shows itself a 64-bit one, and the count takes ${plural(count.bytes, "byte", "bytes")} on x86-64 and on AArch64 Linux.`;
+  }
+
+  function describeNotes(run) {
+    const g = run.blocks.get("G");
+    const note = document.getElementById("count-note");
+    const count = run.count;
+    if (!g || !count) {
+      note.hidden = true;
+    } else if (run.countShown) {
+      note.innerHTML =
+        `The ${count.bytes} bytes in front of row 0 hold the number of rows, which <code>new[]</code> keeps there for <code>delete[]</code>. ` +
+        esc(`The allocator's line shows them: request ${g.request}: ${plural(g.bytesRequested, "byte", "bytes")} at ${g.starts}, `) +
+        esc(`and row 0 is at ${g.address}, ${plural(count.bytes, "byte", "bytes")} in.`);
+    } else {
+      const bytes = count.bytes === null ? `${count.choices.join(" or ")} bytes` : plural(count.bytes, "byte", "bytes");
+      const storage = g.starts === null ? "" : esc(`The block of rows is request ${g.request}: ${plural(g.bytesRequested, "byte", "bytes")} at ${g.starts}, as the allocator's line shows; no line shows row 0. `);
+      note.innerHTML =
+        storage +
+        `The ${esc(bytes)} in front of row 0 hold the number of rows, which <code>new[]</code> keeps there for <code>delete[]</code>: ` +
+        `that is the C++ ABI's rule on this platform, not something the transcript shows: ${esc(ruleText(count))}`;
+    }
+    if (Array.from(run.blocks.values()).some((block) => block.kind === "Z" && block.address !== null)) {
+      document.getElementById("z-address").textContent = "(its address shows only in the allocator's lines)";
+    }
+    if (run.lab) {
+      document.getElementById("lifetimes-note").textContent =
+        "Each bar runs from the line that takes a block to the line that gives it back; the thin line behind it, " +
+        "from the allocator's request for its storage to the give back of that storage. The marked column is the current line.";
+    }
+  }
+
+  page.ending = { describeEnding, describeNotes };
+})((globalThis.gridPage = globalThis.gridPage || {}));

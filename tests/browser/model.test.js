@@ -1,0 +1,173 @@
+// The page's model without a browser: records written by hand as grid_explain
+// --json writes them, with every text a placeholder, made into the state the
+// page draws at each line.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+const path = require("node:path");
+const model = require(path.join(__dirname, "../../src/explain/page/model.js"));
+
+const NO_FACTS = { kind: null, row: null, element: null, role: null, undo: null, row_address: null, request: null, bytes: null, block: null };
+const entry = (block, address, bytes, more = {}) => ({ block, address, bytes, ...more });
+// One line record: its line number, then what it takes and gives back and
+// its facts; its text and explanation say nothing.
+function record(line, facts, taken = [], given_back = [], cell) {
+  const r = { line, text: "?", explanation: "?", taken, given_back };
+  if (cell) {
+    r.cell = cell;
+  }
+  return { ...r, ...NO_FACTS, ...facts };
+}
+function runOf(records, summary) {
+  return model.build({ records, summary, problem: null });
+}
+
+// A 1 x 2 grid, its teardown included.
+const oneRow = [
+  record(1, { kind: "rows_block" }, [entry("G", "1000", null)]),
+  record(2, { kind: "temporary_element", row: 0, element: 0 }, [entry("T0", "2000", 8)]),
+  record(3, { kind: "temporary_element", row: 0, element: 1 }),
+  record(4, { kind: "assignment", row: 0, row_address: "1000" }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
+  record(5, { kind: "copy_block", row: 0 }, [entry("E0", "3000", 8)]),
+  record(6, { kind: "copied_element", row: 0, element: 0 }),
+  record(7, { kind: "copied_element", row: 0, element: 1 }),
+  record(8, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
+  record(9, { kind: "row_finished", row: 0, row_address: "1000" }),
+  record(10, { kind: "cell_written", row: 0, element: 1, row_address: "1000" }, [], [], [0, 1, 7]),
+  record(11, { kind: "grid_released" }),
+  record(12, { kind: "row_released", row: 0, role: "row" }, [], [entry("E0", "3000", 8), entry("G", "1000", null)]),
+];
+const oneRowSummary = { lines: 12, rows: 1, length: 2, row_size: 16, element_size: 4, blocks_taken: 4, blocks_given_back: 4, held_at_end: [], ending: "normal", count: { bytes: 8, by: "abi" } };
+
+test("the blocks drawn at each line, the row's arr1 and len, and the values", () => {
+  const run = runOf(oneRow, oneRowSummary);
+  const rows = (step) => {
+    const s = model.rowAt(run, 0, step);
+    return s.destroyed ? "destroyed" : `${s.arr1} ${s.len}`;
+  };
+  const expected = [
+    // step, blocks drawn, row 0
+    [1, [["G", "live"], ["Z0", "live"]], "Z0 0"],
+    [2, [["G", "live"], ["T0", "live"], ["Z0", "live"]], "Z0 0"],
+    // The line that gives a block back still draws the pointer to it.
+    [4, [["G", "live"], ["T0", "live"], ["Z0", "given-back"]], "Z0 0"],
+    [5, [["E0", "live"], ["G", "live"], ["T0", "live"]], "E0 2"],
+    [8, [["E0", "live"], ["G", "live"], ["T0", "given-back"]], "E0 2"],
+    [11, [["E0", "live"], ["G", "live"]], "E0 2"],
+    [12, [["E0", "given-back"], ["G", "given-back"]], "destroyed"],
+  ];
+  for (const [step, blocks, row] of expected) {
+    assert.deepEqual(model.blocksAt(run, step), blocks, `blocks after line ${step}`);
+    assert.equal(rows(step), row, `row 0 after line ${step}`);
+  }
+  assert.equal(model.valueAt(run, 0, 1, 9), 0);
+  assert.equal(model.valueAt(run, 0, 1, 10), 7);
+  assert.deepEqual(Array.from(run.focus.columns), [0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1]);
+  assert.equal(model.rowAt(run, 0, 9).address, "1000");
+});
+
+test("the count in front of row 0 is the summary's; without a summary, measured or one of the ABIs'", () => {
+  const g = (more) => [record(1, { kind: "rows_block" }, [entry("G", "1008", null, more)])];
+  const cases = [
+    ["measured", g({ line: 1, request: 1, starts: "1000", bytes_requested: 40 }), { count: { bytes: 8, by: "request" }, rows: 2 }, { bytes: 8, by: "request" }, true],
+    ["64-bit by the ABI", g(), { count: { bytes: 8, by: "abi" }, rows: 2 }, { bytes: 8, by: "abi" }, false],
+    ["32-bit by the ABIs", g(), { count: { bytes: null, by: "abi", choices: [4, 8] }, rows: 2 }, { bytes: null, by: "abi", choices: [4, 8] }, false],
+    ["no block of rows", [], { count: null, rows: null }, null, false],
+    ["no summary, the storage shown", g({ line: 1, request: 1, starts: "1004", bytes_requested: 36 }), null, { bytes: 4, by: "request" }, true],
+    ["no summary, no storage", g(), null, { bytes: null, by: "abi", choices: [4, 8] }, false],
+  ];
+  for (const [what, records, summary, count, shown] of cases) {
+    const run = runOf(records, summary && { ending: "normal", ...summary });
+    assert.deepEqual(run.count, count, what);
+    assert.equal(run.countShown, shown, what);
+  }
+  // The count shown and the request's bytes give the row size.
+  const measured = runOf(g({ line: 1, request: 1, starts: "1000", bytes_requested: 40 }), { ending: "normal", rows: 2, count: { bytes: 8, by: "request" } });
+  assert.equal(measured.rowSize, 16);
+});
+
+// A 2 x 2 grid whose copy of row 0 fails, with the allocator's lines: the
+// temporary goes back, then row 1, then row 0 holding no block, with G.
+const failedCopy = [
+  record(1, { kind: "request", request: 1, bytes: 40, block: "G" }),
+  record(2, { kind: "request", request: 2, bytes: 0, block: "Z0" }),
+  record(3, { kind: "request", request: 3, bytes: 0, block: "Z1" }),
+  record(4, { kind: "rows_block" }, [
+    entry("G", "1008", null, { line: 1, request: 1, starts: "1000", bytes_requested: 40 }),
+    entry("Z0", "2000", 0, { line: 2, request: 2, starts: "2000", bytes_requested: 0 }),
+    entry("Z1", "2100", 0, { line: 3, request: 3, starts: "2100", bytes_requested: 0 }),
+  ]),
+  record(5, { kind: "request", request: 4, bytes: 8, block: "T0" }),
+  record(6, { kind: "temporary_element", row: 0, element: 0 }, [entry("T0", "3000", 8, { line: 5, request: 4, starts: "3000", bytes_requested: 8 })]),
+  record(7, { kind: "temporary_element", row: 0, element: 1 }),
+  record(8, { kind: "assignment", row: 0, row_address: "1008" }, [], [entry("Z0", "2000", 0)]),
+  record(9, { kind: "give_back", request: 2, block: "Z0" }),
+  record(10, { kind: "failed_request", request: 5, bytes: 8 }),
+  record(11, { kind: "temporary_released", row: 0, role: "temporary", undo: "temporary" }, [], [entry("T0", "3000", 8)]),
+  record(12, { kind: "give_back", request: 4, block: "T0" }),
+  record(13, { kind: "row_released", row: 1, role: "row", undo: "row" }, [], [entry("Z1", "2100", 0)]),
+  record(14, { kind: "give_back", request: 3, block: "Z1" }),
+  record(15, { kind: "row_released", row: 0, role: "row", undo: "row" }, [], [entry("G", "1008", null)]),
+  record(16, { kind: "give_back", request: 1, block: "G" }),
+  record(17, { kind: "program_error" }),
+];
+const failedSummary = { lines: 17, rows: 2, length: 2, row_size: 16, element_size: 4, blocks_taken: 4, blocks_given_back: 4, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "request" } };
+
+test("a storage failure: the undo's rows, the row whose copy failed, the requests behind the blocks", () => {
+  const run = runOf(failedCopy, failedSummary);
+  assert.deepEqual(Array.from(run.undo.rowAt), [[13, 1], [15, 0]]);
+  assert.deepEqual(run.undo.failedCopy, { row: 0, destroyed: 15, from: 10, len: 2 });
+  const row0 = (step) => {
+    const s = model.rowAt(run, 0, step);
+    return s.destroyed ? "destroyed" : `${s.arr1} ${s.len}`;
+  };
+  assert.deepEqual([8, 9, 10, 13, 14, 15].map(row0), ["Z0 0", "null 0", "nullptr 2", "nullptr 2", "nullptr 2", "destroyed"]);
+  assert.equal(model.rowAt(run, 1, 13).destroyed, true);
+  assert.equal(model.rowAt(run, 1, 12).destroyed, false);
+  const spans = (name) => {
+    const b = run.blocks.get(name);
+    return [b.requestStep, b.taken, b.given, b.returnStep];
+  };
+  assert.deepEqual(spans("G"), [1, 1, 15, 16]);
+  assert.deepEqual(spans("Z0"), [2, 2, 8, 9]);
+  assert.deepEqual(spans("T0"), [5, 5, 11, 12]);
+  assert.deepEqual(spans("Z1"), [3, 3, 13, 14]);
+  assert.equal(run.errorLine, 17);
+  assert.deepEqual(run.requests.get(5), { step: 10, bytes: 8, failed: true, block: null });
+  assert.equal(run.requests.get(1).block.name, "G");
+  assert.equal(run.rowsShown, 2);
+});
+
+test("a window of rows or Elements is centred on the current one where the ends allow, and small counts are drawn whole", () => {
+  const numbers = (shown) => shown.filter((item) => typeof item === "number");
+  const cases = [
+    // count, focus, the indices drawn
+    [7, 6, [0, 1, 2, 3, 4, 5, 6]],
+    [8, 0, [0, 1, 2, 3, 4]],
+    [30, 15, [13, 14, 15, 16, 17]],
+    [30, 1, [0, 1, 2, 3, 4]],
+    [30, 29, [25, 26, 27, 28, 29]],
+  ];
+  for (const [count, focus, drawn] of cases) {
+    assert.deepEqual(numbers(model.windowOf(count, focus, 5)), drawn, `${count} around ${focus}`);
+  }
+  assert.deepEqual(model.windowOf(30, 15, 5)[0], { gap: 13, from: 0, to: 12 });
+  assert.deepEqual(model.windowOf(30, 15, 5)[6], { gap: 12, from: 18, to: 29 });
+});
+
+test("the text and explanation of a line are never read", () => {
+  const replaced = (records, text) => records.map((r) => ({ ...r, text, explanation: text }));
+  for (const [records, summary] of [[oneRow, oneRowSummary], [failedCopy, failedSummary]]) {
+    const views = ["Array1", "grid_lab: request 5: 8 bytes: fails"].map((text) => {
+      const run = runOf(replaced(records, text), summary);
+      return JSON.stringify([
+        records.map((_, i) => [model.blocksAt(run, i + 1), [0, 1].map((row) => model.rowAt(run, row, i + 1))]),
+        Array.from(run.undo.rowAt),
+        run.undo.failedCopy,
+        run.count,
+      ]);
+    });
+    assert.equal(views[0], views[1]);
+  }
+});
