@@ -31,9 +31,7 @@ LabArguments problem(std::string what)
     return arguments;
 }
 
-} // namespace
-
-LabArguments parse_lab_arguments(const std::vector<std::string>& words)
+LabArguments parse_without_mistakes(const std::vector<std::string>& words)
 {
     if (std::find(words.begin(), words.end(), "--help") != words.end()) {
         LabArguments help;
@@ -84,5 +82,27 @@ LabArguments parse_lab_arguments(const std::vector<std::string>& words)
         return problem("LENGTH is not a 32-bit integer: " + dimensions[1]);
     }
     parsed.outcome = LabArguments::Outcome::run;
+    return parsed;
+}
+
+} // namespace
+
+LabArguments parse_lab_arguments(const std::vector<std::string>& words)
+{
+    std::vector<std::string> others;
+    Mistakes mistakes;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        Mistake mistake = Mistake::shallow_copy;
+        if (words[k] != "--mistake") {
+            others.push_back(words[k]);
+        } else if (k + 1 < words.size() && mistake_by_name(words[k + 1], mistake)) {
+            mistakes.add(mistake);
+            ++k;
+        } else {
+            return problem("--mistake needs NAME: shallow-copy, leak, keep-old-block or scalar-delete");
+        }
+    }
+    LabArguments parsed = parse_without_mistakes(others);
+    parsed.run.mistakes = mistakes;
     return parsed;
 }

@@ -1,6 +1,8 @@
 #ifndef GRID_LAB_ARGUMENTS_H
 #define GRID_LAB_ARGUMENTS_H
 
+#include "mistake.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@ struct LabRun {
     std::int32_t length = 0;
     std::uint64_t fail_request = 0; // the request to fail, from 1; 0 fails none
     bool requests = false;          // write the allocator's view on standard error
+    Mistakes mistakes;              // the containers' mistakes to run with; none: the real containers
 };
 
 struct LabArguments {
