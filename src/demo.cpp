@@ -29,8 +29,13 @@ void build_fill_and_read()
 
 int run_demo()
 {
+    return run_demo(build_fill_and_read);
+}
+
+int run_demo(void (*build)())
+{
     try {
-        build_fill_and_read();
+        build();
     } catch (const std::bad_alloc& failure) {
         std::fprintf(stderr, "grid_demo: the grid could not be built: %s\n", failure.what());
         return EXIT_FAILURE;

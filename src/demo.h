@@ -11,4 +11,8 @@ extern std::int32_t MAX_Y;
 // the grid down, tracing every step on standard output. Gives the exit status.
 int run_demo();
 
+// The same run with another grid: build builds, fills, reads and tears down
+// the grid as run_demo's own does.
+int run_demo(void (*build)());
+
 #endif
