@@ -21,7 +21,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string source_dir = std::string(GRID_GOLDEN_DIR) + "/../..";
+std::string source_dir()
+{
+    return std::string(GRID_GOLDEN_DIR) + "/../..";
+}
 
 constexpr const char* failure_line = "grid_demo: the grid could not be built: std::bad_alloc";
 
@@ -32,6 +35,7 @@ ChildResult run_lab(const Lines& arguments, Stdout target)
     return run_program(argv, target);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the run's words, then the mistakes to add
 Lines with_mistakes(Lines arguments, const Lines& mistakes)
 {
     for (const std::string& mistake : mistakes) {
@@ -70,14 +74,17 @@ std::string joined(const Lines& words, const char* between)
 }
 
 // Each mistake alone, and two pairs of them.
-const std::vector<Lines> mistake_sets = {
-    {"shallow-copy"},           {"leak"}, {"keep-old-block"}, {"scalar-delete"}, {"shallow-copy", "scalar-delete"},
-    {"leak", "keep-old-block"},
-};
+std::vector<Lines> mistake_sets()
+{
+    return {
+        {"shallow-copy"},           {"leak"}, {"keep-old-block"}, {"scalar-delete"}, {"shallow-copy", "scalar-delete"},
+        {"leak", "keep-old-block"},
+    };
+}
 
 TEST(Mistakes, EachMistakeWritesItsGoldenTranscript)
 {
-    for (const Lines& mistakes : mistake_sets) {
+    for (const Lines& mistakes : mistake_sets()) {
         for (const std::string size : {"2x2", "4x2"}) {
             for (const bool requests : {false, true}) {
                 const std::string name =
@@ -101,63 +108,90 @@ TEST(Mistakes, EachMistakeWritesItsGoldenTranscript)
 // block at its start, "given back before" only a block given back already,
 // "not the start" the request the address lies in, and the blocks still held
 // at the end are exactly those never given back, in request order (none when
-// exit ends the run). Gives the first fault, or "".
-std::string account_fault(const Lines& lines, bool returns = true)
-{
-    static const std::regex again(R"(grid_lab: give back ([0-9a-f]+): given back before)");
-    static const std::regex inside(
-        R"(grid_lab: give back ([0-9a-f]+): not the start of any request \(([0-9]+) bytes into request ([0-9]+)\))");
-    static const std::regex held_at_end(
-        R"(grid_lab: still held at the end: request ([0-9]+), ([0-9]+) bytes at ([0-9a-f]+))");
-    struct Block {
-        StorageLine request;
-        bool held = true;
-    };
-    std::map<std::string, Block> blocks;
-    std::vector<const Block*> in_order;
-    Lines still_held;
-    for (const std::string& line : lines) {
+// exit ends the run).
+class Account {
+public:
+    // The fault this line shows, or "".
+    std::string read(const std::string& line)
+    {
+        static const std::regex again(R"(grid_lab: give back ([0-9a-f]+): given back before)");
+        static const std::regex inside(
+            R"(grid_lab: give back ([0-9a-f]+): not the start of any request \(([0-9]+) bytes into request ([0-9]+)\))");
+        static const std::regex held_at_end(R"(grid_lab: still held at the end: .*)");
         const StorageLine parsed = storage_line(line);
         std::smatch match;
         if (parsed.kind == StorageLine::Kind::request) {
-            if (!blocks.emplace(parsed.address, Block{parsed}).second) {
-                return line + ": handed out twice";
+            in_order_.push_back(parsed);
+            return held_.insert(parsed.address).second ? "" : "handed out twice";
+        }
+        if (parsed.kind == StorageLine::Kind::give_back) {
+            const bool held = held_.erase(parsed.address) != 0 && still_held_.empty();
+            given_back_.insert(parsed.address);
+            return held ? "" : "not a block held";
+        }
+        if (std::regex_match(line, match, again)) {
+            return given_back_.count(match[1]) != 0 && held_.count(match[1]) == 0 ? "" : "not a block given back";
+        }
+        if (std::regex_match(line, match, inside)) {
+            return inside_request(match);
+        }
+        if (std::regex_match(line, match, held_at_end)) {
+            still_held_.push_back(line);
+        }
+        return "";
+    }
+
+    [[nodiscard]] Lines still_held() const
+    {
+        return still_held_;
+    }
+
+    [[nodiscard]] Lines never_given_back() const
+    {
+        Lines lines;
+        for (const StorageLine& request : in_order_) {
+            if (held_.count(request.address) != 0) {
+                std::string line = "grid_lab: still held at the end: request ";
+                line += std::to_string(request.number) + ", " + std::to_string(request.bytes) + " bytes at ";
+                lines.push_back(line + request.address);
             }
-            in_order.push_back(&blocks.at(parsed.address));
-        } else if (parsed.kind == StorageLine::Kind::give_back) {
-            const auto block = blocks.find(parsed.address);
-            if (block == blocks.end() || !block->second.held || !still_held.empty()) {
-                return line + ": not a block held";
-            }
-            block->second.held = false;
-        } else if (std::regex_match(line, match, again)) {
-            const auto block = blocks.find(match[1]);
-            if (block == blocks.end() || block->second.held) {
-                return line + ": not a block given back";
-            }
-        } else if (std::regex_match(line, match, inside)) {
-            const std::uint64_t at = std::stoull(match[1], nullptr, 16);
-            const std::uint64_t number = std::stoull(match[3]);
-            if (number == 0 || number > in_order.size()) {
-                return line + ": no such request";
-            }
-            const StorageLine& request = in_order[number - 1]->request;
-            const std::uint64_t start = std::stoull(request.address, nullptr, 16);
-            if (at != start + std::stoull(match[2]) || at <= start || at >= start + request.bytes) {
-                return line + ": not inside that request";
-            }
-        } else if (std::regex_match(line, match, held_at_end)) {
-            still_held.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    // The address, the bytes into the request and the request's number.
+    [[nodiscard]] std::string inside_request(const std::smatch& match) const
+    {
+        const std::uint64_t at = std::stoull(match[1], nullptr, 16);
+        const std::uint64_t offset = std::stoull(match[2]);
+        const std::uint64_t number = std::stoull(match[3]);
+        if (number == 0 || number > in_order_.size()) {
+            return "no such request";
+        }
+        const StorageLine& request = in_order_[number - 1];
+        const std::uint64_t start = std::stoull(request.address, nullptr, 16);
+        return at == start + offset && offset > 0 && offset < request.bytes ? "" : "not inside that request";
+    }
+
+    std::vector<StorageLine> in_order_;
+    std::set<std::string> held_;
+    std::set<std::string> given_back_;
+    Lines still_held_;
+};
+
+// The first fault in the account of the run, or "".
+std::string account_fault(const Lines& lines, bool returns = true)
+{
+    Account account;
+    for (const std::string& line : lines) {
+        std::string fault = account.read(line);
+        if (!fault.empty()) {
+            return fault.insert(0, line + ": ");
         }
     }
-    Lines expected;
-    for (const Block* block : in_order) {
-        if (block->held && returns) {
-            expected.push_back("grid_lab: still held at the end: request " + std::to_string(block->request.number) +
-                               ", " + std::to_string(block->request.bytes) + " bytes at " + block->request.address);
-        }
-    }
-    return still_held == expected ? "" : "still held at the end: " + joined(still_held, "; ");
+    const Lines expected = returns ? account.never_given_back() : Lines{};
+    return account.still_held() == expected ? "" : "still held at the end: " + joined(account.still_held(), "; ");
 }
 
 // A lab line of a mistaken run, or the run's own report.
@@ -169,7 +203,7 @@ bool lab_line(const std::string& line)
 
 TEST(Mistakes, TheAllocatorsAccountOfEachMistakenRunAddsUp)
 {
-    for (const Lines& mistakes : mistake_sets) {
+    for (const Lines& mistakes : mistake_sets()) {
         // A grid of one row, or of rows of no Elements, fails the final read:
         // exit ends the run.
         for (const auto& [size, returns] : {std::pair<Lines, bool>{{"2", "2"}, true},
@@ -203,7 +237,7 @@ TEST(Mistakes, EveryFailingRequestOfA2x2GridUnderEachMistakeEndsAsTheProgramSays
         {"shallow-copy+scalar-delete", 5},
         {"leak+keep-old-block", 7},
     };
-    for (const Lines& mistakes : mistake_sets) {
+    for (const Lines& mistakes : mistake_sets()) {
         const std::uint64_t requests = made.at(joined(mistakes, "+"));
         for (std::uint64_t n = 1; n <= 8; ++n) {
             SCOPED_TRACE(joined(mistakes, "+") + ", request " + std::to_string(n));
@@ -240,9 +274,11 @@ std::string switched_off(const std::string& mistaken, std::set<std::string>& mar
 {
     static const std::regex mark(R"( *// Mistake: ([a-z-]+): .*)");
     static const std::regex makes(R"(( *)if \((!?)mistakes\.has\(Mistake::([a-z_]+)\)\) \{)");
-    const std::set<std::string> frame = {"#include \"../mistake.h\"", "namespace mistaken {", "} // namespace mistaken",
-                                         "// The mistakes the containers below make; set before the run.",
-                                         "inline Mistakes mistakes;"};
+    const std::set<std::string> frame = {
+        "#include \"../mistake.h\"", "namespace mistaken {",
+        "} // namespace mistaken",   "// The mistakes the containers below make; set before the run.",
+        "inline Mistakes mistakes;", "// The analyser finds the mistakes below, which are there on purpose."};
+    static const std::regex analyser(R"(// NOLINT(BEGIN|END)\(clang-analyzer-[a-zA-Z.,-]+\))");
     std::istringstream lines(mistaken);
     std::string real;
     std::string line;
@@ -255,7 +291,7 @@ std::string switched_off(const std::string& mistaken, std::set<std::string>& mar
     };
     while (std::getline(lines, line)) {
         std::smatch match;
-        if (frame.count(line) != 0) {
+        if (frame.count(line) != 0 || std::regex_match(line, analyser)) {
             continue;
         }
         if (!std::regex_match(line, match, mark)) {
@@ -265,15 +301,16 @@ std::string switched_off(const std::string& mistaken, std::set<std::string>& mar
         const std::string name = match[1];
         std::string condition;
         if (!std::getline(lines, condition) || !std::regex_match(condition, match, makes)) {
-            return "the mistake " + name + " is no switch: " + condition;
+            return "no switch follows the mistake " + name;
         }
         std::string switch_name = match[3];
         std::replace(switch_name.begin(), switch_name.end(), '_', '-');
         if (switch_name != name) {
-            return "the mistake " + name + " is switched by " + switch_name;
+            return "another mistake's switch follows the mistake " + name;
         }
         marked.insert(name);
-        const std::string end = std::string(match[1]) + "}";
+        std::string end = match[1];
+        end += "}";
         const bool body_is_real = match[2] == "!";
         while (std::getline(lines, line) && line != end) {
             if (body_is_real) {
@@ -289,8 +326,8 @@ TEST(Mistakes, TheMistakenContainersDifferFromTheRealOnesOnlyInTheirMarkedMistak
     std::set<std::string> marked;
     for (const std::string header : {"array1d.h", "array2d.h"}) {
         SCOPED_TRACE(header);
-        const std::string real = read_text(source_dir + "/include/" + header);
-        const std::string mistaken = read_text(source_dir + "/src/lab/mistaken/" + header);
+        const std::string real = read_text(source_dir() + "/include/" + header);
+        const std::string mistaken = read_text(source_dir() + "/src/lab/mistaken/" + header);
         ASSERT_FALSE(real.empty());
         ASSERT_NE(mistaken, real);
         EXPECT_EQ(switched_off(mistaken, marked), real);

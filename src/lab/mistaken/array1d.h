@@ -12,6 +12,9 @@
 
 namespace mistaken {
 
+// The analyser finds the mistakes below, which are there on purpose.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDelete,clang-analyzer-cplusplus.NewDeleteLeaks,clang-analyzer-unix.MismatchedDeallocator)
+
 // The mistakes the containers below make; set before the run.
 inline Mistakes mistakes;
 
@@ -111,6 +114,8 @@ private:
     std::int32_t* arr1; // the row's own block of len Elements; nullptr only after a copy that failed
     std::int32_t len;   // the Elements of the row
 };
+
+// NOLINTEND(clang-analyzer-cplusplus.NewDelete,clang-analyzer-cplusplus.NewDeleteLeaks,clang-analyzer-unix.MismatchedDeallocator)
 
 } // namespace mistaken
 

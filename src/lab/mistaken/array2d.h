@@ -11,6 +11,9 @@
 
 namespace mistaken {
 
+// The analyser finds the mistakes below, which are there on purpose.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDelete,clang-analyzer-cplusplus.NewDeleteLeaks,clang-analyzer-unix.MismatchedDeallocator)
+
 // The grid: an owning, bounds-checked block of len rows, built in two phases
 // (every row empty, then each one assigned from a temporary of the wanted
 // length) so that each step shows in the transcript.
@@ -68,6 +71,8 @@ private:
     Array1D* arr2;
     std::int32_t len; // the rows of the grid, not Elements
 };
+
+// NOLINTEND(clang-analyzer-cplusplus.NewDelete,clang-analyzer-cplusplus.NewDeleteLeaks,clang-analyzer-unix.MismatchedDeallocator)
 
 } // namespace mistaken
 
