@@ -30,6 +30,8 @@ constexpr std::string_view mistake_name(Mistake mistake)
 constexpr bool mistake_by_name(std::string_view name, Mistake& mistake)
 {
     for (const Mistake candidate : all_mistakes) {
+        // std::find_if is constexpr only from C++20 on.
+        // cppcheck-suppress useStlAlgorithm
         if (mistake_name(candidate) == name) {
             mistake = candidate;
             return true;
