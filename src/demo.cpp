@@ -50,10 +50,15 @@ void check_transcript_at_exit()
 
 int run_demo()
 {
+    return run_demo(build_fill_and_read);
+}
+
+int run_demo(void (*build)())
+{
     std::atexit(check_transcript_at_exit);
     int status = EXIT_SUCCESS;
     try {
-        build_fill_and_read();
+        build();
     } catch (const std::bad_alloc& failure) {
         std::fprintf(stderr, "grid_demo: the grid could not be built: %s\n", failure.what());
         status = EXIT_FAILURE;

@@ -13,4 +13,8 @@ extern std::int32_t MAX_Y;
 // when an invalid index ends the run; a loss is said on standard error.
 int run_demo();
 
+// The same run with another grid: build builds, fills, reads and tears down
+// the grid as run_demo's own does.
+int run_demo(void (*build)());
+
 #endif

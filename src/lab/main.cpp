@@ -3,6 +3,7 @@
 // requests counted, failed or told on request.
 #include "demo.h"
 #include "lab_arguments.h"
+#include "mistaken_demo.h"
 #include "storage_requests.h"
 
 #include <cinttypes>
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
     MAX_Y = arguments.run.length;
     request_to_fail = arguments.run.fail_request;
     std::atexit(tell_how_the_requests_went);
-    storage_requests::start(arguments.run.fail_request, arguments.run.requests);
-    return run_demo();
+    const Mistakes mistakes = arguments.run.mistakes;
+    storage_requests::start(arguments.run.fail_request, arguments.run.requests, mistakes.any());
+    const int status = mistakes.any() ? run_mistaken_demo(mistakes) : run_demo();
+    storage_requests::finish();
+    return status;
 }

@@ -12,14 +12,31 @@
 
 namespace {
 
+// One array request of a quarantined run, in the order the run made them.
+struct Block {
+    void* start;
+    std::size_t bytes;
+    std::uint64_t number;
+    bool held;
+};
+
+// The requests of a quarantined run, on malloc's storage, as nothing in here
+// may allocate through the operators it replaces.
+struct Blocks {
+    Block* first = nullptr;
+    std::size_t count = 0;
+    std::size_t room = 0;
+};
+
 struct Account {
     bool counting = false;
     bool tell = false;
+    bool quarantine = false;
     std::uint64_t fail_at = 0;
     storage_requests::Tally tally;
+    Blocks blocks;
 };
 
-// Nothing in here may allocate through new[]: it would count itself.
 Account account;
 
 // No object can be larger, so malloc is never asked for more: a negative row
@@ -32,16 +49,124 @@ void flush_transcript()
     std::fflush(stdout);
 }
 
+// A replacement for the allocation can only build on malloc.
+void* take(std::size_t size)
+{
+    return size > largest_block ? nullptr : std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+void release(void* address)
+{
+    std::free(address); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+// False when there is no room for one more.
+bool remember(void* start, std::size_t bytes, std::uint64_t number)
+{
+    Blocks& blocks = account.blocks;
+    if (blocks.count == blocks.room) {
+        const std::size_t room = blocks.room == 0 ? 64 : 2 * blocks.room;
+        void* const grown = std::realloc(blocks.first, room * sizeof(Block)); // NOLINT(cppcoreguidelines-no-malloc)
+        if (grown == nullptr) {
+            return false;
+        }
+        blocks.first = static_cast<Block*>(grown);
+        blocks.room = room;
+    }
+    blocks.first[blocks.count++] = Block{start, bytes, number, true};
+    return true;
+}
+
+// The block whose storage holds address, at its start or inside it; the
+// latest first, as a block is mostly given back soon after its request.
+Block* block_holding(const void* address)
+{
+    const std::uintptr_t at = trace_address(address);
+    for (std::size_t k = account.blocks.count; k > 0; --k) {
+        Block& block = account.blocks.first[k - 1];
+        const std::uintptr_t start = trace_address(block.start);
+        if (at == start || (at > start && at - start < block.bytes)) {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
+// what follows the address: "" for a block given back, else why it is not.
+void tell_give_back(std::uintptr_t address, const char* what)
+{
+    if (account.counting && account.tell) {
+        flush_transcript();
+        std::fprintf(stderr, "grid_lab: give back %" PRIxPTR "%s\n", address, what);
+    }
+}
+
+// Every operator delete ends here; array says which form it was.
+void give_back(void* address, bool array)
+{
+    if (address == nullptr) {
+        return;
+    }
+    Block* const block = account.quarantine ? block_holding(address) : nullptr;
+    if (block == nullptr) {
+        // Not a block of the run's requests: the library's own, or a run without quarantine.
+        if (array) {
+            tell_give_back(trace_address(address), "");
+        }
+        release(address);
+        return;
+    }
+    const std::uintptr_t at = trace_address(address);
+    const std::uintptr_t start = trace_address(block->start);
+    if (at != start) {
+        if (account.counting && account.tell) {
+            flush_transcript();
+            std::fprintf(stderr,
+                         "grid_lab: give back %" PRIxPTR ": not the start of any request (%" PRIuPTR
+                         " bytes into request %" PRIu64 ")\n",
+                         at, at - start, block->number);
+        }
+        return;
+    }
+    if (!block->held) {
+        tell_give_back(at, ": given back before");
+        return;
+    }
+    tell_give_back(at, "");
+    block->held = false;
+}
+
 } // namespace
 
 namespace storage_requests {
 
-void start(std::uint64_t fail_at, bool tell)
+void start(std::uint64_t fail_at, bool tell, bool quarantine)
 {
     account.counting = true;
     account.tell = tell;
+    account.quarantine = quarantine;
     account.fail_at = fail_at;
     account.tally = Tally{};
+}
+
+void finish()
+{
+    if (!account.quarantine) {
+        return;
+    }
+    Blocks& blocks = account.blocks;
+    for (std::size_t k = 0; k < blocks.count; ++k) {
+        const Block& block = blocks.first[k];
+        if (block.held && account.tell) {
+            flush_transcript();
+            std::fprintf(stderr, "grid_lab: still held at the end: request %" PRIu64 ", %zu bytes at %" PRIxPTR "\n",
+                         block.number, block.bytes, trace_address(block.start));
+        }
+        release(block.start);
+    }
+    release(blocks.first);
+    blocks = Blocks{};
+    account.quarantine = false;
 }
 
 Tally tally()
@@ -57,9 +182,11 @@ void* operator new[](std::size_t size)
     if (account.counting) {
         number = ++account.tally.made;
     }
-    const bool refused = (account.counting && number == account.fail_at) || size > largest_block;
-    // A replacement for the array allocation can only build on malloc.
-    void* const address = refused ? nullptr : std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
+    void* address = account.counting && number == account.fail_at ? nullptr : take(size);
+    if (address != nullptr && account.quarantine && !remember(address, size, number)) {
+        release(address);
+        address = nullptr;
+    }
     if (account.counting && account.tell) {
         flush_transcript();
         if (address == nullptr) {
@@ -76,21 +203,36 @@ void* operator new[](std::size_t size)
     return address;
 }
 
+// A row whose copy failed holds no block; whether its delete[] comes here at
+// all is the compiler's choice.
 void operator delete[](void* address) noexcept
 {
-    // A row whose copy failed holds no block; whether its delete[] comes here
-    // at all is the compiler's choice.
-    if (address == nullptr) {
-        return;
-    }
-    if (account.counting && account.tell) {
-        flush_transcript();
-        std::fprintf(stderr, "grid_lab: give back %" PRIxPTR "\n", trace_address(address));
-    }
-    std::free(address); // NOLINT(cppcoreguidelines-no-malloc)
+    give_back(address, true);
 }
 
 void operator delete[](void* address, std::size_t /*size*/) noexcept
 {
-    operator delete[](address);
+    give_back(address, true);
+}
+
+// The scalar forms are replaced too, so that a delete meant for new[] (the
+// scalar-delete mistake, with row 0's address) comes here; the library's own
+// blocks only pass through.
+void* operator new(std::size_t size)
+{
+    void* const address = take(size);
+    if (address == nullptr) {
+        throw std::bad_alloc();
+    }
+    return address;
+}
+
+void operator delete(void* address) noexcept
+{
+    give_back(address, false);
+}
+
+void operator delete(void* address, std::size_t /*size*/) noexcept
+{
+    give_back(address, false);
 }
