@@ -11,20 +11,6 @@
 
 namespace {
 
-void build_fill_and_read()
-{
-    Array2D grid(MAX_X, MAX_Y);
-    for (std::int32_t i = 0; i < MAX_X; ++i) {
-        for (std::int32_t j = 0; j < MAX_Y; ++j) {
-            grid[i][j] = 1;
-            std::printf("main    %" PRIxPTR "  %" PRIxPTR "  %d\n", trace_address(&grid[i]), trace_address(&grid[i][j]),
-                        grid[i][j]);
-        }
-    }
-    const std::int32_t value = grid[1][1];
-    std::cout << value << std::endl;
-}
-
 bool transcript_checked = false;
 
 // False, and said on standard error, when any of the transcript was lost.
@@ -50,7 +36,7 @@ void check_transcript_at_exit()
 
 int run_demo()
 {
-    return run_demo(build_fill_and_read);
+    return run_demo(build_fill_and_read<Array2D>);
 }
 
 int run_demo(void (*build)())
