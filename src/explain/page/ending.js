@@ -99,7 +99,7 @@
   // Which of the C++ ABIs' rules gives the count's size, and why that one.
   function ruleText(count) {
     if (count.bytes === null) {
-      return `the run does not show itself a 64-bit one, and the count takes 4 bytes on x86 and 8 on 32-bit ARM (which keeps the Element size there too).`;
+      return `the run does not show itself a 64-bit one, and the count takes 4 bytes on x86 and 8 on 32-bit ARM (which keeps the size of a row there too).`;
     }
     return `the run shows itself a 64-bit one, and the count takes ${plural(count.bytes, "byte", "bytes")} on x86-64 and on AArch64 Linux.`;
   }
