@@ -326,6 +326,8 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     Lines stray = good;
     stray.emplace_back("Array1");
     const Lines truncated(good.begin(), good.begin() + 44);
+    const std::string count_below_zero = "(the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' "
+                                         "rules, would start at or below address 4)";
 
     struct Case {
         const char* damage;
@@ -363,6 +365,19 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a temporary where a later row turns out to lie", later_row_temporary, 28,
          "(it overlaps T0, taken at line 2)"},
         {"a word that no request failed with a wrong count", appended, 48, ""},
+        // Addresses no allocator hands out.
+        {"the block of rows at 0", with(1, "arr2 new   0"), 1, count_below_zero},
+        {"the count in front of row 0 at 0 or below", with(1, "arr2 new   8"), 1, count_below_zero},
+        {"a temporary at 0", with(2, placed_at(2, "0")), 2, "(no allocator hands out storage at address 0)"},
+        {"a copy at 0", with(5, placed_at(5, "0")), 5, "(no allocator hands out storage at address 0)"},
+        {"a temporary off an Element's alignment", with(2, moved(2, 2)), 2,
+         "(a block of Elements at " + offset(address_of(2, 0), 2) + " is not a multiple of 4, an Element's alignment)"},
+        {"a copy off an Element's alignment", with(5, moved(5, 1)), 5,
+         "(a block of Elements at " + offset(address_of(5, 0), 1) + " is not a multiple of 4, an Element's alignment)"},
+        {"rows off a pointer's alignment", with(1, moved(1, 4)), 1,
+         "(row 0 at " + offset(row_zero, 4) + " is not a multiple of 8, a pointer's alignment on a 64-bit run)"},
+        {"rows a multiple of 4 apart, off a pointer's alignment", with(12, moved(12, 4)), 12,
+         "(rows 20 bytes apart cannot each hold a pointer and a length)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);

@@ -64,6 +64,10 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
             conflict_ = "it runs past the end of memory";
             return false;
         }
+        if (start == 0) {
+            conflict_ = "no allocator hands out storage at address 0";
+            return false;
+        }
         const std::uint64_t end = start + size;
         auto next = by_address_.lower_bound(start);
         if (next != by_address_.end() && next->first == start) {
@@ -127,6 +131,21 @@ bool HeapModel::extend(std::uint64_t start, std::uint64_t end)
         return clash(next->second, "overlaps");
     }
     found->second.end = end;
+    return true;
+}
+
+bool HeapModel::reach_back(std::uint64_t start, std::uint64_t new_start)
+{
+    const auto found = by_address_.find(start);
+    if (found == by_address_.end() || new_start >= start) {
+        return true;
+    }
+    if (found != by_address_.begin() && std::prev(found)->second.end > new_start) {
+        return clash(std::prev(found)->second, "overlaps");
+    }
+    const Held held = found->second;
+    by_address_.erase(found);
+    by_address_.emplace(new_start, held);
     return true;
 }
 

@@ -40,6 +40,8 @@ private:
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
+    void rows_sized();
+    void check_row_alignment(bool wide, const std::string& expected);
     void copy(std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
@@ -117,6 +119,7 @@ private:
     TranscriptReader& say_row(std::int64_t row);
     TranscriptReader& say_count(std::uint64_t count);
     TranscriptReader& say_elements(std::int64_t count);
+    void say_count_by_row_size();
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
     void expect_element(LineKind wanted, std::string_view beginning, std::uint64_t block, std::int64_t k);
@@ -200,6 +203,14 @@ private:
         std::int64_t line = 0;
     };
     Past lowest_past_rows_;
+    // The block taken in front of the block of rows that reaches highest,
+    // should the count there turn out wider than first counted.
+    struct Before {
+        std::uint64_t end = 0;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    Before highest_before_rows_;
     std::uint64_t rows_end_ = 0;   // how far the block of rows is shown to reach
     std::uint64_t rows_start_ = 0; // where its storage starts, by the ABI's rule or its request
 };
