@@ -207,6 +207,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     };
     const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
     const std::string copy_zero = good[10].substr(std::string("[deep_copy] arr1 new    ").size());
+    const std::string request_two = good[1].substr(good[1].rfind(' ') + 1);
     // A line put before line `before`.
     const auto inserted = [&good](std::size_t before, const std::string& text) {
         Lines lines = good;
@@ -224,6 +225,11 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         {"a request after the transcript began", Lines(good.begin() + 3, good.end()), 2},
         {"a request that no line uses", inserted(32, "grid_lab: request 8: 8 bytes at 10"), 33},
         {"a request where a block is still held", inserted(32, "grid_lab: request 8: 8 bytes at " + copy_zero), 32},
+        // Storage handed out twice before any line shows its block.
+        {"two requests outstanding at one address", with(3, "grid_lab: request 3: 0 bytes at " + request_two), 3},
+        {"a request inside the block of rows still to be shown", with(2, "grid_lab: request 2: 0 bytes at " + row_zero),
+         2},
+        {"a request at 0", with(2, "grid_lab: request 2: 0 bytes at 0"), 2},
     };
 
     // A failure of the copy of row 0 (request 5), damaged.
@@ -521,6 +527,29 @@ TEST(Explain, ATranscriptTooLongForAPageGivesNone)
     EXPECT_EQ(page.status, 2);
     EXPECT_EQ(page.out, "");
     EXPECT_EQ(page.err, "grid_explain: more than 150000 lines: too long for a page\n");
+
+    // Too long, and wrong at its last line: the problem is told as every
+    // view tells it.
+    std::string damaged = run.out;
+    damaged.replace(damaged.rfind("Array1\n"), 7, "Array2\n");
+    const ChildResult wrong = explain(damaged, {"--html"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "grid_explain: more than 150000 lines: too long for a page\n"
+                         "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
+    EXPECT_EQ(explain(damaged, {"--summary"}).err, "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
+}
+
+// A page holds as many as 150,000 lines: 3 + 3 x 49998 + 3 for one row.
+TEST(Explain, ATranscriptOfTheLongestLengthGetsItsPage)
+{
+    const ChildResult run = run_program(lab("1", "49998"));
+    ASSERT_EQ(run.out_lines().size(), 150000U);
+    const ChildResult page = explain(run.out, {"--html"});
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.err, "");
+    EXPECT_NE(page.out.find(R"({"line":150000,"text":"Out of index range")"), std::string::npos);
+    EXPECT_NE(page.out.find("</html>"), std::string::npos);
 }
 
 TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)

@@ -322,6 +322,7 @@ void TranscriptReader::request_for(BlockEvent& block, const std::string& expecte
                            " bytes at " + hex(request.address));
     }
     pending_.pop_front();
+    requested_.give_back(storage_of(request));
     requested_by(block, request);
     if (block.name.kind == 'T') {
         temporary_request_ = request.number;
@@ -354,6 +355,24 @@ BlockName TranscriptReader::block_of_request(std::int64_t number) const
     }
     const std::int64_t after_rows = number - rows_request_.number - rows_requested() - 1;
     return name_of(after_rows % 2 == 0 ? 'T' : 'E', after_rows / 2);
+}
+
+BlockEvent TranscriptReader::storage_of(const Request& request)
+{
+    BlockEvent storage;
+    storage.name = request.block;
+    storage.address_known = true;
+    storage.address = request.address;
+    storage.bytes_known = true;
+    storage.bytes = request.bytes;
+    return storage;
+}
+
+// Every request outstanding has been shown as its block.
+void TranscriptReader::clear_requests()
+{
+    pending_.clear();
+    requested_ = HeapModel();
 }
 
 void TranscriptReader::allocator_line()
@@ -403,22 +422,24 @@ void TranscriptReader::request_line(const TranscriptLine& said)
     say("storage request ").say(said.number).say(": ").say_count(said.bytes);
     if (said.kind == LineKind::request) {
         // The allocator never hands out storage that a block still holds.
-        BlockEvent storage;
-        storage.address_known = true;
-        storage.address = said.address;
-        storage.bytes_known = true;
-        storage.bytes = said.bytes;
+        // Nor storage it has handed out already, whose block a line is
+        // still to show.
+        const Request request{said.number, said.bytes, said.address, lines_.number(), block_of_request(said.number)};
+        const BlockEvent storage = storage_of(request);
         if (!heap_.clear_of(storage)) {
             fail("storage apart from every block still held", heap_.conflict());
         }
-        pending_.push_back(Request{said.number, said.bytes, said.address, lines_.number()});
+        if (!requested_.take(storage, request.line)) {
+            fail("storage apart from every block still held", requested_.conflict());
+        }
+        pending_.push_back(request);
         widest_ = std::max(widest_, said.address);
         facts.block_known = true;
-        facts.block = block_of_request(said.number);
+        facts.block = request.block;
         say(said.bytes == 1 ? " byte taken" : " bytes taken");
     } else {
         request_failed_ = true;
-        failed_request_ = Request{said.number, said.bytes, 0, lines_.number()};
+        failed_request_ = Request{said.number, said.bytes, 0, lines_.number(), BlockName{}};
         say(" bytes: it fails with std::bad_alloc");
     }
 }
@@ -432,7 +453,7 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
         rows_block.name = name_of('G', 0);
         rows_request_ = pending_.front();
         requested_by(rows_block, rows_request_);
-        pending_.clear();
+        clear_requests();
         take(rows_block, "the grid's block of rows");
         give_back(rows_block);
         due_.push_back(rows_block);
@@ -636,7 +657,7 @@ void TranscriptReader::block_of_rows()
         }
     }
     empty_requests_.assign(pending_.begin(), pending_.end());
-    pending_.clear();
+    clear_requests();
     for (std::int64_t i = 0; i < rows_requested(); ++i) {
         take_empty_row_block(i);
     }
@@ -1004,7 +1025,7 @@ void TranscriptReader::empty_rows_undone()
         rows_request_ = pending_.front();
         pending_.pop_front();
         empty_requests_.assign(pending_.begin(), pending_.end());
-        pending_.clear();
+        clear_requests();
     } else {
         while (kind() == LineKind::row_released) {
             ++made;

@@ -65,6 +65,7 @@ private:
         std::uint64_t bytes = 0;
         std::uint64_t address = 0;
         std::int64_t line = 0; // where the request stands in the input
+        BlockName block;       // the block it will be
     };
     [[nodiscard]] bool takes_a_request(LineKind next) const;
     void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
@@ -75,6 +76,8 @@ private:
     void fail_due();
     void request_for(BlockEvent& block, const std::string& expected);
     static void requested_by(BlockEvent& block, const Request& request);
+    static BlockEvent storage_of(const Request& request);
+    void clear_requests();
     [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
     [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     BlockEvent empty_row_block(std::int64_t i) const;
@@ -187,6 +190,7 @@ private:
     bool request_failed_ = false;
     Request failed_request_;
     std::deque<Request> pending_;             // requests not yet shown as a block
+    HeapModel requested_;                     // their storage
     std::vector<BlockEvent> line_due_;        // given back on the line being told
     std::deque<BlockEvent> due_;              // given back, the allocator's line to come
     Request rows_request_;                    // the block of rows'
