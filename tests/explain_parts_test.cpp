@@ -2,6 +2,7 @@
 // recognition of lines, the model of the heap, and the reader of the
 // transcript's grammar with the views.
 #include "heap_model.h"
+#include "hex.h"
 #include "json_view.h"
 #include "line_reader.h"
 #include "line_source.h"
@@ -177,6 +178,17 @@ TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
         {"", LineKind::unknown},
         {"grid_demo: the grid could not be built: std::length_error", LineKind::unknown},
         {std::string("Array1\0", 7), LineKind::unknown},
+        // The lab's lines, and each with something after it.
+        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00", LineKind::request, 0x55d0c4a1bf00, 5},
+        {"grid_lab: request 5: 8 bytes: fails", LineKind::request_fails, 0, 5},
+        {"grid_lab: give back 55d0c4a1bf00", LineKind::give_back, 0x55d0c4a1bf00},
+        {"grid_lab: no request failed: the run made 13 requests", LineKind::no_request_failed, 0, 13},
+        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00 ", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: fails ", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: fails!", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: failsafe", LineKind::unknown},
+        {"grid_lab: give back 55d0c4a1bf00 ", LineKind::unknown},
+        {"grid_lab: no request failed: the run made 13 requests.", LineKind::unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -948,6 +960,36 @@ TEST(TranscriptReader, TheCountTakesTheBytesItsRunsWidthGuarantees)
     const Told gone = read_transcript(past);
     EXPECT_EQ(gone.problem, "line 9: expected row 1's assignment clear of the row count in front of row 0, found "
                             "\"operator=   this  :  1010\" (the count overlaps T0, taken at line 2)");
+}
+
+} // namespace
+
+namespace {
+
+// An address as the transcript writes it, in as many as 16 digits.
+TEST(Hex, WritesEveryWidthOfAddressInFull)
+{
+    struct Case {
+        std::uint64_t address;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0"},
+        {0xa, "a"},
+        {0x55d0c4a1beb8, "55d0c4a1beb8"},
+        {0x123456789abcdef, "123456789abcdef"},
+        {0x123456789abcdef0, "123456789abcdef0"},
+        {0xffffffffffffffff, "ffffffffffffffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hex(c.address), c.text);
+        std::array<char, longest_hex + 1> buffer{};
+        buffer.fill('#');
+        char* const end = write_hex(buffer.data(), c.address);
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data())), c.text);
+        EXPECT_EQ(buffer.back(), '#'); // nothing past the longest
+    }
 }
 
 } // namespace

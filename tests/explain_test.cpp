@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -137,6 +138,10 @@ TEST(Explain, RealTranscriptsMatchTheirGoldenExplanations)
         {lab("2", "2", {"--fail-request", "3", "--requests"}), true, {"--json"}, "explain_2x2_fail3_requests.jsonl"},
         {lab("2", "2", {"--fail-request", "4", "--requests"}), true, {"--json"}, "explain_2x2_fail4_requests.jsonl"},
         {lab("2", "2", {"--fail-request", "3"}), true, {"--json"}, "explain_2x2_fail3.jsonl"},
+        // A request past the last: the run says how many it made.
+        {lab("2", "2", {"--fail-request", "8"}), true, {}, "explain_2x2_fail8.txt"},
+        // Rows of no Elements, whose temporaries only the lab's lines place.
+        {lab("2", "0", {"--requests"}), true, {}, "explain_2x0_requests.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -217,6 +222,8 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
         {"a give-back missing", without(9), 9},
+        {"a give-back missing before a line of the program", without(15), 15},
+        {"a request of another size than its block", with(5, good[4].substr(0, 21) + "16" + good[4].substr(22)), 6},
         {"a request missing", without(5), 5},
         {"requests out of order", with(2, "grid_lab: request 3: 0 bytes at " + good[1].substr(good[1].rfind(' ') + 1)),
          2},
@@ -331,6 +338,8 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     appended.emplace_back("grid_lab: no request failed: the run made 12 requests");
     Lines stray = good;
     stray.emplace_back("Array1");
+    Lines garbage = good;
+    garbage.emplace_back("the end");
     const Lines truncated(good.begin(), good.begin() + 44);
     const std::string count_below_zero = "(the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' "
                                          "rules, would start at or below address 4)";
@@ -353,6 +362,12 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a trailing blank", with(43, "Array2 "), 43, ""},
         {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36, ""},
         {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37, ""},
+        {"a cell with another row's address", with(36, moved(36, 16)), 36, ""},
+        {"a later row's temporary of another length",
+         with(10, good[9].substr(0, good[9].size() - 1) + "3"), 10, ""},
+        {"a copy inside a row already shown", with(13, placed_at(13, offset(row_zero, 24))), 13,
+         "(it overlaps G, held since line 1)"},
+        {"a line that is no transcript line at the end", garbage, 48, ""},
         {"the value read back changed", with(42, "2"), 42, ""},
         {"a stray line at the end", stray, 48, ""},
         {"cut short", truncated, 45, ""},
@@ -587,6 +602,65 @@ TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
     const ChildResult full = explain(run_program({GRID_DEMO_PATH}).out, {}, Stdout::full_device);
     EXPECT_EQ(full.status, 2);
     EXPECT_EQ(full.err, "grid_explain: cannot write the explanation to standard output\n");
+}
+
+} // namespace
+
+namespace {
+
+// Where a line of the text view, or of a golden, holds a character that a
+// JSON string or a page's script would need escaped, other than the & of
+// &arr2[i], which the JSON view writes as \u0026; npos if none.
+std::size_t needs_escaping(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const bool printable = (c >= ' ' && c <= '~') || c == '\n';
+        const bool special = c == '"' || c == '\\' || c == '<' || c == '>';
+        if (!printable || special || (c == '&' && text.compare(at, 8, "&arr2[i]") != 0)) {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// The records' text and explanation are written into JSON as they are: no
+// line the reader accepts, nor any explanation it builds, may need escaping.
+TEST(Explain, NoLineNorExplanationNeedsEscaping)
+{
+    std::vector<std::vector<std::string>> runs = {{GRID_DEMO_PATH}};
+    const std::vector<std::pair<const char*, const char*>> sizes = {
+        {"1", "2"}, {"0", "2"}, {"4", "0"}, {"3", "3"}, {"3", "-1"}, {"-1", "2"}, {"2", "0"},
+        {"1", "1"}, {"0", "0"}, {"2", "-1"}, {"-2", "-2"}, {"12", "3"}};
+    for (const auto& [rows, length] : sizes) {
+        runs.push_back(lab(rows, length));
+        runs.push_back(lab(rows, length, {"--requests"}));
+    }
+    for (int request = 1; request <= 8; ++request) {
+        runs.push_back(lab("2", "2", {"--fail-request", std::to_string(request)}));
+        runs.push_back(lab("2", "2", {"--fail-request", std::to_string(request), "--requests"}));
+    }
+    for (const std::vector<std::string>& run : runs) {
+        std::string name;
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            name += run[k] + " ";
+        }
+        SCOPED_TRACE(name);
+        const ChildResult explained = explain(run_program(run, Stdout::with_stderr).out);
+        EXPECT_EQ(explained.status, 0) << explained.err;
+        EXPECT_EQ(needs_escaping(explained.out), std::string::npos) << explained.out;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(GRID_GOLDEN_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string golden = read_text(entry.path().string());
+        if (entry.path().extension() == ".jsonl") {
+            // Every string escaped: no raw character of a script's end, and
+            // the & of &arr2[i] as \u0026.
+            EXPECT_EQ(golden.find_first_of("<>&"), std::string::npos);
+        } else {
+            EXPECT_EQ(needs_escaping(golden), std::string::npos);
+        }
+    }
 }
 
 } // namespace
