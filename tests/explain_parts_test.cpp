@@ -636,14 +636,21 @@ std::string facts_of(const std::string& record)
     return at == std::string::npos ? record : record.substr(at, record.size() - at - 1);
 }
 
+// A fact a record holds only where it applies: nothing where the value is
+// "null".
+std::string optional_fact(const char* name, const char* value)
+{
+    return std::string(value) == "null" ? std::string() : std::string(",\"") + name + "\":" + value;
+}
+
 TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
 {
     const std::vector<std::string> records = json_of(transcript(2, 2));
     ASSERT_EQ(records.size(), 26U);
     const auto facts = [](const char* kind, const char* row, const char* element, const char* role,
                           const char* row_address) {
-        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
-               role + R"(,"undo":null,"row_address":)" + row_address + R"(,"request":null,"bytes":null,"block":null)";
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
+               optional_fact("role", role) + optional_fact("row_address", row_address);
     };
     const std::vector<std::string> expected = {
         facts("rows_block", "null", "null", "null", "null"),
@@ -689,13 +696,12 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
     const std::string fails = "grid_demo: the grid could not be built: std::bad_alloc\n";
     // A program's line with no address, request or block; a lab's line.
     const auto plain = [](const char* kind, const char* row, const char* element, const char* role, const char* undo) {
-        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
-               role + R"(,"undo":)" + undo + R"(,"row_address":null,"request":null,"bytes":null,"block":null)";
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
+               optional_fact("role", role) + optional_fact("undo", undo);
     };
     const auto lab_line = [](const char* kind, const char* request, const char* bytes, const char* block) {
-        return std::string(R"("kind":")") + kind +
-               R"(","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":)" + request +
-               R"(,"bytes":)" + bytes + R"(,"block":)" + block;
+        return std::string(R"("kind":")") + kind + R"(","row":null,"element":null)" +
+               optional_fact("request", request) + optional_fact("bytes", bytes) + optional_fact("block", block);
     };
     const std::string error = plain("program_error", "null", "null", "null", "null");
     const std::vector<Case> cases = {
@@ -705,8 +711,7 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
              fails,
          {plain("rows_block", "null", "null", "null", "null"), plain("temporary_element", "0", "0", "null", "null"),
           plain("temporary_element", "0", "1", "null", "null"),
-          R"("kind":"assignment","row":0,"element":null,"role":null,"undo":null,"row_address":"1000",)" +
-              std::string(R"("request":null,"bytes":null,"block":null)"),
+          R"("kind":"assignment","row":0,"element":null,"row_address":"1000")",
           plain("temporary_released", "0", "null", R"("temporary")", R"("temporary")"),
           plain("row_released", "1", "null", R"("row")", R"("row")"),
           plain("row_released", "0", "null", R"("row")", R"("row")"), error}},
