@@ -889,12 +889,12 @@ TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
     struct Case {
         const char* what;
         std::string transcript;
-        std::size_t rows_line;   // from 1
-        std::string rows_told;   // what that line says
-        std::size_t row_1_line;  // the assignment of row 1, from 1
-        std::string row_1_told;  // or empty: not checked
-        const char* count;       // the JSON summary's
-        const char* text_count;  // the text summary's line of the count, or nothing
+        std::size_t rows_line;  // from 1
+        std::string rows_told;  // what that line says
+        std::size_t row_1_line; // the assignment of row 1, from 1
+        std::string row_1_told; // or empty: not checked
+        const char* count;      // the JSON summary's
+        const char* text_count; // the text summary's line of the count, or nothing
     };
     const std::vector<Case> cases = {
         {"i686, with the lab's lines", lab_run_32(4, 4), 6,

@@ -363,8 +363,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36, ""},
         {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37, ""},
         {"a cell with another row's address", with(36, moved(36, 16)), 36, ""},
-        {"a later row's temporary of another length",
-         with(10, good[9].substr(0, good[9].size() - 1) + "3"), 10, ""},
+        {"a later row's temporary of another length", with(10, good[9].substr(0, good[9].size() - 1) + "3"), 10, ""},
         {"a copy inside a row already shown", with(13, placed_at(13, offset(row_zero, 24))), 13,
          "(it overlaps G, held since line 1)"},
         {"a line that is no transcript line at the end", garbage, 48, ""},
@@ -552,7 +551,8 @@ TEST(Explain, ATranscriptTooLongForAPageGivesNone)
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "grid_explain: more than 150000 lines: too long for a page\n"
                          "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
-    EXPECT_EQ(explain(damaged, {"--summary"}).err, "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
+    EXPECT_EQ(explain(damaged, {"--summary"}).err,
+              "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
 }
 
 // A page holds as many as 150,000 lines: 3 + 3 x 49998 + 3 for one row.
@@ -630,8 +630,8 @@ TEST(Explain, NoLineNorExplanationNeedsEscaping)
 {
     std::vector<std::vector<std::string>> runs = {{GRID_DEMO_PATH}};
     const std::vector<std::pair<const char*, const char*>> sizes = {
-        {"1", "2"}, {"0", "2"}, {"4", "0"}, {"3", "3"}, {"3", "-1"}, {"-1", "2"}, {"2", "0"},
-        {"1", "1"}, {"0", "0"}, {"2", "-1"}, {"-2", "-2"}, {"12", "3"}};
+        {"1", "2"}, {"0", "2"}, {"4", "0"}, {"3", "3"},  {"3", "-1"},  {"-1", "2"},
+        {"2", "0"}, {"1", "1"}, {"0", "0"}, {"2", "-1"}, {"-2", "-2"}, {"12", "3"}};
     for (const auto& [rows, length] : sizes) {
         runs.push_back(lab(rows, length));
         runs.push_back(lab(rows, length, {"--requests"}));
