@@ -803,7 +803,7 @@ std::string hex_of(unsigned long value)
 {
     std::array<char, 24> digits{};
     std::snprintf(digits.data(), digits.size(), "%lx", value);
-    return std::string(digits.data());
+    return {digits.data()};
 }
 
 // The lab's transcript, with its lines, of a grid of rows x 2 on a 32-bit
@@ -811,6 +811,7 @@ std::string hex_of(unsigned long value)
 // (4 on x86, 8 on ARM). Request 1 takes the count and the rows at 0x1000,
 // row i's empty block is at 0x2000 + 0x10 i and its copy takes its place,
 // every temporary is at 0x3000.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid's rows, then the count's bytes in front of them
 std::string lab_run_32(int rows, unsigned long count)
 {
     constexpr unsigned long row_size = 8;

@@ -63,6 +63,7 @@ private:
         std::int64_t line; // taken on
     };
 
+    bool place(const BlockEvent& block, std::int64_t taken_on); // take()'s check of a block at its address
     bool clash(const Held& other, const char* how);
     static std::uint64_t key(const BlockName& name);
 
