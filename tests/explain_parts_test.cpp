@@ -2,6 +2,7 @@
 // recognition of lines, the model of the heap, and the reader of the
 // transcript's grammar with the views.
 #include "heap_model.h"
+#include "hex.h"
 #include "json_view.h"
 #include "line_reader.h"
 #include "line_source.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -176,6 +178,17 @@ TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
         {"", LineKind::unknown},
         {"grid_demo: the grid could not be built: std::length_error", LineKind::unknown},
         {std::string("Array1\0", 7), LineKind::unknown},
+        // The lab's lines, and each with something after it.
+        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00", LineKind::request, 0x55d0c4a1bf00, 5},
+        {"grid_lab: request 5: 8 bytes: fails", LineKind::request_fails, 0, 5},
+        {"grid_lab: give back 55d0c4a1bf00", LineKind::give_back, 0x55d0c4a1bf00},
+        {"grid_lab: no request failed: the run made 13 requests", LineKind::no_request_failed, 0, 13},
+        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00 ", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: fails ", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: fails!", LineKind::unknown},
+        {"grid_lab: request 5: 8 bytes: failsafe", LineKind::unknown},
+        {"grid_lab: give back 55d0c4a1bf00 ", LineKind::unknown},
+        {"grid_lab: no request failed: the run made 13 requests.", LineKind::unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -398,8 +411,9 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
     const Told told = read_transcript(transcript(2, 2));
     ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
     const std::string first =
-        "1|arr2 new   1000|block of rows G taken: its rows from G0 on, 8 bytes past its start, "
-        "where new[] keeps the row count by the C++ ABI's rule; every row starts with an empty block|G ||";
+        "1|arr2 new   1000|block of rows G taken: its rows from G0 on, past the row count new[] keeps in front of "
+        "them: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts with an "
+        "empty block|G ||";
     const std::vector<std::string> expected = {
         first,
         "2|[1] arr1 new   8000    0   len:2|row 0: temporary of 2 Elements taken, T0; Element 0 at T0|T0 ||",
@@ -415,7 +429,8 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
     ASSERT_GE(told.lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(told.lines.begin(), told.lines.begin() + 9), expected);
     EXPECT_EQ(told.lines[11], "12|operator=   this  :  1010|row 1 at G1 = G0 + 16 assigned from a temporary of 2 "
-                              "Elements; its empty block Z1 given back|Z1@1 |Z1 |");
+                              "Elements; its empty block Z1 given back; so a 64-bit run: the row count in front of "
+                              "row 0 takes 8 bytes, by the C++ ABIs' rule|Z1@1 |Z1 |");
     EXPECT_EQ(told.lines.back(), "25|Array1|row 0 released, E0 given back; then the block of rows G||E0 G |");
 }
 
@@ -621,14 +636,21 @@ std::string facts_of(const std::string& record)
     return at == std::string::npos ? record : record.substr(at, record.size() - at - 1);
 }
 
+// A fact a record holds only where it applies: nothing where the value is
+// "null".
+std::string optional_fact(const char* name, const char* value)
+{
+    return std::string(value) == "null" ? std::string() : std::string(",\"") + name + "\":" + value;
+}
+
 TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
 {
     const std::vector<std::string> records = json_of(transcript(2, 2));
     ASSERT_EQ(records.size(), 26U);
     const auto facts = [](const char* kind, const char* row, const char* element, const char* role,
                           const char* row_address) {
-        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
-               role + R"(,"undo":null,"row_address":)" + row_address + R"(,"request":null,"bytes":null,"block":null)";
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
+               optional_fact("role", role) + optional_fact("row_address", row_address);
     };
     const std::vector<std::string> expected = {
         facts("rows_block", "null", "null", "null", "null"),
@@ -674,13 +696,12 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
     const std::string fails = "grid_demo: the grid could not be built: std::bad_alloc\n";
     // A program's line with no address, request or block; a lab's line.
     const auto plain = [](const char* kind, const char* row, const char* element, const char* role, const char* undo) {
-        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element + R"(,"role":)" +
-               role + R"(,"undo":)" + undo + R"(,"row_address":null,"request":null,"bytes":null,"block":null)";
+        return std::string(R"("kind":")") + kind + R"(","row":)" + row + R"(,"element":)" + element +
+               optional_fact("role", role) + optional_fact("undo", undo);
     };
     const auto lab_line = [](const char* kind, const char* request, const char* bytes, const char* block) {
-        return std::string(R"("kind":")") + kind +
-               R"(","row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":)" + request +
-               R"(,"bytes":)" + bytes + R"(,"block":)" + block;
+        return std::string(R"("kind":")") + kind + R"(","row":null,"element":null)" +
+               optional_fact("request", request) + optional_fact("bytes", bytes) + optional_fact("block", block);
     };
     const std::string error = plain("program_error", "null", "null", "null", "null");
     const std::vector<Case> cases = {
@@ -690,8 +711,7 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
              fails,
          {plain("rows_block", "null", "null", "null", "null"), plain("temporary_element", "0", "0", "null", "null"),
           plain("temporary_element", "0", "1", "null", "null"),
-          R"("kind":"assignment","row":0,"element":null,"role":null,"undo":null,"row_address":"1000",)" +
-              std::string(R"("request":null,"bytes":null,"block":null)"),
+          R"("kind":"assignment","row":0,"element":null,"row_address":"1000")",
           plain("temporary_released", "0", "null", R"("temporary")", R"("temporary")"),
           plain("row_released", "1", "null", R"("row")", R"("row")"),
           plain("row_released", "0", "null", R"("row")", R"("row")"), error}},
@@ -773,6 +793,209 @@ TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)
     std::fclose(memory);
     EXPECT_EQ(std::string(text.data(), read), "{\"problem\":{\"line\":3,\"text\":\"\\u003c/script\\u003e\\\"\\\\\\u0009"
                                               "\\u00ff\",\"message\":\"line 3: \\u0026 so on\"}}\n");
+}
+
+} // namespace
+
+namespace {
+
+std::string hex_of(unsigned long value)
+{
+    std::array<char, 24> digits{};
+    std::snprintf(digits.data(), digits.size(), "%lx", value);
+    return {digits.data()};
+}
+
+// The lab's transcript, with its lines, of a grid of rows x 2 on a 32-bit
+// platform: rows 8 bytes apart, count bytes of row count in front of row 0
+// (4 on x86, 8 on ARM). Request 1 takes the count and the rows at 0x1000,
+// row i's empty block is at 0x2000 + 0x10 i and its copy takes its place,
+// every temporary is at 0x3000.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid's rows, then the count's bytes in front of them
+std::string lab_run_32(int rows, unsigned long count)
+{
+    constexpr unsigned long row_size = 8;
+    const auto rows_count = static_cast<unsigned long>(rows);
+    const auto row = [count](unsigned long i) {
+        return hex_of(0x1000UL + count + row_size * i);
+    };
+    const auto block = [](unsigned long i) {
+        return 0x2000UL + 0x10UL * i;
+    };
+    int request = 1;
+    const auto requested = [&request](unsigned long bytes, unsigned long at) {
+        return "grid_lab: request " + std::to_string(request++) + ": " + std::to_string(bytes) + " bytes at " +
+               hex_of(at) + "\n";
+    };
+    std::string text = requested(count + row_size * rows_count, 0x1000UL);
+    for (unsigned long i = 0; i < rows_count; ++i) {
+        text += requested(0, block(i));
+    }
+    text += "arr2 new   " + row(0) + "\n";
+    for (unsigned long i = 0; i < rows_count; ++i) {
+        text += requested(8, 0x3000UL);
+        text += "[1] arr1 new   3000    0   len:2\n[1] arr1 new   3004    1   len:2\n";
+        text += "operator=   this  :  " + row(i) + "\ngrid_lab: give back " + hex_of(block(i)) + "\n";
+        text += requested(8, block(i));
+        text += "[deep_copy] arr1 new    " + hex_of(block(i)) + "\n[deep_copy]   " + hex_of(block(i)) +
+                "    0   len:2\n[deep_copy]   " + hex_of(block(i) + 4) + "    1   len:2\n";
+        text += "Array1\ngrid_lab: give back 3000\n&arr2[i] Array1D()   " + row(i) + "\n";
+    }
+    for (unsigned long i = 0; i < rows_count; ++i) {
+        text += "main    " + row(i) + "  " + hex_of(block(i)) + "  1\n";
+        text += "main    " + row(i) + "  " + hex_of(block(i) + 4) + "  1\n";
+    }
+    text += "1\nArray2\n";
+    for (unsigned long i = rows_count; i-- > 0;) {
+        text += "Array1\ngrid_lab: give back " + hex_of(block(i)) + "\n";
+    }
+    return text + "grid_lab: give back 1000\n";
+}
+
+// The transcript alone, as grid_demo writes it, without the lab's lines.
+std::string without_lab_lines(const std::string& transcript)
+{
+    std::string text;
+    std::size_t at = 0;
+    while (at < transcript.size()) {
+        const std::size_t end = transcript.find('\n', at) + 1;
+        const std::string line = transcript.substr(at, end - at);
+        if (line.rfind("grid_lab: ", 0) != 0) {
+            text += line;
+        }
+        at = end;
+    }
+    return text;
+}
+
+std::string explanation_of(const std::string& told_line)
+{
+    const std::size_t text_end = told_line.find('|', told_line.find('|') + 1);
+    return told_line.substr(text_end + 1, told_line.find('|', text_end + 1) - text_end - 1);
+}
+
+// 32-bit runs: x86 keeps 4 bytes of count in front of row 0, 32-bit ARM 8
+// (the Element size and the count). The lab's lines measure it; without them
+// line 1 cannot tell the run's width, row 1 tells it, and the model counts
+// only the 4 bytes that every 32-bit ABI keeps.
+TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
+{
+    const std::string ambiguous = "block of rows G taken: its rows from G0 on, past the row count new[] keeps in front "
+                                  "of them: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; "
+                                  "every row starts with an empty block";
+    const std::string thirty_two = "row 1 at G1 = G0 + 8 assigned from a temporary of 2 Elements; its empty block Z1 "
+                                   "given back; rows 8 bytes apart: a 32-bit run, where the row count in front of row "
+                                   "0 takes 4 bytes on x86 and 8 on ARM (the Element size and the count), by the C++ "
+                                   "ABIs' rules";
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::size_t rows_line;  // from 1
+        std::string rows_told;  // what that line says
+        std::size_t row_1_line; // the assignment of row 1, from 1
+        std::string row_1_told; // or empty: not checked
+        const char* count;      // the JSON summary's
+        const char* text_count; // the text summary's line of the count, or nothing
+    };
+    const std::vector<Case> cases = {
+        {"i686, with the lab's lines", lab_run_32(4, 4), 6,
+         "block of rows G taken: its rows from G0 on, 4 bytes into request 1's 36 bytes, where new[] keeps the row "
+         "count; then 4 empty row blocks",
+         0, "", R"({"bytes":4,"by":"request"})", nullptr},
+        {"armhf, with the lab's lines", lab_run_32(4, 8), 6,
+         "block of rows G taken: its rows from G0 on, 8 bytes into request 1's 40 bytes, where new[] keeps the row "
+         "count; then 4 empty row blocks",
+         0, "", R"({"bytes":8,"by":"request"})", nullptr},
+        {"i686", without_lab_lines(lab_run_32(4, 4)), 1, ambiguous, 12, thirty_two,
+         R"({"bytes":null,"by":"abi","choices":[4,8]})",
+         "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (the Element size and the count), by the C++ ABIs' "
+         "rules for a 32-bit run\n"},
+        {"armhf", without_lab_lines(lab_run_32(4, 8)), 1, ambiguous, 12, thirty_two,
+         R"({"bytes":null,"by":"abi","choices":[4,8]})", "  Row count in front of row 0: 4 bytes on x86"},
+        {"one row: the width stays open", transcript(1, 2), 1, ambiguous, 0, "",
+         R"({"bytes":null,"by":"abi","choices":[4,8]})",
+         "  Row count in front of row 0: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules\n"},
+        {"a 64-bit run at a 32-bit address", transcript(2, 2), 1, ambiguous, 12,
+         "row 1 at G1 = G0 + 16 assigned from a temporary of 2 Elements; its empty block Z1 given back; so a 64-bit "
+         "run: the row count in front of row 0 takes 8 bytes, by the C++ ABIs' rule",
+         R"({"bytes":8,"by":"abi"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Told told = read_transcript(c.transcript);
+        ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+        ASSERT_GE(told.lines.size(), std::max(c.rows_line, c.row_1_line));
+        EXPECT_EQ(explanation_of(told.lines[c.rows_line - 1]), c.rows_told);
+        if (c.row_1_line > 0) {
+            EXPECT_EQ(explanation_of(told.lines[c.row_1_line - 1]), c.row_1_told);
+        }
+        if (c.text_count != nullptr) {
+            EXPECT_NE(told.summary.find(c.text_count), std::string::npos) << told.summary;
+        } else {
+            EXPECT_EQ(told.summary.find("Row count"), std::string::npos) << told.summary;
+        }
+        const std::vector<std::string> records = json_of(c.transcript);
+        ASSERT_FALSE(records.empty());
+        EXPECT_NE(records.back().find(std::string(R"("count":)") + c.count + "}}"), std::string::npos)
+            << records.back();
+    }
+}
+
+// The model counts in front of row 0 what every ABI of the run's width
+// keeps: a temporary in the 4 bytes before the count's 4 is right on a
+// 32-bit run, and overlaps the count once rows 16 bytes apart show a 64-bit
+// one.
+TEST(TranscriptReader, TheCountTakesTheBytesItsRunsWidthGuarantees)
+{
+    const auto with_temporaries_at = [](std::string text, const std::string& address) {
+        for (std::size_t at = text.find("arr1 new   8000"); at != std::string::npos;
+             at = text.find("arr1 new   8000", at)) {
+            text.replace(at + 11, 4, address);
+        }
+        return text;
+    };
+    const Told narrow = read_transcript(with_temporaries_at(transcript(2, 1, 8), "ff8"));
+    EXPECT_EQ(narrow.result, TranscriptReader::Result::consistent) << narrow.problem;
+    const Told wide = read_transcript(with_temporaries_at(transcript(2, 1), "ff8"));
+    EXPECT_EQ(wide.problem, "line 9: expected row 1's assignment clear of the row count in front of row 0, found "
+                            "\"operator=   this  :  1010\" (it overlaps T1, held since line 8)");
+    // T0 at the count's first 4 bytes is given back before row 1 shows the
+    // width: the past block is found all the same.
+    std::string past = with_temporaries_at(transcript(2, 1), "ff8");
+    past.replace(past.rfind("arr1 new   ff8"), 14, "arr1 new   8000");
+    const Told gone = read_transcript(past);
+    EXPECT_EQ(gone.problem, "line 9: expected row 1's assignment clear of the row count in front of row 0, found "
+                            "\"operator=   this  :  1010\" (the count overlaps T0, taken at line 2)");
+}
+
+} // namespace
+
+namespace {
+
+// An address as the transcript writes it, in as many as 16 digits.
+TEST(Hex, WritesEveryWidthOfAddressInFull)
+{
+    struct Case {
+        std::uint64_t address;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0"},
+        {0xa, "a"},
+        {0x55d0c4a1beb8, "55d0c4a1beb8"},
+        {0x123456789abcdef, "123456789abcdef"},
+        {0x123456789abcdef0, "123456789abcdef0"},
+        {0xffffffffffffffff, "ffffffffffffffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hex(c.address), c.text);
+        std::array<char, longest_hex + 1> buffer{};
+        buffer.fill('#');
+        char* const end = write_hex(buffer.data(), c.address);
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data())), c.text);
+        EXPECT_EQ(buffer.back(), '#'); // nothing past the longest
+    }
 }
 
 } // namespace

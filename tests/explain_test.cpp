@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -137,6 +138,10 @@ TEST(Explain, RealTranscriptsMatchTheirGoldenExplanations)
         {lab("2", "2", {"--fail-request", "3", "--requests"}), true, {"--json"}, "explain_2x2_fail3_requests.jsonl"},
         {lab("2", "2", {"--fail-request", "4", "--requests"}), true, {"--json"}, "explain_2x2_fail4_requests.jsonl"},
         {lab("2", "2", {"--fail-request", "3"}), true, {"--json"}, "explain_2x2_fail3.jsonl"},
+        // A request past the last: the run says how many it made.
+        {lab("2", "2", {"--fail-request", "8"}), true, {}, "explain_2x2_fail8.txt"},
+        // Rows of no Elements, whose temporaries only the lab's lines place.
+        {lab("2", "0", {"--requests"}), true, {}, "explain_2x0_requests.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -207,6 +212,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     };
     const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
     const std::string copy_zero = good[10].substr(std::string("[deep_copy] arr1 new    ").size());
+    const std::string request_two = good[1].substr(good[1].rfind(' ') + 1);
     // A line put before line `before`.
     const auto inserted = [&good](std::size_t before, const std::string& text) {
         Lines lines = good;
@@ -216,6 +222,8 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
         {"a give-back missing", without(9), 9},
+        {"a give-back missing before a line of the program", without(15), 15},
+        {"a request of another size than its block", with(5, good[4].substr(0, 21) + "16" + good[4].substr(22)), 6},
         {"a request missing", without(5), 5},
         {"requests out of order", with(2, "grid_lab: request 3: 0 bytes at " + good[1].substr(good[1].rfind(' ') + 1)),
          2},
@@ -224,6 +232,11 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         {"a request after the transcript began", Lines(good.begin() + 3, good.end()), 2},
         {"a request that no line uses", inserted(32, "grid_lab: request 8: 8 bytes at 10"), 33},
         {"a request where a block is still held", inserted(32, "grid_lab: request 8: 8 bytes at " + copy_zero), 32},
+        // Storage handed out twice before any line shows its block.
+        {"two requests outstanding at one address", with(3, "grid_lab: request 3: 0 bytes at " + request_two), 3},
+        {"a request inside the block of rows still to be shown", with(2, "grid_lab: request 2: 0 bytes at " + row_zero),
+         2},
+        {"a request at 0", with(2, "grid_lab: request 2: 0 bytes at 0"), 2},
     };
 
     // A failure of the copy of row 0 (request 5), damaged.
@@ -325,7 +338,11 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     appended.emplace_back("grid_lab: no request failed: the run made 12 requests");
     Lines stray = good;
     stray.emplace_back("Array1");
+    Lines garbage = good;
+    garbage.emplace_back("the end");
     const Lines truncated(good.begin(), good.begin() + 44);
+    const std::string count_below_zero = "(the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' "
+                                         "rules, would start at or below address 4)";
 
     struct Case {
         const char* damage;
@@ -345,6 +362,11 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a trailing blank", with(43, "Array2 "), 43, ""},
         {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36, ""},
         {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37, ""},
+        {"a cell with another row's address", with(36, moved(36, 16)), 36, ""},
+        {"a later row's temporary of another length", with(10, good[9].substr(0, good[9].size() - 1) + "3"), 10, ""},
+        {"a copy inside a row already shown", with(13, placed_at(13, offset(row_zero, 24))), 13,
+         "(it overlaps G, held since line 1)"},
+        {"a line that is no transcript line at the end", garbage, 48, ""},
         {"the value read back changed", with(42, "2"), 42, ""},
         {"a stray line at the end", stray, 48, ""},
         {"cut short", truncated, 45, ""},
@@ -363,6 +385,19 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a temporary where a later row turns out to lie", later_row_temporary, 28,
          "(it overlaps T0, taken at line 2)"},
         {"a word that no request failed with a wrong count", appended, 48, ""},
+        // Addresses no allocator hands out.
+        {"the block of rows at 0", with(1, "arr2 new   0"), 1, count_below_zero},
+        {"the count in front of row 0 at 0 or below", with(1, "arr2 new   8"), 1, count_below_zero},
+        {"a temporary at 0", with(2, placed_at(2, "0")), 2, "(no allocator hands out storage at address 0)"},
+        {"a copy at 0", with(5, placed_at(5, "0")), 5, "(no allocator hands out storage at address 0)"},
+        {"a temporary off an Element's alignment", with(2, moved(2, 2)), 2,
+         "(a block of Elements at " + offset(address_of(2, 0), 2) + " is not a multiple of 4, an Element's alignment)"},
+        {"a copy off an Element's alignment", with(5, moved(5, 1)), 5,
+         "(a block of Elements at " + offset(address_of(5, 0), 1) + " is not a multiple of 4, an Element's alignment)"},
+        {"rows off a pointer's alignment", with(1, moved(1, 4)), 1,
+         "(row 0 at " + offset(row_zero, 4) + " is not a multiple of 8, a pointer's alignment on a 64-bit run)"},
+        {"rows a multiple of 4 apart, off a pointer's alignment", with(12, moved(12, 4)), 12,
+         "(rows 20 bytes apart cannot each hold a pointer and a length)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -506,6 +541,30 @@ TEST(Explain, ATranscriptTooLongForAPageGivesNone)
     EXPECT_EQ(page.status, 2);
     EXPECT_EQ(page.out, "");
     EXPECT_EQ(page.err, "grid_explain: more than 150000 lines: too long for a page\n");
+
+    // Too long, and wrong at its last line: the problem is told as every
+    // view tells it.
+    std::string damaged = run.out;
+    damaged.replace(damaged.rfind("Array1\n"), 7, "Array2\n");
+    const ChildResult wrong = explain(damaged, {"--html"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "grid_explain: more than 150000 lines: too long for a page\n"
+                         "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
+    EXPECT_EQ(explain(damaged, {"--summary"}).err,
+              "grid_explain: line 271503: expected \"Array1\", found \"Array2\"\n");
+}
+
+// A page holds as many as 150,000 lines: 3 + 3 x 49998 + 3 for one row.
+TEST(Explain, ATranscriptOfTheLongestLengthGetsItsPage)
+{
+    const ChildResult run = run_program(lab("1", "49998"));
+    ASSERT_EQ(run.out_lines().size(), 150000U);
+    const ChildResult page = explain(run.out, {"--html"});
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.err, "");
+    EXPECT_NE(page.out.find(R"({"line":150000,"text":"Out of index range")"), std::string::npos);
+    EXPECT_NE(page.out.find("</html>"), std::string::npos);
 }
 
 TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
@@ -543,6 +602,65 @@ TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
     const ChildResult full = explain(run_program({GRID_DEMO_PATH}).out, {}, Stdout::full_device);
     EXPECT_EQ(full.status, 2);
     EXPECT_EQ(full.err, "grid_explain: cannot write the explanation to standard output\n");
+}
+
+} // namespace
+
+namespace {
+
+// Where a line of the text view, or of a golden, holds a character that a
+// JSON string or a page's script would need escaped, other than the & of
+// &arr2[i], which the JSON view writes as \u0026; npos if none.
+std::size_t needs_escaping(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const bool printable = (c >= ' ' && c <= '~') || c == '\n';
+        const bool special = c == '"' || c == '\\' || c == '<' || c == '>';
+        if (!printable || special || (c == '&' && text.compare(at, 8, "&arr2[i]") != 0)) {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// The records' text and explanation are written into JSON as they are: no
+// line the reader accepts, nor any explanation it builds, may need escaping.
+TEST(Explain, NoLineNorExplanationNeedsEscaping)
+{
+    std::vector<std::vector<std::string>> runs = {{GRID_DEMO_PATH}};
+    const std::vector<std::pair<const char*, const char*>> sizes = {
+        {"1", "2"}, {"0", "2"}, {"4", "0"}, {"3", "3"},  {"3", "-1"},  {"-1", "2"},
+        {"2", "0"}, {"1", "1"}, {"0", "0"}, {"2", "-1"}, {"-2", "-2"}, {"12", "3"}};
+    for (const auto& [rows, length] : sizes) {
+        runs.push_back(lab(rows, length));
+        runs.push_back(lab(rows, length, {"--requests"}));
+    }
+    for (int request = 1; request <= 8; ++request) {
+        runs.push_back(lab("2", "2", {"--fail-request", std::to_string(request)}));
+        runs.push_back(lab("2", "2", {"--fail-request", std::to_string(request), "--requests"}));
+    }
+    for (const std::vector<std::string>& run : runs) {
+        std::string name;
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            name += run[k] + " ";
+        }
+        SCOPED_TRACE(name);
+        const ChildResult explained = explain(run_program(run, Stdout::with_stderr).out);
+        EXPECT_EQ(explained.status, 0) << explained.err;
+        EXPECT_EQ(needs_escaping(explained.out), std::string::npos) << explained.out;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(GRID_GOLDEN_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string golden = read_text(entry.path().string());
+        if (entry.path().extension() == ".jsonl") {
+            // Every string escaped: no raw character of a script's end, and
+            // the & of &arr2[i] as \u0026.
+            EXPECT_EQ(golden.find_first_of("<>&"), std::string::npos);
+        } else {
+            EXPECT_EQ(needs_escaping(golden), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -56,29 +56,39 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
     const std::int64_t taken_on = block.taken_on != 0 ? block.taken_on : line;
     if (!block.address_known && !block.requested) {
         unplaced_.emplace(key(block.name), block.name);
-    } else {
-        const std::uint64_t start = block.storage_start();
-        const std::uint64_t bytes = block.requested ? block.bytes_requested : block.bytes_known ? block.bytes : 0;
-        const std::uint64_t size = (bytes > 0 ? bytes : 1) + (block.requested ? 0 : block.lead);
-        if (size > std::numeric_limits<std::uint64_t>::max() - start) {
-            conflict_ = "it runs past the end of memory";
-            return false;
-        }
-        const std::uint64_t end = start + size;
-        auto next = by_address_.lower_bound(start);
-        if (next != by_address_.end() && next->first == start) {
-            return clash(next->second, "shares its address with");
-        }
-        if (next != by_address_.end() && next->first < end) {
-            return clash(next->second, "overlaps");
-        }
-        if (next != by_address_.begin() && std::prev(next)->second.end > start) {
-            return clash(std::prev(next)->second, "overlaps");
-        }
-        by_address_.emplace_hint(next, start, Held{end, block.name, taken_on});
+    } else if (!place(block, taken_on)) {
+        return false;
     }
     ++taken_;
     ++taken_by_kind_.at(kind_index(block.name.kind));
+    return true;
+}
+
+bool HeapModel::place(const BlockEvent& block, std::int64_t taken_on)
+{
+    const std::uint64_t start = block.storage_start();
+    const std::uint64_t bytes = block.requested ? block.bytes_requested : block.bytes_known ? block.bytes : 0;
+    const std::uint64_t size = (bytes > 0 ? bytes : 1) + (block.requested ? 0 : block.lead);
+    if (size > std::numeric_limits<std::uint64_t>::max() - start) {
+        conflict_ = "it runs past the end of memory";
+        return false;
+    }
+    if (start == 0) {
+        conflict_ = "no allocator hands out storage at address 0";
+        return false;
+    }
+    const std::uint64_t end = start + size;
+    auto next = by_address_.lower_bound(start);
+    if (next != by_address_.end() && next->first == start) {
+        return clash(next->second, "shares its address with");
+    }
+    if (next != by_address_.end() && next->first < end) {
+        return clash(next->second, "overlaps");
+    }
+    if (next != by_address_.begin() && std::prev(next)->second.end > start) {
+        return clash(std::prev(next)->second, "overlaps");
+    }
+    by_address_.emplace_hint(next, start, Held{end, block.name, taken_on});
     return true;
 }
 
@@ -127,6 +137,21 @@ bool HeapModel::extend(std::uint64_t start, std::uint64_t end)
         return clash(next->second, "overlaps");
     }
     found->second.end = end;
+    return true;
+}
+
+bool HeapModel::reach_back(std::uint64_t start, std::uint64_t new_start)
+{
+    const auto found = by_address_.find(start);
+    if (found == by_address_.end() || new_start >= start) {
+        return true;
+    }
+    if (found != by_address_.begin() && std::prev(found)->second.end > new_start) {
+        return clash(std::prev(found)->second, "overlaps");
+    }
+    const Held block = found->second;
+    by_address_.erase(found);
+    by_address_.emplace(new_start, block);
     return true;
 }
 

@@ -13,7 +13,8 @@
 // The blocks of storage a transcript takes and gives back. It checks what a
 // real heap guarantees: blocks held at the same time never overlap and never
 // share an address (a block of no bytes included), and a block is given back
-// only while it is held. It keeps the blocks still held, never the past ones.
+// only while it is held; no block starts at address 0, which no allocator
+// hands out. It keeps the blocks still held, never the past ones.
 class HeapModel {
 public:
     // False, with conflict() set, when the block overlaps a block still held
@@ -30,6 +31,11 @@ public:
     // The held block at start is shown to reach up to end (the block of rows,
     // as each row shows itself): false when the new part overlaps another.
     bool extend(std::uint64_t start, std::uint64_t end);
+
+    // The held block at start is shown to start earlier, at new_start (the
+    // block of rows, once its count is known to be wider): false when the
+    // new part overlaps another.
+    bool reach_back(std::uint64_t start, std::uint64_t new_start);
 
     [[nodiscard]] const std::string& conflict() const
     {
@@ -57,6 +63,7 @@ private:
         std::int64_t line; // taken on
     };
 
+    bool place(const BlockEvent& block, std::int64_t taken_on); // take()'s check of a block at its address
     bool clash(const Held& other, const char* how);
     static std::uint64_t key(const BlockName& name);
 

@@ -267,35 +267,31 @@ void put_facts(Spot& at, const LineFacts& facts)
     at.number_or_null(facts.row);
     at.put(R"(,"element":)");
     at.number_or_null(facts.element);
-    if (facts.role == Role::none && !facts.row_address_known && facts.request < 0 && !facts.bytes_known &&
-        !facts.block_known) {
-        // Most lines: an Element's.
-        at.put(R"(,"role":null,"undo":null,"row_address":null,"request":null,"bytes":null,"block":null)");
-        return;
+    // The rest only where they apply: most lines are an Element's, and a
+    // page of a big grid holds every record.
+    if (facts.role != Role::none) {
+        at.put(R"(,"role":)");
+        at.put(role_name(facts.role));
     }
-    at.put(R"(,"role":)");
-    at.put(role_name(facts.role));
-    at.put(R"(,"undo":)");
-    at.put(role_name(facts.undo));
-    at.put(R"(,"row_address":)");
+    if (facts.undo != Role::none) {
+        at.put(R"(,"undo":)");
+        at.put(role_name(facts.undo));
+    }
     if (facts.row_address_known) {
+        at.put(R"(,"row_address":)");
         at.address(facts.row_address);
-    } else {
-        at.put("null");
     }
-    at.put(R"(,"request":)");
-    at.number_or_null(facts.request);
-    at.put(R"(,"bytes":)");
+    if (facts.request >= 0) {
+        at.put(R"(,"request":)");
+        at.number(facts.request);
+    }
     if (facts.bytes_known) {
+        at.put(R"(,"bytes":)");
         at.count(facts.bytes);
-    } else {
-        at.put("null");
     }
-    at.put(R"(,"block":)");
     if (facts.block_known) {
+        at.put(R"(,"block":)");
         at.name(facts.block);
-    } else {
-        at.put("null");
     }
 }
 

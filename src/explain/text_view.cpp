@@ -31,6 +31,16 @@ std::string grid_lines(const Summary& s)
         "  Row size: " + (s.row_size > 0 ? std::to_string(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
         "; Element size: " +
         (s.element_size > 0 ? std::to_string(s.element_size) + " bytes" : std::string("not shown")) + "\n";
+    // Said only where the transcript leaves the run's width open or shows a
+    // 32-bit one; a 64-bit run's count is the one line 1 told.
+    constexpr std::int64_t narrow_row_size = 8;
+    if (s.count.by == CountFact::By::abi && !s.count.bytes_known) {
+        text += s.row_size == narrow_row_size
+                    ? "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (the Element size and the "
+                      "count), by the C++ ABIs' rules for a 32-bit run\n"
+                    : "  Row count in front of row 0: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by "
+                      "the C++ ABIs' rules\n";
+    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "transcript_reader.h"
 
+#include "grid_geometry.h"
 #include "hex.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint64_t element_size = 4;
+using geometry::element_size;
 constexpr std::size_t shown_length = 80;
 
 // A line as a message can show it: printable, and not too long.
@@ -190,11 +191,22 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
 
 void TranscriptReader::take(BlockEvent block, const std::string& expected)
 {
+    if (block.address_known && block.name.kind != 'G' && block.address % geometry::element_alignment != 0) {
+        fail(expected, "a block of Elements at " + hex(block.address) + " is not a multiple of " +
+                           std::to_string(geometry::element_alignment) + ", an Element's alignment");
+    }
     if (!heap_.take(block, lines_.number())) {
         fail(expected, heap_.conflict());
     }
     if (block.address_known) {
         widest_ = std::max(widest_, block.address);
+    }
+    if (!lab_ && rows_line_ > 0 && block.address_known && block.name.kind != 'G' &&
+        block.storage_start() < rows_start_) {
+        const std::uint64_t end = block.storage_start() + std::max<std::uint64_t>(block.bytes, 1);
+        if (end > highest_before_rows_.end) {
+            highest_before_rows_ = Before{end, block.name, lines_.number()};
+        }
     }
     if (!lab_ && rows_line_ > 0 && block.address_known && block.name.kind != 'G' &&
         block.storage_start() >= rows_end_ && block.storage_start() < lowest_past_rows_.start) {
@@ -310,6 +322,7 @@ void TranscriptReader::request_for(BlockEvent& block, const std::string& expecte
                            " bytes at " + hex(request.address));
     }
     pending_.pop_front();
+    requested_.give_back(storage_of(request));
     requested_by(block, request);
     if (block.name.kind == 'T') {
         temporary_request_ = request.number;
@@ -342,6 +355,24 @@ BlockName TranscriptReader::block_of_request(std::int64_t number) const
     }
     const std::int64_t after_rows = number - rows_request_.number - rows_requested() - 1;
     return name_of(after_rows % 2 == 0 ? 'T' : 'E', after_rows / 2);
+}
+
+BlockEvent TranscriptReader::storage_of(const Request& request)
+{
+    BlockEvent storage;
+    storage.name = request.block;
+    storage.address_known = true;
+    storage.address = request.address;
+    storage.bytes_known = true;
+    storage.bytes = request.bytes;
+    return storage;
+}
+
+// Every request outstanding has been shown as its block.
+void TranscriptReader::clear_requests()
+{
+    pending_.clear();
+    requested_ = HeapModel();
 }
 
 void TranscriptReader::allocator_line()
@@ -391,22 +422,24 @@ void TranscriptReader::request_line(const TranscriptLine& said)
     say("storage request ").say(said.number).say(": ").say_count(said.bytes);
     if (said.kind == LineKind::request) {
         // The allocator never hands out storage that a block still holds.
-        BlockEvent storage;
-        storage.address_known = true;
-        storage.address = said.address;
-        storage.bytes_known = true;
-        storage.bytes = said.bytes;
+        // Nor storage it has handed out already, whose block a line is
+        // still to show.
+        const Request request{said.number, said.bytes, said.address, lines_.number(), block_of_request(said.number)};
+        const BlockEvent storage = storage_of(request);
         if (!heap_.clear_of(storage)) {
             fail("storage apart from every block still held", heap_.conflict());
         }
-        pending_.push_back(Request{said.number, said.bytes, said.address, lines_.number()});
+        if (!requested_.take(storage, request.line)) {
+            fail("storage apart from every block still held", requested_.conflict());
+        }
+        pending_.push_back(request);
         widest_ = std::max(widest_, said.address);
         facts.block_known = true;
-        facts.block = block_of_request(said.number);
+        facts.block = request.block;
         say(said.bytes == 1 ? " byte taken" : " bytes taken");
     } else {
         request_failed_ = true;
-        failed_request_ = Request{said.number, said.bytes, 0, lines_.number()};
+        failed_request_ = Request{said.number, said.bytes, 0, lines_.number(), BlockName{}};
         say(" bytes: it fails with std::bad_alloc");
     }
 }
@@ -420,7 +453,7 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
         rows_block.name = name_of('G', 0);
         rows_request_ = pending_.front();
         requested_by(rows_block, rows_request_);
-        pending_.clear();
+        clear_requests();
         take(rows_block, "the grid's block of rows");
         give_back(rows_block);
         due_.push_back(rows_block);
@@ -578,16 +611,29 @@ void TranscriptReader::block_of_rows()
     block.name = name_of('G', 0);
     block.address_known = true;
     block.address = rows_block_;
+    const bool wide = geometry::proven_wide(0, rows_block_);
+    check_row_alignment(wide, "the grid's block of rows at a row's alignment");
     if (!lab_) {
-        // The explanation tells the count in front of row 0 by the ABI's
-        // rule, and so does the model.
-        constexpr std::uint64_t count_bytes = 8;
-        block.lead = std::min(count_bytes, rows_block_);
+        // The explanation tells the count in front of row 0 by the ABIs'
+        // rules, as far as this line shows the run's width, and the model
+        // counts what every ABI of that width keeps.
+        if (rows_block_ <= geometry::largest_count) {
+            fail("the grid's block of rows where an allocator's storage can lie",
+                 "the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' rules, would start at "
+                 "or below address 4");
+        }
+        block.lead = geometry::count_bytes(wide);
         rows_start_ = rows_block_ - block.lead;
         rows_end_ = rows_block_ + 1;
         take(block, "the grid's block of rows");
-        say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
-            "by the C++ ABI's rule; every row starts with an empty block");
+        if (wide) {
+            say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
+                "by the C++ ABI's rule; every row starts with an empty block");
+        } else {
+            say("block of rows G taken: its rows from G0 on, past the row count new[] keeps in front of them: 8 "
+                "bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts with an "
+                "empty block");
+        }
         record_.facts.kind = Fact::rows_block;
         emit();
         return;
@@ -611,7 +657,7 @@ void TranscriptReader::block_of_rows()
         }
     }
     empty_requests_.assign(pending_.begin(), pending_.end());
-    pending_.clear();
+    clear_requests();
     for (std::int64_t i = 0; i < rows_requested(); ++i) {
         take_empty_row_block(i);
     }
@@ -716,12 +762,8 @@ void TranscriptReader::assignment(std::int64_t i)
         fail(row_label(i) + "'s assignment (\"operator=   this  :  " +
              (i == 1 && row_size_ == 0 ? std::string("<G1>") : hex(row_address(i))) + "\")");
     }
-    // A row holds a pointer and a 32-bit length, aligned as they are.
-    constexpr std::uint64_t smallest_row = 8;
-    constexpr std::uint64_t alignment = 4;
-    if (i == 1 && (row_size_ < smallest_row || row_size_ % alignment != 0)) {
-        fail(row_label(i) + "'s assignment at a row's size past row 0",
-             "rows " + std::to_string(row_size_) + " bytes apart cannot each hold a pointer and a length");
+    if (i == 1) {
+        rows_sized();
     }
     if (row_size_ > 0 && static_cast<std::uint64_t>(i) + 1 > (UINT64_MAX - rows_block_) / row_size_) {
         fail(row_label(i) + " inside memory", "it runs past the end of memory");
@@ -769,8 +811,59 @@ void TranscriptReader::assignment(std::int64_t i)
     }
     say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name(name_of('Z', i));
     say(" given back");
+    if (i == 1 && !lab_ && !geometry::proven_wide(0, rows_block_)) {
+        say_count_by_row_size();
+    }
     row_facts(Fact::assignment, i);
     emit();
+}
+
+// Row 1 shows the row size: a row holds a pointer and a 32-bit length,
+// aligned as a pointer is, which tells the run's width and with it the
+// count in front of row 0.
+void TranscriptReader::rows_sized()
+{
+    const bool wide = geometry::proven_wide(row_size_, widest_);
+    const std::uint64_t smallest_row = wide ? geometry::wide_row_size : geometry::wide_row_size / 2;
+    if (row_size_ < smallest_row || row_size_ % geometry::row_alignment(wide) != 0) {
+        fail(row_label(1) + "'s assignment at a row's size past row 0",
+             "rows " + std::to_string(row_size_) + " bytes apart cannot each hold a pointer and a length");
+    }
+    check_row_alignment(wide, row_label(1) + "'s assignment at a row's alignment");
+    const std::uint64_t count_start = rows_block_ - geometry::count_bytes(wide);
+    if (lab_ || count_start >= rows_start_) {
+        return;
+    }
+    const std::string expected = row_label(1) + "'s assignment clear of the row count in front of row 0";
+    if (!heap_.reach_back(rows_start_, count_start)) {
+        fail(expected, heap_.conflict());
+    }
+    if (highest_before_rows_.end > count_start) {
+        std::string why = "the count overlaps ";
+        append_name(why, highest_before_rows_.name);
+        fail(expected, why + ", taken at line " + std::to_string(highest_before_rows_.line));
+    }
+    rows_start_ = count_start;
+}
+
+void TranscriptReader::check_row_alignment(bool wide, const std::string& expected)
+{
+    const std::uint64_t alignment = geometry::row_alignment(wide);
+    if (rows_block_ % alignment != 0) {
+        fail(expected, "row 0 at " + hex(rows_block_) + " is not a multiple of " + std::to_string(alignment) +
+                           ", a pointer's alignment" + (wide ? " on a 64-bit run" : ""));
+    }
+}
+
+// What row 1 tells of the count, when line 1 could not.
+void TranscriptReader::say_count_by_row_size()
+{
+    if (geometry::proven_wide(row_size_, widest_)) {
+        say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes, by the C++ ABIs' rule");
+    } else if (row_size_ == geometry::wide_row_size / 2) {
+        say("; rows 8 bytes apart: a 32-bit run, where the row count in front of row 0 takes 4 bytes on x86 and 8 on "
+            "ARM (the Element size and the count), by the C++ ABIs' rules");
+    }
 }
 
 void TranscriptReader::copy(std::int64_t i)
@@ -932,7 +1025,7 @@ void TranscriptReader::empty_rows_undone()
         rows_request_ = pending_.front();
         pending_.pop_front();
         empty_requests_.assign(pending_.begin(), pending_.end());
-        pending_.clear();
+        clear_requests();
     } else {
         while (kind() == LineKind::row_released) {
             ++made;
@@ -1125,11 +1218,9 @@ CountFact TranscriptReader::count_fact() const
         count.bytes = rows_block_ - rows_request_.address;
         return count;
     }
-    constexpr std::uint64_t wide_rows = 16;
-    constexpr std::uint64_t wide_count = 8;
     count.by = CountFact::By::abi;
-    count.bytes_known = row_size_ == wide_rows || widest_ > UINT32_MAX;
-    count.bytes = count.bytes_known ? wide_count : 0;
+    count.bytes_known = geometry::proven_wide(row_size_, widest_);
+    count.bytes = count.bytes_known ? geometry::count_bytes(true) : 0;
     return count;
 }
 

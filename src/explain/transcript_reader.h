@@ -40,6 +40,8 @@ private:
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
+    void rows_sized();
+    void check_row_alignment(bool wide, const std::string& expected);
     void copy(std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
@@ -63,6 +65,7 @@ private:
         std::uint64_t bytes = 0;
         std::uint64_t address = 0;
         std::int64_t line = 0; // where the request stands in the input
+        BlockName block;       // the block it will be
     };
     [[nodiscard]] bool takes_a_request(LineKind next) const;
     void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
@@ -73,6 +76,8 @@ private:
     void fail_due();
     void request_for(BlockEvent& block, const std::string& expected);
     static void requested_by(BlockEvent& block, const Request& request);
+    static BlockEvent storage_of(const Request& request);
+    void clear_requests();
     [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
     [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     BlockEvent empty_row_block(std::int64_t i) const;
@@ -117,6 +122,7 @@ private:
     TranscriptReader& say_row(std::int64_t row);
     TranscriptReader& say_count(std::uint64_t count);
     TranscriptReader& say_elements(std::int64_t count);
+    void say_count_by_row_size();
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
     void expect_element(LineKind wanted, std::string_view beginning, std::uint64_t block, std::int64_t k);
@@ -184,6 +190,7 @@ private:
     bool request_failed_ = false;
     Request failed_request_;
     std::deque<Request> pending_;             // requests not yet shown as a block
+    HeapModel requested_;                     // their storage
     std::vector<BlockEvent> line_due_;        // given back on the line being told
     std::deque<BlockEvent> due_;              // given back, the allocator's line to come
     Request rows_request_;                    // the block of rows'
@@ -200,6 +207,14 @@ private:
         std::int64_t line = 0;
     };
     Past lowest_past_rows_;
+    // The block taken in front of the block of rows that reaches highest,
+    // should the count there turn out wider than first counted.
+    struct Before {
+        std::uint64_t end = 0;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    Before highest_before_rows_;
     std::uint64_t rows_end_ = 0;   // how far the block of rows is shown to reach
     std::uint64_t rows_start_ = 0; // where its storage starts, by the ABI's rule or its request
 };

@@ -8,7 +8,8 @@ const { test } = require("node:test");
 const path = require("node:path");
 const model = require(path.join(__dirname, "../../src/explain/page/model.js"));
 
-const NO_FACTS = { kind: null, row: null, element: null, role: null, undo: null, row_address: null, request: null, bytes: null, block: null };
+// The facts every record holds; the others only where they apply.
+const NO_FACTS = { kind: null, row: null, element: null };
 const entry = (block, address, bytes, more = {}) => ({ block, address, bytes, ...more });
 // One line record: its line number, then what it takes and gives back and
 // its facts; its text and explanation say nothing.

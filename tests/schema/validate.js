@@ -106,19 +106,30 @@ if (damaged.status !== 1 || !problem[problem.length - 1].startsWith('{"problem":
     console.error(`a damaged transcript: expected a problem record and status 1, found status ${damaged.status}`);
 }
 
-// The schema itself must refuse what no record may hold.
+// The schema itself must refuse what no record may hold. Every record keeps
+// kind, row and element; the other facts appear only where they apply,
+// never as null.
 const good = '{"line":1,"text":"Array2","explanation":"","taken":[],"given_back":[],"kind":"grid_released",' +
-    '"row":null,"element":null,"role":null,"undo":null,"row_address":null,"request":null,"bytes":null,"block":null}';
+    '"row":null,"element":null}';
+const request = '{"line":1,"text":"?","explanation":"","taken":[],"given_back":[],"kind":"request",' +
+    '"row":null,"element":null,"request":1,"bytes":40,"block":"G"}';
 const refused = [
     good.replace('"grid_released"', '"grid_freed"'),
-    good.replace('"role":null', '"role":"row"'),
+    good.replace('"element":null', '"element":null,"role":"row"'),
     good.replace('"row":null', '"row":0'),
-    good.replace(',"block":null', ""),
-    good.replace('"block":null}', '"block":null,"extra":1}'),
+    good.replace(',"element":null', ""),
+    good.replace('"element":null', '"element":null,"block":null'),
+    good.replace('"element":null', '"element":null,"undo":null'),
+    good.replace('"element":null}', '"element":null,"extra":1}'),
+    request.replace('"request":1,', ""),
+    request.replace(',"block":"G"', ""),
+    request.replace('"bytes":40', '"bytes":null'),
 ];
-if (!validate(JSON.parse(good))) {
-    failures += 1;
-    console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);
+for (const record of [good, request]) {
+    if (!validate(JSON.parse(record))) {
+        failures += 1;
+        console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);
+    }
 }
 for (const record of refused) {
     if (validate(JSON.parse(record))) {

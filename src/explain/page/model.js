@@ -2,7 +2,8 @@
 // page draws at line K (the blocks live and given back, each row's arr1 and
 // len, the undo of a storage failure, the count in front of row 0). It reads
 // the records' facts only, never the text of a line or its explanation, and
-// touches no page, so that Node's test runner checks it as it is.
+// touches no page, so that Node's test runner checks it as it is. A fact
+// that does not apply to a line is absent from its record.
 "use strict";
 
 (function (exports) {
