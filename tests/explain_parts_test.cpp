@@ -875,7 +875,7 @@ std::string explanation_of(const std::string& told_line)
 }
 
 // 32-bit runs: x86 keeps 4 bytes of count in front of row 0, 32-bit ARM 8
-// (the Element size and the count). The lab's lines measure it; without them
+// (a row's size and the count). The lab's lines measure it; without them
 // line 1 cannot tell the run's width, row 1 tells it, and the model counts
 // only the 4 bytes that every 32-bit ABI keeps.
 TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
@@ -885,7 +885,7 @@ TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
                                   "every row starts with an empty block";
     const std::string thirty_two = "row 1 at G1 = G0 + 8 assigned from a temporary of 2 Elements; its empty block Z1 "
                                    "given back; rows 8 bytes apart: a 32-bit run, where the row count in front of row "
-                                   "0 takes 4 bytes on x86 and 8 on ARM (the Element size and the count), by the C++ "
+                                   "0 takes 4 bytes on x86 and 8 on ARM (a row's size and the count), by the C++ "
                                    "ABIs' rules";
     struct Case {
         const char* what;
@@ -908,7 +908,7 @@ TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
          0, "", R"({"bytes":8,"by":"request"})", nullptr},
         {"i686", without_lab_lines(lab_run_32(4, 4)), 1, ambiguous, 12, thirty_two,
          R"({"bytes":null,"by":"abi","choices":[4,8]})",
-         "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (the Element size and the count), by the C++ ABIs' "
+         "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (a row's size and the count), by the C++ ABIs' "
          "rules for a 32-bit run\n"},
         {"armhf", without_lab_lines(lab_run_32(4, 8)), 1, ambiguous, 12, thirty_two,
          R"({"bytes":null,"by":"abi","choices":[4,8]})", "  Row count in front of row 0: 4 bytes on x86"},

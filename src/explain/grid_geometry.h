@@ -6,8 +6,8 @@
 // What the C++ ABIs tell of a grid's layout from what its transcript shows.
 // A row holds a pointer and a 32-bit length: 16 bytes on a 64-bit run, 8 on
 // a 32-bit one. In front of row 0, new[] keeps the row count: 8 bytes on
-// x86-64 and on AArch64 Linux; 4 on x86; 8 on 32-bit ARM, which keeps the
-// Element size and the count.
+// x86-64 and on AArch64 Linux; 4 on x86; 8 on 32-bit ARM, which keeps a
+// row's size and the count.
 namespace geometry {
 
 constexpr std::uint64_t element_size = 4;

@@ -36,7 +36,7 @@ std::string grid_lines(const Summary& s)
     constexpr std::int64_t narrow_row_size = 8;
     if (s.count.by == CountFact::By::abi && !s.count.bytes_known) {
         text += s.row_size == narrow_row_size
-                    ? "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (the Element size and the "
+                    ? "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (a row's size and the "
                       "count), by the C++ ABIs' rules for a 32-bit run\n"
                     : "  Row count in front of row 0: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by "
                       "the C++ ABIs' rules\n";

@@ -862,7 +862,7 @@ void TranscriptReader::say_count_by_row_size()
         say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes, by the C++ ABIs' rule");
     } else if (row_size_ == geometry::wide_row_size / 2) {
         say("; rows 8 bytes apart: a 32-bit run, where the row count in front of row 0 takes 4 bytes on x86 and 8 on "
-            "ARM (the Element size and the count), by the C++ ABIs' rules");
+            "ARM (a row's size and the count), by the C++ ABIs' rules");
     }
 }
 
