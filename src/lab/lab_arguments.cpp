@@ -113,7 +113,9 @@ private:
             value = word.substr(equals + 1);
         } else if (next_ != end_) {
             value = *next_++;
-        } else {
+        }
+        // "--mistake=" gives no value, as a last "--mistake" does.
+        if (value.empty()) {
             return fail(name == "--mistake" ? "--mistake needs NAME, one of: " + mistake_names()
                                             : "--fail-request needs N, the number of the request to fail");
         }
