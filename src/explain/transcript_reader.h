@@ -35,7 +35,7 @@ private:
     // What a line was expected to be, put into words only when it is not:
     // before, then "row N" when it names a row, then after.
     struct Expected {
-        const char* before;
+        const char* before = "";
         std::int64_t row = -1;
         const char* after = "";
         [[nodiscard]] std::string text() const;
