@@ -542,6 +542,9 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          "line 2: expected row 0's temporary in a block of its own, found \"[1] arr1 new   1000    0   len:2\" (it "
          "overlaps G, held since line 1)",
          1},
+        {"row 1's copy not begun", replaced("arr1 new    4100", "arr1 new    x"),
+         R"(line 13: expected row 1's new block ("[deep_copy] arr1 new    ..."), found "[deep_copy] arr1 new    x")",
+         12},
         {"a copy on the temporary", replaced("arr1 new    4000", "arr1 new    8004"),
          "line 5: expected a block of row 0's own, found \"[deep_copy] arr1 new    8004\" (it overlaps T0, held "
          "since line 2)",

@@ -1,11 +1,38 @@
 #include "transcript_line.h"
 
+#include "trace_forms.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+using trace_forms::fixed;
+
+// The fixed words of each form, in front of its conversion n: form_n.
+constexpr std::string_view assignment_0 = fixed(trace_forms::assignment, 0);
+constexpr std::string_view block_of_rows_0 = fixed(trace_forms::block_of_rows, 0);
+constexpr std::string_view build_failed_0 = fixed(trace_forms::build_failed, 0);
+constexpr std::string_view cell_0 = fixed(trace_forms::cell, 0);
+constexpr std::string_view cell_1 = fixed(trace_forms::cell, 1);
+constexpr std::string_view cell_2 = fixed(trace_forms::cell, 2);
+constexpr std::string_view copy_block_0 = fixed(trace_forms::copy_block, 0);
+constexpr std::string_view copy_element_0 = fixed(trace_forms::copy_element, 0);
+constexpr std::string_view copy_element_1 = fixed(trace_forms::copy_element, 1);
+constexpr std::string_view copy_element_2 = fixed(trace_forms::copy_element, 2);
+constexpr std::string_view no_request_failed_1 = fixed(trace_forms::no_request_failed, 1);
+constexpr std::string_view request_0 = fixed(trace_forms::request, 0);
+constexpr std::string_view request_1 = fixed(trace_forms::request, 1);
+constexpr std::string_view request_2 = fixed(trace_forms::request, 2);
+constexpr std::string_view request_fails_0 = fixed(trace_forms::request_fails, 0);
+constexpr std::string_view request_fails_1 = fixed(trace_forms::request_fails, 1);
+constexpr std::string_view request_fails_2 = fixed(trace_forms::request_fails, 2);
+constexpr std::string_view row_finished_0 = fixed(trace_forms::row_finished, 0);
+constexpr std::string_view temporary_element_0 = fixed(trace_forms::temporary_element, 0);
+constexpr std::string_view temporary_element_1 = fixed(trace_forms::temporary_element, 1);
+constexpr std::string_view temporary_element_2 = fixed(trace_forms::temporary_element, 2);
 
 constexpr std::uint64_t decimal_base = 10;
 
@@ -135,22 +162,23 @@ bool address_end(Cursor& c, TranscriptLine& f)
 LineKind parse_bracket(Cursor c, TranscriptLine& f)
 {
     LineKind kind = LineKind::unknown;
-    if (c.text("[1] arr1 new   ")) {
+    if (c.text(temporary_element_0)) {
         kind = LineKind::temporary_element;
-    } else if (c.text("[deep_copy]   ")) {
+    } else if (c.text(copy_element_0)) {
         kind = LineKind::copy_element;
     } else {
-        return c.text("[deep_copy] arr1 new    ") && address_end(c, f) ? LineKind::copy_block : LineKind::unknown;
+        return c.text(copy_block_0) && address_end(c, f) ? LineKind::copy_block : LineKind::unknown;
     }
-    return c.address(f.address) && c.text("    ") && c.number(f.number) && c.text("   len:") && c.number(f.length) &&
-                   c.at_end()
+    static_assert(temporary_element_1 == copy_element_1 && temporary_element_2 == copy_element_2);
+    return c.address(f.address) && c.text(temporary_element_1) && c.number(f.number) && c.text(temporary_element_2) &&
+                   c.number(f.length) && c.at_end()
                ? kind
                : LineKind::unknown;
 }
 
 LineKind parse_cell(Cursor c, TranscriptLine& f)
 {
-    return c.text("main    ") && c.address(f.address) && c.text("  ") && c.address(f.cell) && c.text("  ") &&
+    return c.text(cell_0) && c.address(f.address) && c.text(cell_1) && c.address(f.cell) && c.text(cell_2) &&
                    c.number(f.number) && c.at_end()
                ? LineKind::cell
                : LineKind::unknown;
@@ -161,11 +189,9 @@ LineKind parse_address_line(Cursor c, TranscriptLine& f, LineKind kind, std::str
     return c.text(beginning) && address_end(c, f) ? kind : LineKind::unknown;
 }
 
-constexpr std::string_view build_failed_prefix = "grid_demo: the grid could not be built: ";
-
 LineKind parse_build_failed(Cursor c, TranscriptLine& f)
 {
-    if (!c.text(build_failed_prefix)) {
+    if (!c.text(build_failed_0)) {
         return LineKind::unknown;
     }
     f.failure = c.rest();
@@ -173,25 +199,41 @@ LineKind parse_build_failed(Cursor c, TranscriptLine& f)
                                                                                      : LineKind::unknown;
 }
 
+// The lab's lines all begin with its name, which the table's forms share.
+constexpr std::string_view lab_name = "grid_lab: ";
+static_assert(request_0.substr(0, lab_name.size()) == lab_name);
+
+// What follows the lab's name in a form, up to its first conversion.
+constexpr std::string_view lab_words(std::string_view format)
+{
+    return fixed(format, 0).substr(lab_name.size());
+}
+
+constexpr std::string_view give_back_after_name = lab_words(trace_forms::give_back);
+constexpr std::string_view no_request_failed_after_name = lab_words(trace_forms::no_request_failed);
+constexpr std::string_view request_after_name = lab_words(trace_forms::request);
+
 LineKind parse_lab(Cursor c, TranscriptLine& f)
 {
-    if (!c.text("grid_lab: ")) {
+    static_assert(request_0 == request_fails_0 && request_1 == request_fails_1);
+    if (!c.text(lab_name)) {
         return LineKind::unknown;
     }
-    if (c.text("give back ")) {
+    if (c.text(give_back_after_name)) {
         return address_end(c, f) ? LineKind::give_back : LineKind::unknown;
     }
-    if (c.text("no request failed: the run made ")) {
-        return c.number(f.number) && c.text(" requests") && c.at_end() ? LineKind::no_request_failed
-                                                                       : LineKind::unknown;
+    if (c.text(no_request_failed_after_name)) {
+        return c.number(f.number) && c.text(no_request_failed_1) && c.at_end() ? LineKind::no_request_failed
+                                                                               : LineKind::unknown;
     }
-    if (!(c.text("request ") && c.number(f.number) && c.text(": ") && c.count(f.bytes) && c.text(" bytes"))) {
+    constexpr std::string_view bytes = " bytes";
+    if (!(c.text(request_after_name) && c.number(f.number) && c.text(request_1) && c.count(f.bytes) && c.text(bytes))) {
         return LineKind::unknown;
     }
-    if (c.text(" at ")) {
+    if (c.text(request_2.substr(bytes.size()))) {
         return address_end(c, f) ? LineKind::request : LineKind::unknown;
     }
-    return c.text(": fails") && c.at_end() ? LineKind::request_fails : LineKind::unknown;
+    return c.text(request_fails_2.substr(bytes.size())) && c.at_end() ? LineKind::request_fails : LineKind::unknown;
 }
 
 LineKind parse_value(Cursor c, TranscriptLine& f)
@@ -213,20 +255,19 @@ LineKind parse_kind(std::string_view line, TranscriptLine& f)
     case 'm':
         return parse_cell(c, f);
     case 'o':
-        return parse_address_line(c, f, LineKind::assignment, "operator=   this  :  ");
+        return parse_address_line(c, f, LineKind::assignment, assignment_0);
     case '&':
-        return parse_address_line(c, f, LineKind::row_finished, "&arr2[i] Array1D()   ");
+        return parse_address_line(c, f, LineKind::row_finished, row_finished_0);
     case 'a':
-        return parse_address_line(c, f, LineKind::block_of_rows, "arr2 new   ");
+        return parse_address_line(c, f, LineKind::block_of_rows, block_of_rows_0);
     case 'A':
-        return line == "Array1"   ? LineKind::row_released
-               : line == "Array2" ? LineKind::grid_released
-                                  : LineKind::unknown;
+        return line == trace_forms::row_released    ? LineKind::row_released
+               : line == trace_forms::grid_released ? LineKind::grid_released
+                                                    : LineKind::unknown;
     case 'O':
-        return line == "Out of index range" ? LineKind::out_of_range : LineKind::unknown;
+        return line == trace_forms::out_of_range ? LineKind::out_of_range : LineKind::unknown;
     case 'g':
-        return line.substr(0, build_failed_prefix.size()) == build_failed_prefix ? parse_build_failed(c, f)
-                                                                                 : parse_lab(c, f);
+        return line.substr(0, build_failed_0.size()) == build_failed_0 ? parse_build_failed(c, f) : parse_lab(c, f);
     default:
         return parse_value(c, f);
     }

@@ -137,10 +137,15 @@ const TranscriptLine& TranscriptReader::line()
     return lines_.current();
 }
 
-void TranscriptReader::expect(LineKind wanted, const std::string& expected)
+std::string TranscriptReader::Expected::text() const
+{
+    return before + (row >= 0 ? row_label(row) : std::string()) + after;
+}
+
+void TranscriptReader::expect(LineKind wanted, const Expected& expected)
 {
     if (kind() != wanted) {
-        fail(expected);
+        fail(expected.text());
     }
 }
 
@@ -189,14 +194,14 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
 
 // The heap ----------------------------------------------------------------
 
-void TranscriptReader::take(BlockEvent block, const std::string& expected)
+void TranscriptReader::take(BlockEvent block, const Expected& expected)
 {
     if (block.address_known && block.name.kind != 'G' && block.address % geometry::element_alignment != 0) {
-        fail(expected, "a block of Elements at " + hex(block.address) + " is not a multiple of " +
-                           std::to_string(geometry::element_alignment) + ", an Element's alignment");
+        fail(expected.text(), "a block of Elements at " + hex(block.address) + " is not a multiple of " +
+                                  std::to_string(geometry::element_alignment) + ", an Element's alignment");
     }
     if (!heap_.take(block, lines_.number())) {
-        fail(expected, heap_.conflict());
+        fail(expected.text(), heap_.conflict());
     }
     if (block.address_known) {
         widest_ = std::max(widest_, block.address);
@@ -280,7 +285,7 @@ BlockEvent TranscriptReader::empty_row_block(std::int64_t i) const
 
 void TranscriptReader::take_empty_row_block(std::int64_t i)
 {
-    take(empty_row_block(i), "an empty block of row " + std::to_string(i) + "'s own");
+    take(empty_row_block(i), {"an empty block of ", i, "'s own"});
 }
 
 void TranscriptReader::give_back_empty_row_block(std::int64_t i)
@@ -290,7 +295,7 @@ void TranscriptReader::give_back_empty_row_block(std::int64_t i)
     if (!lab_) {
         BlockEvent block = empty_row_block(i);
         block.taken_on = rows_line_;
-        take(block, "an empty block of row " + std::to_string(i) + "'s own");
+        take(block, {"an empty block of ", i, "'s own"});
     }
     give_back(empty_row_block(i));
 }
@@ -308,18 +313,18 @@ void TranscriptReader::requested_by(BlockEvent& block, const Request& request)
 
 // The block the current line shows must be the one the oldest request
 // outstanding took: at the same place, of the same size.
-void TranscriptReader::request_for(BlockEvent& block, const std::string& expected)
+void TranscriptReader::request_for(BlockEvent& block, const Expected& expected)
 {
     if (!lab_) {
         return;
     }
     if (pending_.empty()) {
-        fail(expected, "no storage request took it");
+        fail(expected.text(), "no storage request took it");
     }
     const Request request = pending_.front();
     if (request.address != block.address || !block.bytes_known || request.bytes != block.bytes) {
-        fail(expected, "request " + std::to_string(request.number) + " took " + std::to_string(request.bytes) +
-                           " bytes at " + hex(request.address));
+        fail(expected.text(), "request " + std::to_string(request.number) + " took " + std::to_string(request.bytes) +
+                                  " bytes at " + hex(request.address));
     }
     pending_.pop_front();
     requested_.give_back(storage_of(request));
@@ -454,7 +459,7 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
         rows_request_ = pending_.front();
         requested_by(rows_block, rows_request_);
         clear_requests();
-        take(rows_block, "the grid's block of rows");
+        take(rows_block, {"the grid's block of rows"});
         give_back(rows_block);
         due_.push_back(rows_block);
         line_due_.clear();
@@ -604,7 +609,7 @@ void TranscriptReader::transcript()
 
 void TranscriptReader::block_of_rows()
 {
-    expect(LineKind::block_of_rows, "the grid's block of rows (\"arr2 new   <address>\")");
+    expect(LineKind::block_of_rows, {"the grid's block of rows (\"arr2 new   <address>\")"});
     rows_block_ = line().address;
     rows_line_ = lines_.number();
     BlockEvent block;
@@ -612,7 +617,7 @@ void TranscriptReader::block_of_rows()
     block.address_known = true;
     block.address = rows_block_;
     const bool wide = geometry::proven_wide(0, rows_block_);
-    check_row_alignment(wide, "the grid's block of rows at a row's alignment");
+    check_row_alignment(wide, {"the grid's block of rows at a row's alignment"});
     if (!lab_) {
         // The explanation tells the count in front of row 0 by the ABIs'
         // rules, as far as this line shows the run's width, and the model
@@ -625,7 +630,7 @@ void TranscriptReader::block_of_rows()
         block.lead = geometry::count_bytes(wide);
         rows_start_ = rows_block_ - block.lead;
         rows_end_ = rows_block_ + 1;
-        take(block, "the grid's block of rows");
+        take(block, {"the grid's block of rows"});
         if (wide) {
             say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
                 "by the C++ ABI's rule; every row starts with an empty block");
@@ -649,7 +654,7 @@ void TranscriptReader::block_of_rows()
     pending_.pop_front();
     requested_by(block, rows_request_);
     rows_start_ = rows_request_.address;
-    take(block, "the grid's block of rows");
+    take(block, {"the grid's block of rows"});
     for (const Request& request : pending_) {
         if (request.bytes != 0) {
             fail("the grid's block of rows after requests of 0 bytes for its empty rows",
@@ -735,7 +740,7 @@ void TranscriptReader::temporary(std::int64_t i)
     block.address = temporary_;
     block.bytes_known = true;
     block.bytes = element_size * static_cast<std::uint64_t>(length_);
-    const std::string expected = row_label(i) + "'s temporary in a block of its own";
+    const Expected expected{"", i, "'s temporary in a block of its own"};
     request_for(block, expected);
     take(block, expected);
     say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name(name_of('T', i));
@@ -801,8 +806,9 @@ void TranscriptReader::assignment(std::int64_t i)
             block.address = pending_.front().address;
             temporary_ = block.address;
         }
-        request_for(block, row_label(i) + "'s temporary of no Elements");
-        take(block, row_label(i) + "'s temporary of no Elements");
+        const Expected expected{"", i, "'s temporary of no Elements"};
+        request_for(block, expected);
+        take(block, expected);
     }
     give_back_empty_row_block(i);
     say_row(i).say(" at ").say_name(name_of('G', i));
@@ -829,7 +835,7 @@ void TranscriptReader::rows_sized()
         fail(row_label(1) + "'s assignment at a row's size past row 0",
              "rows " + std::to_string(row_size_) + " bytes apart cannot each hold a pointer and a length");
     }
-    check_row_alignment(wide, row_label(1) + "'s assignment at a row's alignment");
+    check_row_alignment(wide, {"", 1, "'s assignment at a row's alignment"});
     const std::uint64_t count_start = rows_block_ - geometry::count_bytes(wide);
     if (lab_ || count_start >= rows_start_) {
         return;
@@ -846,12 +852,12 @@ void TranscriptReader::rows_sized()
     rows_start_ = count_start;
 }
 
-void TranscriptReader::check_row_alignment(bool wide, const std::string& expected)
+void TranscriptReader::check_row_alignment(bool wide, const Expected& expected)
 {
     const std::uint64_t alignment = geometry::row_alignment(wide);
     if (rows_block_ % alignment != 0) {
-        fail(expected, "row 0 at " + hex(rows_block_) + " is not a multiple of " + std::to_string(alignment) +
-                           ", a pointer's alignment" + (wide ? " on a 64-bit run" : ""));
+        fail(expected.text(), "row 0 at " + hex(rows_block_) + " is not a multiple of " + std::to_string(alignment) +
+                                  ", a pointer's alignment" + (wide ? " on a 64-bit run" : ""));
     }
 }
 
@@ -868,7 +874,7 @@ void TranscriptReader::say_count_by_row_size()
 
 void TranscriptReader::copy(std::int64_t i)
 {
-    expect(LineKind::copy_block, row_label(i) + "'s new block (\"[deep_copy] arr1 new    ...\")");
+    expect(LineKind::copy_block, {"", i, "'s new block (\"[deep_copy] arr1 new    ...\")"});
     const std::uint64_t block = line().address;
     BlockEvent copy;
     copy.name = name_of('E', i);
@@ -876,7 +882,7 @@ void TranscriptReader::copy(std::int64_t i)
     copy.address = block;
     copy.bytes_known = true;
     copy.bytes = element_size * static_cast<std::uint64_t>(length_);
-    const std::string expected = "a block of " + row_label(i) + "'s own";
+    const Expected expected{"a block of ", i, "'s own"};
     request_for(copy, expected);
     take(copy, expected);
     copies_.push_back(block);
@@ -895,7 +901,7 @@ void TranscriptReader::copy(std::int64_t i)
 
 void TranscriptReader::temporary_released(std::int64_t i)
 {
-    expect(LineKind::row_released, "the temporary's release (\"Array1\")");
+    expect(LineKind::row_released, {"the temporary's release (\"Array1\")"});
     give_back_temporary(i);
     say("temporary released, ").say_name(name_of('T', i)).say(" given back");
     destroyed_facts(Fact::temporary_released, i, Role::none);
@@ -955,7 +961,7 @@ bool TranscriptReader::read_back()
         emit();
         return true;
     }
-    expect(LineKind::out_of_range, "\"Out of index range\"");
+    expect(LineKind::out_of_range, {"\"Out of index range\""});
     summary_.ending = Ending::invalid_index;
     summary_.detail = rows_ < 2 ? EndingDetail::bad_row_index : EndingDetail::bad_element_index;
     say(rows_ < 2 ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
@@ -967,12 +973,12 @@ bool TranscriptReader::read_back()
 
 void TranscriptReader::teardown()
 {
-    expect(LineKind::grid_released, "the grid's release (\"Array2\")");
+    expect(LineKind::grid_released, {"the grid's release (\"Array2\")"});
     say("grid released: its rows go next, the last first");
     record_.facts.kind = Fact::grid_released;
     emit();
     for (std::int64_t r = rows_ - 1; r >= 0; --r) {
-        expect(LineKind::row_released, "\"Array1\"");
+        expect(LineKind::row_released, {"\"Array1\""});
         give_back_copy(r);
         say_row(r).say(" released, ").say_name(name_of('E', r)).say(" given back");
         if (r == 0) {
@@ -1036,7 +1042,7 @@ void TranscriptReader::empty_rows_undone()
     for (std::int64_t n = 0; n < made; ++n) {
         const std::int64_t r = made - 1 - n;
         if (lab_) {
-            expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
+            expect(LineKind::row_released, {"\"Array1\" for ", r});
         }
         if (n == 0) {
             BlockEvent block;
@@ -1044,7 +1050,7 @@ void TranscriptReader::empty_rows_undone()
             if (lab_) {
                 requested_by(block, rows_request_);
             }
-            take(block, "the grid's block of rows");
+            take(block, {"the grid's block of rows"});
             for (std::int64_t k = 0; k < made; ++k) {
                 take_empty_row_block(k);
             }
@@ -1118,7 +1124,7 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     for (std::int64_t n = 0; n < destroyed; ++n) {
         const std::int64_t r = row_count - 1 - n;
         if (lab_) {
-            expect(LineKind::row_released, "\"Array1\" for " + row_label(r));
+            expect(LineKind::row_released, {"\"Array1\" for ", r});
         }
         if (n == 0 && !copy_failed) {
             say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");

@@ -32,6 +32,14 @@ public:
 private:
     struct Inconsistent {};
     struct Unreadable {};
+    // What a line was expected to be, put into words only when it is not:
+    // before, then "row N" when it names a row, then after.
+    struct Expected {
+        const char* before = "";
+        std::int64_t row = -1;
+        const char* after = "";
+        [[nodiscard]] std::string text() const;
+    };
 
     // The parts of a transcript, in the order they come.
     void transcript();
@@ -41,7 +49,7 @@ private:
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
     void rows_sized();
-    void check_row_alignment(bool wide, const std::string& expected);
+    void check_row_alignment(bool wide, const Expected& expected);
     void copy(std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
@@ -74,7 +82,7 @@ private:
     void give_back_line(const TranscriptLine& said);
     void no_failure_line(const TranscriptLine& said);
     void fail_due();
-    void request_for(BlockEvent& block, const std::string& expected);
+    void request_for(BlockEvent& block, const Expected& expected);
     static void requested_by(BlockEvent& block, const Request& request);
     static BlockEvent storage_of(const Request& request);
     void clear_requests();
@@ -93,13 +101,13 @@ private:
     LineKind kind_after_allocator_lines();
     void check_readable();
     const TranscriptLine& line();
-    void expect(LineKind wanted, const std::string& expected);
+    void expect(LineKind wanted, const Expected& expected);
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
     void emit();                                           // the current line, then past it
     void send(std::int64_t number, std::string_view text); // a line already passed
 
     // What the current line does to the heap.
-    void take(BlockEvent block, const std::string& expected);
+    void take(BlockEvent block, const Expected& expected);
     void give_back(BlockEvent block);
     void give_back_temporary(std::int64_t i);
     void give_back_copy(std::int64_t r);

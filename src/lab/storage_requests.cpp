@@ -1,6 +1,7 @@
 #include "storage_requests.h"
 
 #include "array1d.h"
+#include "trace_forms.h"
 
 #include <cinttypes>
 #include <cstddef>
@@ -92,12 +93,16 @@ Block* block_holding(const void* address)
     return nullptr;
 }
 
-// what follows the address: "" for a block given back, else why it is not.
-void tell_give_back(std::uintptr_t address, const char* what)
+// A give-back; before: of a block given back before, which is passed on no more.
+void tell_give_back(std::uintptr_t address, bool before)
 {
     if (account.counting && account.tell) {
         flush_transcript();
-        std::fprintf(stderr, "grid_lab: give back %" PRIxPTR "%s\n", address, what);
+        if (before) {
+            std::fprintf(stderr, trace_forms::given_back_before, address);
+        } else {
+            std::fprintf(stderr, trace_forms::give_back, address);
+        }
     }
 }
 
@@ -111,7 +116,7 @@ void give_back(void* address, bool array)
     if (block == nullptr) {
         // Not a block of the run's requests: the library's own, or a run without quarantine.
         if (array) {
-            tell_give_back(trace_address(address), "");
+            tell_give_back(trace_address(address), false);
         }
         release(address);
         return;
@@ -121,18 +126,15 @@ void give_back(void* address, bool array)
     if (at != start) {
         if (account.counting && account.tell) {
             flush_transcript();
-            std::fprintf(stderr,
-                         "grid_lab: give back %" PRIxPTR ": not the start of any request (%" PRIuPTR
-                         " bytes into request %" PRIu64 ")\n",
-                         at, at - start, block->number);
+            std::fprintf(stderr, trace_forms::not_a_start, at, at - start, block->number);
         }
         return;
     }
     if (!block->held) {
-        tell_give_back(at, ": given back before");
+        tell_give_back(at, true);
         return;
     }
-    tell_give_back(at, "");
+    tell_give_back(at, false);
     block->held = false;
 }
 
@@ -159,8 +161,7 @@ void finish()
         const Block& block = blocks.first[k];
         if (block.held && account.tell) {
             flush_transcript();
-            std::fprintf(stderr, "grid_lab: still held at the end: request %" PRIu64 ", %zu bytes at %" PRIxPTR "\n",
-                         block.number, block.bytes, trace_address(block.start));
+            std::fprintf(stderr, trace_forms::still_held, block.number, block.bytes, trace_address(block.start));
         }
         release(block.start);
     }
@@ -190,10 +191,9 @@ void* operator new[](std::size_t size)
     if (account.counting && account.tell) {
         flush_transcript();
         if (address == nullptr) {
-            std::fprintf(stderr, "grid_lab: request %" PRIu64 ": %zu bytes: fails\n", number, size);
+            std::fprintf(stderr, trace_forms::request_fails, number, size);
         } else {
-            std::fprintf(stderr, "grid_lab: request %" PRIu64 ": %zu bytes at %" PRIxPTR "\n", number, size,
-                         trace_address(address));
+            std::fprintf(stderr, trace_forms::request, number, size, trace_address(address));
         }
     }
     if (address == nullptr) {

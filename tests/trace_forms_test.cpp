@@ -1,0 +1,304 @@
+// The table of line forms against what writes and reads the lines: the
+// containers' and the driver's literal formats, the lines the programs write,
+// the recogniser and the fuzz dictionary.
+#include "child_process.h"
+#include "trace_forms.h"
+#include "transcript_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Form {
+    const char* name;
+    std::string_view format;
+};
+
+// Every form of the table, the program's first.
+const std::vector<Form>& all_forms()
+{
+    static const std::vector<Form> forms = {
+        {"block_of_rows", trace_forms::block_of_rows},
+        {"temporary_element", trace_forms::temporary_element},
+        {"assignment", trace_forms::assignment},
+        {"copy_block", trace_forms::copy_block},
+        {"copy_element", trace_forms::copy_element},
+        {"row_finished", trace_forms::row_finished},
+        {"cell", trace_forms::cell},
+        {"build_failed", trace_forms::build_failed},
+        {"row_released", trace_forms::row_released},
+        {"grid_released", trace_forms::grid_released},
+        {"out_of_range", trace_forms::out_of_range},
+        {"value", trace_forms::value},
+        {"request", trace_forms::request},
+        {"request_fails", trace_forms::request_fails},
+        {"give_back", trace_forms::give_back},
+        {"no_request_failed", trace_forms::no_request_failed},
+        {"given_back_before", trace_forms::given_back_before},
+        {"not_a_start", trace_forms::not_a_start},
+        {"still_held", trace_forms::still_held},
+    };
+    return forms;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A format as a source file spells it: the conversions of <cinttypes> by
+// their macros, the newline escaped.
+std::string source_spelling(std::string_view format)
+{
+    const std::vector<std::pair<std::string, std::string>> macros = {
+        {std::string("%") + PRIxPTR, "%\" PRIxPTR \""},
+        {std::string("%") + PRIu64, "%\" PRIu64 \""},
+        {"\n", "\\n"},
+    };
+    std::string spelled = "\"";
+    for (std::size_t at = 0; at < format.size();) {
+        bool replaced = false;
+        for (const auto& [expanded, macro] : macros) {
+            if (format.substr(at, expanded.size()) == expanded) {
+                spelled += macro;
+                at += expanded.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            spelled += format[at++];
+        }
+    }
+    spelled += "\"";
+    // A format that ends in a macro ends in an empty literal.
+    const std::string empty_end = " \"\"";
+    if (spelled.size() > empty_end.size() && spelled.substr(spelled.size() - empty_end.size()) == empty_end) {
+        spelled.resize(spelled.size() - empty_end.size());
+    }
+    return spelled;
+}
+
+// Whether line is an instance of format: its fixed words in place, a
+// number (hexadecimal for %x) for each conversion, some text for a %s, which
+// only ever ends a form.
+bool matches(std::string_view line, std::string_view format)
+{
+    if (!format.empty() && format.back() == '\n') {
+        format.remove_suffix(1);
+    }
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < format.size();) {
+        if (format[f] != '%') {
+            if (at == line.size() || line[at] != format[f]) {
+                return false;
+            }
+            ++at;
+            ++f;
+            continue;
+        }
+        f = format.find_first_of("dsux", f + 1);
+        const char conversion = format[f++];
+        const std::size_t start = at;
+        if (conversion == 's') {
+            at = line.size();
+        } else {
+            if (conversion == 'd' && at < line.size() && line[at] == '-') {
+                ++at;
+            }
+            const std::string_view digits = conversion == 'x' ? "0123456789abcdef" : "0123456789";
+            at = std::min(line.find_first_not_of(digits, at), line.size());
+        }
+        if (at == start || (conversion == 'd' && line[at - 1] == '-')) {
+            return false;
+        }
+    }
+    return at == line.size();
+}
+
+std::vector<std::string> matching_forms(const std::string& line)
+{
+    std::vector<std::string> names;
+    for (const Form& form : all_forms()) {
+        if (matches(line, form.format)) {
+            names.emplace_back(form.name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(TraceForms, TheFixedWordsStandBetweenTheConversions)
+{
+    EXPECT_EQ(trace_forms::fixed(trace_forms::temporary_element, 0), "[1] arr1 new   ");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::temporary_element, 1), "    ");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::temporary_element, 2), "   len:");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::temporary_element, 3), "");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::request, 1), ": ");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::request, 2), " bytes at ");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::not_a_start, 3), ")");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::row_released, 0), "Array1");
+    EXPECT_EQ(trace_forms::fixed(trace_forms::row_released, 1), "");
+}
+
+// The containers (the lab's mistaken ones too) and the driver keep their
+// formats literal, for a learner reading them; each must be the table's,
+// word for word.
+TEST(TraceForms, TheContainersAndTheDriverWriteTheTablesFormsLiterally)
+{
+    const std::string dir = GRID_SOURCE_DIR;
+    const std::string containers = file_text(dir + "/include/array1d.h") + file_text(dir + "/include/array2d.h");
+    const std::string mistaken =
+        file_text(dir + "/src/lab/mistaken/array1d.h") + file_text(dir + "/src/lab/mistaken/array2d.h");
+    const std::string driver = file_text(dir + "/src/demo.h") + file_text(dir + "/src/demo.cpp");
+    ASSERT_FALSE(containers.empty());
+    ASSERT_FALSE(driver.empty());
+    for (const std::string_view format :
+         {trace_forms::block_of_rows, trace_forms::temporary_element, trace_forms::assignment, trace_forms::copy_block,
+          trace_forms::copy_element, trace_forms::row_finished, trace_forms::row_released, trace_forms::grid_released,
+          trace_forms::out_of_range}) {
+        EXPECT_NE(containers.find(source_spelling(format)), std::string::npos) << source_spelling(format);
+        EXPECT_NE(mistaken.find(source_spelling(format)), std::string::npos) << source_spelling(format);
+    }
+    for (const std::string_view format : {trace_forms::cell, trace_forms::build_failed}) {
+        EXPECT_NE(driver.find(source_spelling(format)), std::string::npos) << source_spelling(format);
+    }
+    EXPECT_NE(file_text(dir + "/src/lab/main.cpp").find(source_spelling(trace_forms::no_request_failed)),
+              std::string::npos);
+}
+
+// Every line the programs write, the mistaken runs' included, is of exactly
+// one form of the table.
+TEST(TraceForms, EveryLineTheProgramsWriteIsOfExactlyOneForm)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {GRID_DEMO_PATH},
+        {GRID_LAB_PATH, "--requests", "3", "2"},
+        {GRID_LAB_PATH, "--requests", "1", "1"},
+        {GRID_LAB_PATH, "--requests", "--fail-request", "6", "2", "2"},
+        {GRID_LAB_PATH, "3", "-1"},
+        {GRID_LAB_PATH, "--requests", "--mistake", "shallow-copy", "2", "2"},
+        {GRID_LAB_PATH, "--requests", "--mistake", "scalar-delete", "2", "2"},
+        {GRID_LAB_PATH, "--requests", "--mistake", "leak", "--mistake", "keep-old-block", "2", "2"},
+    };
+    for (const auto& argv : runs) {
+        const ChildResult run = run_program(argv, Stdout::with_stderr);
+        ASSERT_FALSE(run.out.empty()) << argv.back();
+        for (const std::string& line : run.out_lines()) {
+            EXPECT_EQ(matching_forms(line).size(), 1U) << line;
+        }
+    }
+    // The forms of the mistaken runs' give-backs come up in them.
+    const ChildResult shallow =
+        run_program({GRID_LAB_PATH, "--requests", "--mistake", "shallow-copy", "2", "2"}, Stdout::with_stderr);
+    const ChildResult scalar =
+        run_program({GRID_LAB_PATH, "--requests", "--mistake", "scalar-delete", "2", "2"}, Stdout::with_stderr);
+    const ChildResult leak =
+        run_program({GRID_LAB_PATH, "--requests", "--mistake", "leak", "2", "2"}, Stdout::with_stderr);
+    const auto has_form = [](const ChildResult& run, const char* name) {
+        const std::vector<std::string> lines = run.out_lines();
+        return std::any_of(lines.begin(), lines.end(), [name](const std::string& line) {
+            return matching_forms(line) == std::vector<std::string>{name};
+        });
+    };
+    EXPECT_TRUE(has_form(shallow, "given_back_before"));
+    EXPECT_TRUE(has_form(scalar, "not_a_start"));
+    EXPECT_TRUE(has_form(leak, "still_held"));
+}
+
+// A line written from each of the program's forms and the lab's first four is
+// recognised as its kind, with its fields.
+TEST(TraceForms, TheRecogniserReadsEveryLineWrittenFromTheTable)
+{
+    constexpr std::uintptr_t address = 0x55d0c4a1bfa0;
+    constexpr std::uint64_t number = 7;
+    constexpr std::size_t bytes = 24;
+    std::array<char, 256> text{};
+    const auto written = [&text](int length) {
+        std::string_view line(text.data(), static_cast<std::size_t>(length));
+        if (!line.empty() && line.back() == '\n') {
+            line.remove_suffix(1);
+        }
+        return parse_line(line);
+    };
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::block_of_rows, address)).kind,
+              LineKind::block_of_rows);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::assignment, address)).address, address);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::copy_block, address)).kind,
+              LineKind::copy_block);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::row_finished, address)).kind,
+              LineKind::row_finished);
+    const TranscriptLine element =
+        written(std::snprintf(text.data(), text.size(), trace_forms::temporary_element, address, 2, 3));
+    EXPECT_EQ(element.kind, LineKind::temporary_element);
+    EXPECT_EQ(element.number, 2);
+    EXPECT_EQ(element.length, 3);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::copy_element, address, 0, 1)).kind,
+              LineKind::copy_element);
+    const TranscriptLine cell =
+        written(std::snprintf(text.data(), text.size(), trace_forms::cell, address, address + 4, 1));
+    EXPECT_EQ(cell.kind, LineKind::cell);
+    EXPECT_EQ(cell.cell, address + 4);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::build_failed, "std::bad_alloc")).kind,
+              LineKind::build_failed);
+    EXPECT_EQ(parse_line(trace_forms::row_released).kind, LineKind::row_released);
+    EXPECT_EQ(parse_line(trace_forms::grid_released).kind, LineKind::grid_released);
+    EXPECT_EQ(parse_line(trace_forms::out_of_range).kind, LineKind::out_of_range);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::value, 1)).kind, LineKind::value);
+    const TranscriptLine request =
+        written(std::snprintf(text.data(), text.size(), trace_forms::request, number, bytes, address));
+    EXPECT_EQ(request.kind, LineKind::request);
+    EXPECT_EQ(request.number, 7);
+    EXPECT_EQ(request.bytes, bytes);
+    EXPECT_EQ(request.address, address);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::request_fails, number, bytes)).kind,
+              LineKind::request_fails);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::give_back, address)).kind,
+              LineKind::give_back);
+    EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::no_request_failed, number)).number, 7);
+}
+
+// The fuzz dictionary holds the fixed words of every form, so that the
+// fuzzer can build each line from it.
+TEST(TraceForms, TheFuzzDictionaryHoldsEveryFormsFixedWords)
+{
+    std::vector<std::string> entries;
+    std::istringstream dictionary(file_text(std::string(GRID_SOURCE_DIR) + "/tests/fuzz/transcript.dict"));
+    for (std::string line; std::getline(dictionary, line);) {
+        const std::size_t quote = line.find('"');
+        if (line.empty() || line[0] == '#' || quote == std::string::npos || line.back() != '"') {
+            continue;
+        }
+        entries.push_back(line.substr(quote + 1, line.size() - quote - 2));
+    }
+    ASSERT_FALSE(entries.empty());
+    for (const Form& form : all_forms()) {
+        const auto conversions = static_cast<std::size_t>(std::count(form.format.begin(), form.format.end(), '%'));
+        for (std::size_t n = 0; n <= conversions; ++n) {
+            const std::string_view words = trace_forms::fixed(form.format, n);
+            if (words.empty()) {
+                continue;
+            }
+            bool held = false;
+            for (const std::string& entry : entries) {
+                held = held || entry.find(words) != std::string::npos;
+            }
+            EXPECT_TRUE(held) << form.name << ": \"" << words << "\"";
+        }
+    }
+}
