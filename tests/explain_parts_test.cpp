@@ -412,7 +412,8 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
     ASSERT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
     const std::string first =
         "1|arr2 new   1000|block of rows G taken: its rows from G0 on, past the row count new[] keeps in front of "
-        "them: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts with an "
+        "them: 8 bytes on x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts "
+        "with an "
         "empty block|G ||";
     const std::vector<std::string> expected = {
         first,
@@ -430,7 +431,7 @@ TEST(TranscriptReader, NamesEveryBlockOnTheLineThatTakesOrGivesItBack)
     EXPECT_EQ(std::vector<std::string>(told.lines.begin(), told.lines.begin() + 9), expected);
     EXPECT_EQ(told.lines[11], "12|operator=   this  :  1010|row 1 at G1 = G0 + 16 assigned from a temporary of 2 "
                               "Elements; its empty block Z1 given back; so a 64-bit run: the row count in front of "
-                              "row 0 takes 8 bytes, by the C++ ABIs' rule|Z1@1 |Z1 |");
+                              "row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their C++ ABIs' rule|Z1@1 |Z1 |");
     EXPECT_EQ(told.lines.back(), "25|Array1|row 0 released, E0 given back; then the block of rows G||E0 G |");
 }
 
@@ -883,9 +884,10 @@ std::string explanation_of(const std::string& told_line)
 // only the 4 bytes that every 32-bit ABI keeps.
 TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
 {
-    const std::string ambiguous = "block of rows G taken: its rows from G0 on, past the row count new[] keeps in front "
-                                  "of them: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; "
-                                  "every row starts with an empty block";
+    const std::string ambiguous =
+        "block of rows G taken: its rows from G0 on, past the row count new[] keeps in front "
+        "of them: 8 bytes on x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; "
+        "every row starts with an empty block";
     const std::string thirty_two = "row 1 at G1 = G0 + 8 assigned from a temporary of 2 Elements; its empty block Z1 "
                                    "given back; rows 8 bytes apart: a 32-bit run, where the row count in front of row "
                                    "0 takes 4 bytes on x86 and 8 on ARM (a row's size and the count), by the C++ "
@@ -917,10 +919,11 @@ TEST(TranscriptReader, ThirtyTwoBitRunsAreToldAndCountedByWhatTheyShow)
          R"({"bytes":null,"by":"abi","choices":[4,8]})", "  Row count in front of row 0: 4 bytes on x86"},
         {"one row: the width stays open", transcript(1, 2), 1, ambiguous, 0, "",
          R"({"bytes":null,"by":"abi","choices":[4,8]})",
-         "  Row count in front of row 0: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules\n"},
+         "  Row count in front of row 0: 8 bytes on x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by the C++ ABIs' "
+         "rules\n"},
         {"a 64-bit run at a 32-bit address", transcript(2, 2), 1, ambiguous, 12,
          "row 1 at G1 = G0 + 16 assigned from a temporary of 2 Elements; its empty block Z1 given back; so a 64-bit "
-         "run: the row count in front of row 0 takes 8 bytes, by the C++ ABIs' rule",
+         "run: the row count in front of row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their C++ ABIs' rule",
          R"({"bytes":8,"by":"abi"})", nullptr},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ std::string grid_lines(const Summary& s)
         text += s.row_size == narrow_row_size
                     ? "  Row count in front of row 0: 4 bytes on x86, 8 on ARM (a row's size and the "
                       "count), by the C++ ABIs' rules for a 32-bit run\n"
-                    : "  Row count in front of row 0: 8 bytes on a 64-bit run, 4 or 8 on a 32-bit one, by "
+                    : "  Row count in front of row 0: 8 bytes on x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by "
                       "the C++ ABIs' rules\n";
     }
     return text;

@@ -633,10 +633,11 @@ void TranscriptReader::block_of_rows()
         take(block, {"the grid's block of rows"});
         if (wide) {
             say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count "
-                "by the C++ ABI's rule; every row starts with an empty block");
+                "by the C++ ABI's rule on x86-64 and AArch64 Linux; every row starts with an empty block");
         } else {
             say("block of rows G taken: its rows from G0 on, past the row count new[] keeps in front of them: 8 "
-                "bytes on a 64-bit run, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts with an "
+                "bytes on x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts "
+                "with an "
                 "empty block");
         }
         record_.facts.kind = Fact::rows_block;
@@ -865,7 +866,8 @@ void TranscriptReader::check_row_alignment(bool wide, const Expected& expected)
 void TranscriptReader::say_count_by_row_size()
 {
     if (geometry::proven_wide(row_size_, widest_)) {
-        say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes, by the C++ ABIs' rule");
+        say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their "
+            "C++ ABIs' rule");
     } else if (row_size_ == geometry::wide_row_size / 2) {
         say("; rows 8 bytes apart: a 32-bit run, where the row count in front of row 0 takes 4 bytes on x86 and 8 on "
             "ARM (a row's size and the count), by the C++ ABIs' rules");

@@ -154,6 +154,6 @@ test("with the allocator's lines the count in front of row 0 is drawn at its add
   const plain = await h.open(browser, file, "#line=4");
   assert.equal(await plain.page.$$eval("[data-count=shown]", (n) => n.length), 0);
   assert.match(await plain.page.textContent("[data-count=abi]"), /^count 4 \(8 bytes at G\u22128, by the ABI\)$/);
-  assert.match(await plain.page.textContent("#count-note"), /the C\+\+ ABI's rule on this platform, not something the transcript shows/);
+  assert.match(await plain.page.textContent("#count-note"), /the C\+\+ ABIs' rule, not something the transcript shows/);
   await plain.context.close();
 });

@@ -121,7 +121,7 @@
       note.innerHTML =
         storage +
         `The ${esc(bytes)} in front of row 0 hold the number of rows, which <code>new[]</code> keeps there for <code>delete[]</code>: ` +
-        `that is the C++ ABI's rule on this platform, not something the transcript shows: ${esc(ruleText(count))}`;
+        `that is the C++ ABIs' rule, not something the transcript shows: ${esc(ruleText(count))}`;
     }
     if (Array.from(run.blocks.values()).some((block) => block.kind === "Z" && block.address !== null)) {
       document.getElementById("z-address").textContent = "(its address shows only in the allocator's lines)";
