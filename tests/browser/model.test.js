@@ -140,6 +140,129 @@ test("a storage failure: the undo's rows, the row whose copy failed, the request
   assert.equal(run.rowsShown, 2);
 });
 
+// The rows and grid of a 1 x 2 run with each ownership mistake, as the
+// records name its faults: what each row holds, the blocks drawn, and the
+// faults so far, line by line.
+const fault = (kind, block, lines) => ({ kind, block, lines });
+const rowsBlock = record(1, { kind: "rows_block" }, [entry("G", "1000", null)]);
+const temporary = [
+  record(2, { kind: "temporary_element", row: 0, element: 0 }, [entry("T0", "2000", 8)]),
+  record(3, { kind: "temporary_element", row: 0, element: 1 }),
+];
+const mistakes = {
+  // operator= shares the temporary's block; the temporary gives it back;
+  // the cells go into it; the row's destructor gives it back again.
+  "shallow-copy": [
+    rowsBlock,
+    ...temporary,
+    record(4, { kind: "assignment", row: 0, row_address: "1000", faults: [fault("shallow_copy", "T0", [4, 2])] }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
+    record(5, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
+    record(6, { kind: "row_finished", row: 0, row_address: "1000" }),
+    record(7, { kind: "cell_written", row: 0, element: 0, row_address: "1000", faults: [fault("use_after_give_back", "T0", [7, 4, 5])] }, [], [], [0, 0, 3]),
+    record(8, { kind: "grid_released" }),
+    record(9, { kind: "row_released", row: 0, role: "row", faults: [fault("double_give_back", "T0", [9, 5])] }, [], [entry("G", "1000", null)]),
+  ],
+  // Nothing a destructor releases is given back; the lab's lines tell the leaks.
+  leak: [
+    rowsBlock,
+    ...temporary,
+    record(4, { kind: "assignment", row: 0, row_address: "1000" }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
+    record(5, { kind: "copy_block", row: 0 }, [entry("E0", "3000", 8)]),
+    record(6, { kind: "temporary_released", row: 0, role: "temporary" }),
+    record(7, { kind: "row_finished", row: 0, row_address: "1000" }),
+    record(8, { kind: "grid_released" }),
+    record(9, { kind: "row_released", row: 0, role: "row" }, [], [entry("G", "1000", null)]),
+    record(10, { kind: "still_held", faults: [fault("leak", "E0", [10, 5])] }),
+    record(11, { kind: "still_held", faults: [fault("leak", "T0", [11, 2])] }),
+  ],
+  // operator= takes its copy and keeps the empty block.
+  "keep-old-block": [
+    rowsBlock,
+    ...temporary,
+    record(4, { kind: "assignment", row: 0, row_address: "1000" }, [entry("Z0", null, 0, { line: 1 })]),
+    record(5, { kind: "copy_block", row: 0 }, [entry("E0", "3000", 8)]),
+    record(6, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
+    record(7, { kind: "grid_released" }),
+    record(8, { kind: "row_released", row: 0, role: "row" }, [], [entry("E0", "3000", 8), entry("G", "1000", null)]),
+    record(9, { kind: "still_held", faults: [fault("leak", "Z0", [9, 1])] }),
+  ],
+  // delete in place of delete[]: row 0's destructor alone, the storage
+  // given back from row 0, row 1 never destroyed.
+  "scalar-delete": [
+    rowsBlock,
+    record(2, { kind: "copy_block", row: 0 }, [entry("E0", "3000", 4)]),
+    record(3, { kind: "copy_block", row: 1 }, [entry("E1", "3100", 4)]),
+    record(4, { kind: "grid_released" }),
+    record(5, { kind: "row_released", row: 0, role: "row", faults: [fault("not_the_start", "G", [5, 1]), fault("never_destroyed", "E1", [5, 3])] }, [], [entry("E0", "3000", 4)]),
+  ],
+};
+const mistakeSummary = { rows: 1, length: 2, row_size: 16, element_size: 4, held_at_end: [], ending: "normal", count: { bytes: 8, by: "abi" } };
+
+test("each ownership mistake: what the rows hold, the blocks drawn and the faults so far at each line", () => {
+  const row = (run, r, step) => {
+    const s = model.rowAt(run, r, step);
+    if (s.destroyed) {
+      return "destroyed";
+    }
+    const how = [s.shared && "shared", s.dangling && "dangling", s.neverDestroyed && "never destroyed"].filter(Boolean);
+    return [`${s.arr1} ${s.len}`, ...how].join(" ");
+  };
+  const drawn = (run, name, step, pointed) => model.drawnStateAt(run, run.blocks.get(name), step, pointed);
+  const expected = {
+    "shallow-copy": [
+      // step, row 0, the blocks live or given back on the line, how T0 is drawn, given twice, faults so far
+      [3, "Z0 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
+      [4, "T0 2 shared", [["G", "live"], ["T0", "live"], ["Z0", "given-back"]], "live", [], ["shallow_copy T0 4"]],
+      // The line that gives the block back draws it so; the next draw it dangling.
+      [5, "T0 2 shared", [["G", "live"], ["T0", "given-back"]], "given-back", [], ["shallow_copy T0 4"]],
+      [6, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 4"]],
+      [7, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 4", "use_after_give_back T0 7"]],
+      [9, "destroyed", [["G", "given-back"]], "given-back-again", ["T0"], ["shallow_copy T0 4", "use_after_give_back T0 7", "double_give_back T0 9"]],
+    ],
+    leak: [
+      [5, "E0 2", [["E0", "live"], ["G", "live"], ["T0", "live"]], "live", [], []],
+      [9, "destroyed", [["E0", "live"], ["G", "given-back"], ["T0", "live"]], "live", [], []],
+      [11, "destroyed", [["E0", "live"], ["T0", "live"]], "live", [], ["leak E0 10", "leak T0 11"]],
+    ],
+    "keep-old-block": [
+      [4, "Z0 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
+      // The copy replaces the empty block in arr1; the empty block stays.
+      [5, "E0 2", [["E0", "live"], ["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
+      [9, "destroyed", [["Z0", "live"]], null, [], ["leak Z0 9"]],
+    ],
+    "scalar-delete": [
+      [5, "destroyed", [["E0", "given-back"], ["E1", "live"], ["G", "live"]], null, [], ["not_the_start G 5", "never_destroyed E1 5"]],
+    ],
+  };
+  for (const [name, cases] of Object.entries(expected)) {
+    const run = runOf(mistakes[name], mistakeSummary);
+    for (const [step, row0, blocks, t0, twice, faults] of cases) {
+      const what = `${name}, line ${step}`;
+      assert.equal(row(run, 0, step), row0, `${what}: row 0`);
+      assert.deepEqual(model.blocksAt(run, step), blocks, `${what}: blocks`);
+      if (run.blocks.has("T0")) {
+        assert.equal(drawn(run, "T0", step, model.rowAt(run, 0, step).own === run.blocks.get("T0")), t0, `${what}: T0 drawn`);
+      }
+      assert.deepEqual(model.givenTwiceAt(run, step), twice, `${what}: given twice`);
+      assert.deepEqual(model.faultsSoFar(run, step).map((f) => `${f.kind} ${f.block} ${f.line}`), faults, `${what}: faults`);
+    }
+  }
+});
+
+test("a mistaken run: the temporary ends where it is released, its block loose if kept; a row never destroyed keeps its block", () => {
+  const leak = runOf(mistakes.leak, mistakeSummary);
+  assert.equal(model.rowAt(leak, 0, 6).temporary.name, "T0", "the temporary on the line that releases it");
+  assert.equal(model.rowAt(leak, 0, 7).temporary, null, "no temporary after it");
+  assert.equal(model.stateAt(leak.blocks.get("T0"), 7), "live");
+  const scalar = runOf(mistakes["scalar-delete"], { ...mistakeSummary, rows: 2 });
+  assert.deepEqual([4, 5].map((step) => [model.rowAt(scalar, 1, step).arr1, model.rowAt(scalar, 1, step).neverDestroyed]), [["E1", false], ["E1", true]]);
+  assert.deepEqual(model.faultsAt(scalar, 5).map((f) => [f.kind, f.row, f.lines]), [["not_the_start", 0, [5, 1]], ["never_destroyed", 1, [5, 3]]]);
+  // A correct run has no fault at any line.
+  const correct = runOf(oneRow, oneRowSummary);
+  assert.deepEqual(correct.faults, []);
+  assert.ok(oneRow.every((_, i) => model.rowAt(correct, 0, i + 1).dangling === false));
+});
+
 test("a window of rows or Elements is centred on the current one where the ends allow, and small counts are drawn whole", () => {
   const numbers = (shown) => shown.filter((item) => typeof item === "number");
   const cases = [

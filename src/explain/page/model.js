@@ -69,6 +69,7 @@
           returnStep: null,
           taken: Infinity,
           given: Infinity,
+          givenAgain: Infinity,
         };
         blocks.set(entry.block, block);
       }
@@ -203,6 +204,69 @@
     return { bytes: null, by: "abi", choices: [4, 8] };
   }
 
+  // Every fault the records name, with the step of the line that proves it
+  // and the row it concerns (the line's row, else the block's). Each block
+  // given back a second time keeps the step of the first such proof.
+  function faultsOf(records, blocks) {
+    const all = [];
+    records.forEach((record, index) => {
+      for (const fault of record.faults || []) {
+        const block = blocks.get(fault.block);
+        const row = block && block.row >= 0 ? block.row : isNumber(record.row) ? record.row : null;
+        all.push({ step: index + 1, line: record.line, kind: fault.kind, block: fault.block, lines: fault.lines || [], row });
+        if (fault.kind === "double_give_back" && block && block.givenAgain === Infinity) {
+          block.givenAgain = index + 1;
+        }
+      }
+    });
+    return all;
+  }
+
+  // A temporary object ends on the line that releases it, whether or not
+  // that line gives its block back.
+  function temporaryEndOf(records) {
+    const ends = new Map(); // row -> the steps that release its temporary
+    records.forEach((record, index) => {
+      if (record.kind === "temporary_released" && isNumber(record.row)) {
+        if (!ends.has(record.row)) {
+          ends.set(record.row, []);
+        }
+        ends.get(record.row).push(index + 1);
+      }
+    });
+    return ends;
+  }
+
+  // What each row's arr1 comes to hold, in order: its own blocks (the empty
+  // one, then its copy) from the line that takes them, and the block it
+  // shares from the line that proves a shallow copy.
+  function holdsOf(records, blocks) {
+    const holds = new Map(); // row -> [{step, block, shared}]
+    const add = (row, step, block, shared) => {
+      if (!holds.has(row)) {
+        holds.set(row, []);
+      }
+      holds.get(row).push({ step, block, shared });
+    };
+    for (const block of blocks.values()) {
+      if ((block.kind === "Z" || block.kind === "E") && block.taken !== Infinity) {
+        add(block.row, block.taken, block, false);
+      }
+    }
+    records.forEach((record, index) => {
+      for (const fault of record.faults || []) {
+        if (fault.kind === "shallow_copy" && isNumber(record.row) && blocks.has(fault.block)) {
+          add(record.row, index + 1, blocks.get(fault.block), true);
+        }
+      }
+    });
+    // A shared block taken on the same line as a block of its own comes after it.
+    for (const list of holds.values()) {
+      list.sort((a, b) => a.step - b.step || Number(a.shared) - Number(b.shared));
+    }
+    return holds;
+  }
+
   function build(model) {
     const records = model.records;
     const summary = model.summary;
@@ -291,6 +355,7 @@
       (a, b) => a.taken - b.taken || "GZTE?".indexOf(a.kind) - "GZTE?".indexOf(b.kind) || a.row - b.row
     );
     const errorLine = records.findIndex((record) => record.kind === "program_error");
+    const faults = faultsOf(records, blocks);
     return {
       records,
       summary,
@@ -313,6 +378,9 @@
       requests,
       lab: requests.size > 0,
       rowEnd,
+      temporaryEnd: temporaryEndOf(records),
+      holds: holdsOf(records, blocks),
+      faults,
       cells,
       errorLine: errorLine + 1,
       assignments: records.filter((record) => record.kind === "assignment").length,
@@ -320,6 +388,37 @@
       focus: focusOf(records),
       steps: records.length,
     };
+  }
+
+  // The faults the line at STEP proves, and those proved up to it.
+  function faultsAt(run, step) {
+    return run.faults.filter((fault) => fault.step === step);
+  }
+
+  function faultsSoFar(run, step) {
+    return run.faults.filter((fault) => fault.step <= step);
+  }
+
+  // The blocks given back a second time on or before STEP, by name.
+  function givenTwiceAt(run, step) {
+    return Array.from(run.blocks.values())
+      .filter((block) => block.givenAgain <= step)
+      .map((block) => block.name)
+      .sort();
+  }
+
+  // How a block is drawn at STEP: as stateAt says, else "given-back-again"
+  // on a line that proves it given back a second time, else "dangling" where
+  // a row still points to it.
+  function drawnStateAt(run, block, step, pointedTo) {
+    const state = stateAt(block, step);
+    if (state) {
+      return state;
+    }
+    if (faultsAt(run, step).some((fault) => fault.kind === "double_give_back" && fault.block === block.name)) {
+      return "given-back-again";
+    }
+    return pointedTo && block.given < step ? "dangling" : null;
   }
 
   // "live" after STEP, "given-back" on STEP, or null.
@@ -368,17 +467,54 @@
     return run.rowAddress.get(row) || null;
   }
 
+  // The last of a row's holds on or before STEP.
+  function holdAt(run, row, step) {
+    let held = null;
+    for (const hold of run.holds.get(row) || []) {
+      if (hold.step > step) {
+        break;
+      }
+      held = hold;
+    }
+    return held;
+  }
+
+  // A row's temporary object after STEP: its block from the line that takes
+  // it to the line that releases the temporary (or, with no such line, while
+  // the block is drawn).
+  function temporaryAt(run, row, step) {
+    const blocks = run.byRow.get(row) || [];
+    const block = blocks.find((b) => b.kind === "T" && b.taken <= step) || null;
+    if (!block) {
+      return null;
+    }
+    const end = (run.temporaryEnd.get(row) || []).find((at) => at >= block.taken);
+    if (end === undefined) {
+      return stateAt(block, step) ? block : null;
+    }
+    return step <= end ? block : null;
+  }
+
   // A row object after STEP: destroyed, or what its arr1 points to (a
-  // block's name, "nullptr", or null while it holds nothing yet) and its len.
+  // block's name, "nullptr", or null while it holds nothing yet) and its len;
+  // whether that block is already given back (dangling) or shared with
+  // another object by a shallow copy; and whether a fault so far says the
+  // row is never destroyed.
   function rowAt(run, row, step) {
     const g = run.blocks.get("G");
-    const blocks = run.byRow.get(row) || [];
-    const own = blocks.find((b) => (b.kind === "E" || b.kind === "Z") && stateAt(b, step)) || null;
-    const temporary = blocks.find((b) => b.kind === "T" && stateAt(b, step)) || null;
+    const hold = holdAt(run, row, step);
+    let own = hold ? hold.block : null;
+    // The empty block goes back on operator='s line; until the copy is
+    // taken the row holds nothing a line shows.
+    if (own && !hold.shared && own.kind === "Z" && own.given < step) {
+      own = null;
+    }
     const failed = run.undo.failedCopy;
     // Every row is gone once the block of rows is.
     const destroyed = (run.rowEnd.has(row) && run.rowEnd.get(row) <= step) || Boolean(g && g.given <= step);
-    const state = { row, address: rowAddressOf(run, row), destroyed, arr1: null, len: 0, own, temporary };
+    const neverDestroyed = faultsSoFar(run, step).some((fault) => fault.kind === "never_destroyed" && fault.row === row);
+    const temporary = temporaryAt(run, row, step);
+    const state = { row, address: rowAddressOf(run, row), destroyed, arr1: null, len: 0, own, temporary, dangling: false, shared: false, neverDestroyed };
     if (destroyed) {
       state.len = null;
     } else if (failed && failed.row === row && step >= failed.from) {
@@ -387,6 +523,8 @@
     } else if (own) {
       state.arr1 = own.name;
       state.len = own.kind === "Z" || !own.bytes ? 0 : own.bytes / run.elementSize;
+      state.dangling = own.given < step;
+      state.shared = hold.shared;
     }
     return state;
   }
@@ -418,6 +556,10 @@
   exports.blocksAt = blocksAt;
   exports.valueAt = valueAt;
   exports.rowAt = rowAt;
+  exports.drawnStateAt = drawnStateAt;
+  exports.faultsAt = faultsAt;
+  exports.faultsSoFar = faultsSoFar;
+  exports.givenTwiceAt = givenTwiceAt;
   exports.windowOf = windowOf;
   exports.plusHex = plusHex;
 })(typeof module === "object" && module.exports ? module.exports : ((globalThis.gridPage = globalThis.gridPage || {}).model = {}));
