@@ -4,7 +4,7 @@
 "use strict";
 
 (function (page) {
-  const { esc, plural } = page.format;
+  const { esc, plural, faultWords } = page.format;
   const OWN_NAME = /^[ZE]\d+$/;
 
   function undoText(run) {
@@ -94,6 +94,31 @@
     };
     ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;
     ending.className = "ending " + s.ending;
+    describeFaults(run, ending, texts[s.ending]);
+  }
+
+  // A run with ownership faults is consistent, but its teardown is not what
+  // the correct containers write: the banner says so and lists each fault
+  // with the line that proves it. The summary's list is the run's; the
+  // records' faults stand in for it where a summary has none.
+  function describeFaults(run, ending, endingText) {
+    const listed = run.summary.faults || run.faults;
+    if (!listed || listed.length === 0) {
+      return;
+    }
+    const faults = listed.map((fault) => {
+      const step = run.records.findIndex((record) => record.line === fault.line) + 1;
+      const row = run.faults.find((f) => f.step === step && f.kind === fault.kind && f.block === fault.block);
+      return { ...fault, step, lines: fault.lines || [], row: row ? row.row : null };
+    });
+    const teardown = run.summary.ending === "normal" ? "" : ` ${endingText || ""}`;
+    ending.textContent = `Consistent, with ${plural(faults.length, "ownership fault", "ownership faults")}, each on the line that proves it:${teardown}`;
+    ending.className = "ending with-faults";
+    const list = document.getElementById("faults");
+    list.hidden = false;
+    list.innerHTML = faults
+      .map((fault) => `<li data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}"><a href="#line=${fault.step}">line ${esc(fault.line)}</a>: ${esc(faultWords(run, fault))}</li>`)
+      .join("");
   }
 
   // Which of the C++ ABIs' rules gives the count's size, and why that one.

@@ -4,7 +4,7 @@
 "use strict";
 
 (function (page) {
-  const { esc, plural, named, textWidth } = page.format;
+  const { esc, plural, named, textWidth, faultName } = page.format;
   const model = page.model;
 
   const ROW_WINDOW = 5; // rows drawn around the current one in a big grid
@@ -18,6 +18,8 @@
   const ROW_W = 360;
   const OWN_X = ROW_X + ROW_W + 70;
   const MARGIN = 20;
+  const BADGE_H = 20;
+  const BADGE_GAP = 22;
 
   // The Elements of a block drawn around COLUMN; a block of no Elements
   // draws its label alone.
@@ -32,14 +34,33 @@
     return shown.reduce((width, item) => width + (typeof item === "number" ? CELL : GAP_CELL), BLOCK_LABEL);
   }
 
+  // The first line of a block's label and what the address table says of
+  // it, by how it is drawn.
+  function blockStatus(run, block, state, held) {
+    const given = block.given === Infinity ? null : run.records[block.given - 1].line;
+    const statuses = {
+      "given-back": [" given back", "given back on this line"],
+      "given-back-again": [" given twice", "given back a second time on this line"],
+      dangling: [" given back", `given back on line ${given}; still pointed to`],
+    };
+    if (statuses[state]) {
+      return statuses[state];
+    }
+    return held ? [" still held", "still held at the end"] : ["", "live"];
+  }
+
   // One block of Elements, drawn at (x, y) around COLUMN; returns its SVG
-  // and width, and adds its places to the address table.
+  // and width, and adds its places to the address table. The values shown
+  // are those of at.cellsOf, the row whose arr1 holds the block.
   function drawBlock(run, block, state, at, step, column, held, table) {
     const { x, y, height } = at;
     const kind = block.kind;
     const shown = elementsOf(run, block, column);
     const width = widthOf(shown);
-    const gone = state === "given-back";
+    const gone = state !== "live";
+    const [status, what] = blockStatus(run, block, state, held);
+    const cellsOf = at.cellsOf === undefined ? (kind === "E" ? block.row : null) : at.cellsOf;
+    const written = new Set(at.written || []);
     let svg = `<g data-block="${esc(block.name)}" data-state="${state}">`;
     svg += `<rect class="${gone ? "gone" : "kind-" + kind}" x="${x}" y="${y}" width="${width}" height="${height}"/>`;
     svg += `<rect class="block-edge" x="${x}" y="${y}" width="${width}" height="${height}"/>`;
@@ -48,7 +69,7 @@
     }
     const bytes = block.bytes === null ? "size not shown" : plural(block.bytes, "byte", "bytes");
     const lines = [
-      block.name + (gone ? " given back" : held ? " still held" : ""),
+      block.name + status,
       block.address === null ? "address not shown" : block.address,
       kind === "Z" ? "0 Elements, " + bytes : bytes,
     ];
@@ -57,7 +78,7 @@
       svg += `<text x="${x + 8}" y="${y + 16 + i * 14}" class="${i === 0 ? "strong" : "small"}">${esc(text)}</text>`;
     });
     const request = block.request === null ? "" : `; request ${block.request}`;
-    table.push([block.name, block.address, block.bytes === null ? "not shown" : block.bytes, (gone ? "given back on this line" : held ? "still held at the end" : "live") + request]);
+    table.push([block.name, block.address, block.bytes === null ? "not shown" : block.bytes, what + request]);
     let cx = x + BLOCK_LABEL;
     for (const item of shown) {
       if (typeof item !== "number") {
@@ -68,8 +89,8 @@
         continue;
       }
       const offset = item * run.elementSize;
-      const value = kind === "E" ? model.valueAt(run, block.row, item, step) : 0;
-      svg += `<rect class="cell" x="${cx + 3}" y="${y + 6}" width="${CELL - 6}" height="${height - 12}"/>`;
+      const value = cellsOf === null ? 0 : model.valueAt(run, cellsOf, item, step);
+      svg += `<rect class="cell${written.has(item) ? " fault-cell" : ""}" x="${cx + 3}" y="${y + 6}" width="${CELL - 6}" height="${height - 12}"/>`;
       svg += `<text class="big" x="${cx + 10}" y="${y + 28}">${value}</text>`;
       svg += `<text class="small" x="${cx + 8}" y="${y + height - 12}">${esc(named(block.name, offset))}</text>`;
       table.push([named(block.name, offset), model.plusHex(block.address, offset), run.elementSize, "Element " + item + " = " + value]);
@@ -128,7 +149,44 @@
     if (state.arr1 === "nullptr") {
       return `arr1 = nullptr   len ${len}`;
     }
-    return state.arr1 === null ? "arr1 \u2192 nothing yet   len 0" : `arr1 \u2192 ${state.arr1}   len ${len}`;
+    if (state.arr1 === null) {
+      return "arr1 \u2192 nothing yet   len 0";
+    }
+    const how = state.dangling ? " (given back)" : state.shared ? " (shared)" : "";
+    return `arr1 \u2192 ${state.arr1}${how}   len ${len}` + (state.neverDestroyed ? "   never destroyed" : "");
+  }
+
+  // Each fault the line proves, as a labelled badge: beside its block where
+  // that is drawn in a lane, else in a strip below the drawing.
+  function drawBadges(run, step, boxes, y) {
+    let svg = "";
+    let width = 0;
+    let bottom = y;
+    const stacked = new Map();
+    for (const fault of model.faultsAt(run, step)) {
+      const text = `fault: ${faultName(fault.kind)}` + (boxes.has(fault.block) ? "" : ` (${fault.block})`);
+      const w = textWidth(text, 12) + 14;
+      let bx;
+      let by;
+      if (boxes.has(fault.block)) {
+        const box = boxes.get(fault.block);
+        const n = stacked.get(fault.block) || 0;
+        stacked.set(fault.block, n + 1);
+        bx = box.x + box.width + 10;
+        by = box.y + 4 + n * BADGE_GAP;
+      } else {
+        bx = ROW_X;
+        by = bottom + 8;
+        bottom = by + BADGE_H;
+      }
+      svg += `<g data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}">`;
+      svg += `<rect class="fault-badge" x="${bx}" y="${by}" width="${w}" height="${BADGE_H}"/>`;
+      svg += `<text class="fault-text" x="${bx + 7}" y="${by + 14}">${esc(text)}</text>`;
+      svg += "</g>";
+      width = Math.max(width, bx + w + MARGIN);
+      bottom = Math.max(bottom, by + BADGE_H);
+    }
+    return { svg, width, bottom };
   }
 
   function drawMemory(run, step) {
@@ -140,13 +198,20 @@
     const focusRow = step > 0 ? run.focus.rows[step - 1] : 0;
     const focusColumn = step > 0 ? run.focus.columns[step - 1] : 0;
     // Without the block of rows only the rows' blocks still drawn take a lane.
-    const lanes = model.windowOf(run.rowCount, focusRow, ROW_WINDOW).filter((item) => {
+    const window = model.windowOf(run.rowCount, focusRow, ROW_WINDOW);
+    const windowRows = new Set(window.filter((item) => typeof item === "number"));
+    // How the block a row's arr1 holds is drawn, if at all.
+    const ownState = (state) => (state.own ? model.drawnStateAt(run, state.own, step, !state.destroyed) : null);
+    const lanes = window.filter((item) => {
       if (gState) {
         return true;
       }
       const state = typeof item === "number" ? model.rowAt(run, item, step) : null;
-      return state !== null && (state.own !== null || state.temporary !== null);
+      return state !== null && (ownState(state) !== null || state.temporary !== null);
     });
+    const drawnBlocks = new Set();
+    const boxes = new Map(); // block name -> where it is drawn
+    const written = model.faultsAt(run, step).some((fault) => fault.kind === "use_after_give_back") && run.records[step - 1].cell ? [run.records[step - 1].cell[1]] : [];
     let width = OWN_X + BLOCK_LABEL + MARGIN;
     let body = "";
     let y = 40;
@@ -176,11 +241,16 @@
         body += `<text x="${ROW_X + 16}" y="${y + 42}">${esc(field)}</text>`;
         table.push([rowName, state.address, run.rowSize === null ? "not shown" : run.rowSize, state.destroyed ? "row object, destroyed" : `row object: ${field.replace("   ", ", ")}`]);
       }
-      if (state.own) {
-        const drawn = drawBlock(run, state.own, model.stateAt(state.own, step), { x: OWN_X, y: y + 4, height: LANE - 8 }, step, focusColumn, heldAtEnd.has(state.own.name), table);
+      const drawnState = ownState(state);
+      if (drawnState) {
+        const cellsOf = state.own.kind === "E" || state.shared ? item : null;
+        const at = { x: OWN_X, y: y + 4, height: LANE - 8, cellsOf, written: step > 0 && run.focus.rows[step - 1] === item ? written : [] };
+        const drawn = drawBlock(run, state.own, drawnState, at, step, focusColumn, heldAtEnd.has(state.own.name), table);
         body += drawn.svg;
+        drawnBlocks.add(state.own.name);
+        boxes.set(state.own.name, { x: OWN_X, y: y + 4, width: drawn.width, height: LANE - 8, cy });
         if (gState) {
-          body += `<path class="pointer${state.own.given === step ? " dangling" : ""}" d="M${ROW_X + ROW_W - 8},${cy} L${OWN_X - 2},${cy}"/>`;
+          body += `<path class="pointer${drawnState !== "live" ? " dangling" : ""}" d="M${ROW_X + ROW_W - 8},${cy} L${OWN_X - 2},${cy}"/>`;
         }
         width = Math.max(width, OWN_X + drawn.width + MARGIN);
       }
@@ -195,13 +265,25 @@
       y += 14;
       const length = temporary.bytes ? temporary.bytes / run.elementSize : 0;
       const cy = y + LANE / 2;
+      const tState = model.drawnStateAt(run, temporary, step, true);
+      const shared = boxes.get(temporary.name);
       body += `<rect class="temporary-object" x="${ROW_X + 8}" y="${y + 4}" width="${ROW_W - 16}" height="${LANE - 8}"/>`;
       body += `<text class="strong" x="${ROW_X + 16}" y="${y + 20}">temporary of row ${row} (on the stack)</text>`;
-      body += `<text x="${ROW_X + 16}" y="${y + 42}">${esc(`arr1 \u2192 ${temporary.name}   len ${length}`)}</text>`;
-      const drawn = drawBlock(run, temporary, model.stateAt(temporary, step), { x: OWN_X, y: y + 4, height: LANE - 8 }, step, focusColumn, heldAtEnd.has(temporary.name), table);
-      body += drawn.svg;
-      body += `<path class="pointer${temporary.given === step ? " dangling" : ""}" d="M${ROW_X + ROW_W - 8},${cy} L${OWN_X - 2},${cy}"/>`;
-      width = Math.max(width, OWN_X + drawn.width + MARGIN);
+      const field = `arr1 \u2192 ${temporary.name}${shared ? ` (row ${row}'s too)` : ""}   len ${length}`;
+      body += `<text x="${ROW_X + 16}" y="${y + 42}">${esc(field)}</text>`;
+      const dashed = tState !== "live" ? " dangling" : "";
+      if (shared) {
+        // The block is drawn once, in the row's lane; both point to it.
+        const x = OWN_X - 24;
+        body += `<path class="pointer${dashed}" d="M${ROW_X + ROW_W - 8},${cy} L${x},${cy} L${x},${shared.cy + 10} L${OWN_X - 2},${shared.cy + 10}"/>`;
+      } else if (tState) {
+        const drawn = drawBlock(run, temporary, tState, { x: OWN_X, y: y + 4, height: LANE - 8 }, step, focusColumn, heldAtEnd.has(temporary.name), table);
+        body += drawn.svg;
+        drawnBlocks.add(temporary.name);
+        boxes.set(temporary.name, { x: OWN_X, y: y + 4, width: drawn.width, height: LANE - 8, cy });
+        body += `<path class="pointer${dashed}" d="M${ROW_X + ROW_W - 8},${cy} L${OWN_X - 2},${cy}"/>`;
+        width = Math.max(width, OWN_X + drawn.width + MARGIN);
+      }
       y += LANE;
     }
     let head = "";
@@ -233,17 +315,27 @@
       head += `<text x="${ROW_X}" y="${top - 10}">${esc(headText)}</text>`;
     }
     width = Math.max(width, ROW_X + textWidth(headText, 12) + MARGIN);
-    // Blocks the drawing does not know where to put still count.
+    // Blocks the drawing does not know where to put still count, and so do
+    // the blocks of the rows drawn that no row or temporary points to.
     let others = "";
     for (const block of run.blocks.values()) {
-      const state = model.stateAt(block, step);
-      if (block.row < 0 && block.name !== "G" && state) {
+      const state = model.drawnStateAt(run, block, step, false);
+      const loose = block.row >= 0 && windowRows.has(block.row) && !drawnBlocks.has(block.name);
+      if (block.name !== "G" && state && (block.row < 0 || loose)) {
         const drawn = drawBlock(run, block, state, { x: OWN_X, y: y + 8, height: LANE - 8 }, step, 0, heldAtEnd.has(block.name), table);
+        if (loose) {
+          others += `<text class="small" x="${ROW_X + 16}" y="${y + 8 + LANE / 2}">${esc(`${block.name}: no row or temporary points to it`)}</text>`;
+        }
         others += drawn.svg;
+        boxes.set(block.name, { x: OWN_X, y: y + 8, width: drawn.width, height: LANE - 8, cy: y + 8 + LANE / 2 });
         width = Math.max(width, OWN_X + drawn.width + MARGIN);
         y += LANE;
       }
     }
+    const badges = drawBadges(run, step, boxes, y);
+    others += badges.svg;
+    width = Math.max(width, badges.width);
+    y = Math.max(y, badges.bottom);
     const height = y + 16;
     const label = `Memory after line ${step}: ${plural(table.length, "named place", "named places")}; the address table below lists them`;
     const svg = `<svg xmlns="http://www.w3.org/2000/svg" role="img" aria-label="${esc(label)}" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${head}${body}${others}</svg>`;

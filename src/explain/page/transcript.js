@@ -3,7 +3,7 @@
 "use strict";
 
 (function (page) {
-  const { esc, plural } = page.format;
+  const { esc, plural, faultName, faultWords } = page.format;
 
   // The entries in view of LIST, and a few either side: [from, to).
   function inView(run, list, rowH) {
@@ -22,7 +22,9 @@
       if (i < run.steps) {
         const record = run.records[i];
         const here = i + 1 === current;
-        html += `<button type="button" class="tline" data-step="${i + 1}" style="top:${top}px"${here ? ' aria-current="true"' : ""}><span class="num">${record.line}</span><span class="text">${esc(record.text)}</span><span class="num"></span><span class="why">${esc(record.explanation)}</span></button>`;
+        // A line that proves a fault says so under its number.
+        const marks = (record.faults || []).map((fault) => `<span class="fault-mark" data-fault="${esc(fault.kind)}" title="fault: ${esc(faultName(fault.kind))}">fault</span>`);
+        html += `<button type="button" class="tline" data-step="${i + 1}" style="top:${top}px"${here ? ' aria-current="true"' : ""}><span class="num">${record.line}</span><span class="text">${esc(record.text)}</span><span class="num">${marks.slice(0, 1).join("")}</span><span class="why">${esc(record.explanation)}</span></button>`;
       } else {
         const p = run.problem;
         html += `<div class="tproblem" style="top:${top}px"><span class="num">&#10007; ${p.line}</span><span class="text">${esc(p.text === null ? "(end of input)" : p.text)}</span><span></span><span class="why">${esc(p.message)}</span></div>`;
@@ -73,6 +75,9 @@
     }
     if (record.given_back.length) {
       html += `<p>Gives back: ${record.given_back.map((entry) => describeEntry(entry, false)).join("; ")}</p>`;
+    }
+    for (const fault of page.model.faultsAt(run, step)) {
+      html += `<p class="fault" data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}">${esc(faultWords(run, fault))}</p>`;
     }
     return html;
   }
