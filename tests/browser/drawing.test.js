@@ -98,37 +98,6 @@ test("every line's text and explanation replaced by placeholders draws the same 
   }
 });
 
-// Every text and shape of the memory and the chart lies inside its picture;
-// every text of a block inside that block, and the count inside its cell.
-async function spills(page) {
-  return page.evaluate(() => {
-    const out = [];
-    const inside = (box, frame, slack) =>
-      box.x >= frame.x - slack && box.y >= frame.y - slack && box.x + box.width <= frame.x + frame.width + slack && box.y + box.height <= frame.y + frame.height + slack;
-    const name = (node) => `${node.tagName} "${node.textContent}"`;
-    for (const svg of document.querySelectorAll("#memory svg, #lifetimes svg")) {
-      const frame = { x: 0, y: 0, width: svg.width.baseVal.value, height: svg.height.baseVal.value };
-      for (const node of svg.querySelectorAll("text, rect, path, line")) {
-        if (!inside(node.getBBox(), frame, 4)) {
-          out.push(`${svg.parentNode.id}: ${name(node)} out of the picture`);
-        }
-      }
-      for (const group of svg.querySelectorAll("[data-block], [data-count]")) {
-        const edge = group.querySelector("rect").getBBox();
-        for (const text of group.querySelectorAll("text")) {
-          if (group.dataset.block === "G" && text.getBBox().y + text.getBBox().height <= edge.y) {
-            continue; // G's header stands above it
-          }
-          if (!inside(text.getBBox(), edge, 0)) {
-            out.push(`${name(text)} out of ${group.dataset.block || "the count"}`);
-          }
-        }
-      }
-    }
-    return out;
-  });
-}
-
 test("no drawn text or shape spills out of its frame, at the start, middle and end of each lesson and of a big run", async () => {
   const runs = [
     ["grid_demo", h.run(tools.demo, []).stdout],
@@ -148,7 +117,7 @@ test("no drawn text or shape spills out of its frame, at the start, middle and e
     const { page, context } = await openText(text);
     for (const line of [1, Math.ceil(n / 2), n, ...more]) {
       await goTo(page, line);
-      assert.deepEqual(await spills(page), [], `${what} at line ${line}`);
+      assert.deepEqual(await h.spills(page), [], `${what} at line ${line}`);
     }
     await context.close();
   }

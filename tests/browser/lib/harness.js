@@ -43,11 +43,15 @@ function transcript(tools, rows, length, failRequest) {
 
 // The same run with the allocator's lines, as `grid_lab ... --requests 2>&1`
 // gives it: both streams into one file, so that the lines keep their order.
-function labStream(tools, rows, length, failRequest) {
+// MISTAKES names the containers' mistakes to run with (--mistake NAME each).
+function labStream(tools, rows, length, failRequest, mistakes = []) {
   assert.ok(tools.lab, "--lab is needed for the allocator's lines");
   const args = [String(rows), String(length), "--requests"];
   if (failRequest !== undefined) {
     args.push("--fail-request", String(failRequest));
+  }
+  for (const mistake of mistakes) {
+    args.push("--mistake", mistake);
   }
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "grid-lab-"));
   const file = path.join(dir, "stream");
@@ -125,6 +129,42 @@ function liveSets(jsonl) {
   );
 }
 
+// For each line K, the blocks a row still points to after they were given
+// back: a shallow copy makes row R hold block B on its line; B given back on
+// an earlier line than K dangles while row R lives (no line has destroyed
+// it, and G is not given back).
+function danglingSets(jsonl) {
+  const records = parseModel(jsonl).records;
+  const spans = spansOf(jsonl);
+  const shared = [];
+  const rowGone = new Map();
+  for (const record of records) {
+    for (const fault of record.faults || []) {
+      if (fault.kind === "shallow_copy") {
+        shared.push({ row: record.row, block: fault.block, line: record.line });
+      }
+    }
+    if (record.kind === "row_released" && !rowGone.has(record.row)) {
+      rowGone.set(record.row, record.line);
+    }
+  }
+  const g = spans.get("G");
+  return records.map(({ line }) => {
+    const alive = (row) => !(rowGone.get(row) <= line) && !(g && g.given <= line);
+    // A row's last shallow copy up to the line is what it holds.
+    const held = new Map();
+    for (const s of shared) {
+      if (s.line <= line) {
+        held.set(s.row, s.block);
+      }
+    }
+    return Array.from(held)
+      .filter(([row, block]) => alive(row) && spans.has(block) && spans.get(block).given < line)
+      .map(([, block]) => block)
+      .sort();
+  });
+}
+
 let scratch = null;
 function writePage(html, name = "run.html") {
   if (scratch === null) {
@@ -197,16 +237,50 @@ async function liveOnPage(page) {
   return (await page.$$eval(LIVE, (nodes) => nodes.map((n) => n.dataset.block))).sort();
 }
 
+async function danglingOnPage(page) {
+  return (await page.$$eval("[data-block][data-state=dangling]", (nodes) => nodes.map((n) => n.dataset.block))).sort();
+}
+
 async function givenBackOnPage(page) {
   return (await page.$$eval("[data-block][data-state=given-back]", (nodes) => nodes.map((n) => n.dataset.block))).sort();
 }
 
+// How the page names each kind of fault.
+const FAULT_WORDS = {
+  shallow_copy: "shallow copy",
+  use_after_give_back: "use after give-back",
+  double_give_back: "double give-back",
+  leak: "leak",
+  not_the_start: "give-back not from the start",
+  never_destroyed: "never destroyed",
+};
+
+// The faults the page shows at the current line: told in #current, marked
+// on the transcript's line and labelled in the drawing, each with its kind
+// in data-fault, its block and visible words.
+async function faultsOnPage(page) {
+  return page.evaluate(() => {
+    const shown = (selector) =>
+      Array.from(document.querySelectorAll(selector), (n) => ({ kind: n.dataset.fault, block: n.dataset.faultBlock || null, text: n.textContent.trim() }));
+    return {
+      told: shown("#current [data-fault]"),
+      drawn: shown("#memory [data-fault]"),
+      marked: shown('[aria-current="true"] [data-fault]'),
+      anywhere: document.querySelectorAll("[data-fault]").length,
+    };
+  });
+}
+
 // Steps through every line with the Forward button and checks, at each, the
-// status, the address, the highlighted line and the blocks drawn live and
-// given back against the model.
+// status, the address, the highlighted line, the blocks drawn live, given
+// back and dangling, and the faults the line proves against the model; a
+// model with no fault has no data-fault anywhere on the page.
 async function checkEveryLine(page, jsonl) {
   const live = liveSets(jsonl);
   const given = givenBackSets(jsonl);
+  const dangling = danglingSets(jsonl);
+  const records = parseModel(jsonl).records;
+  const anyFault = records.some((r) => (r.faults || []).length > 0);
   const n = live.length;
   await page.keyboard.press("Home");
   for (let k = 1; k <= n; ++k) {
@@ -220,8 +294,57 @@ async function checkEveryLine(page, jsonl) {
     assert.deepEqual(await givenBackOnPage(page), given[k - 1], `blocks given back on line ${k}`);
     const drawn = await page.$$eval(DRAWN_TEXT, (nodes) => nodes.map((n) => n.textContent).join("\n"));
     assert.doesNotMatch(drawn, /\b(null|undefined|NaN)\b/, `what the page writes after line ${k}`);
+    assert.deepEqual(await danglingOnPage(page), dangling[k - 1], `blocks dangling after line ${k}`);
+    const faults = (records[k - 1].faults || []).map((f) => `${f.kind} ${f.block}`);
+    const onPage = await faultsOnPage(page);
+    if (!anyFault) {
+      assert.equal(onPage.anywhere, 0, `a run with no fault marks none, line ${k}`);
+      continue;
+    }
+    assert.deepEqual(onPage.told.map((f) => `${f.kind} ${f.block}`), faults, `the faults told at line ${k}`);
+    assert.deepEqual(onPage.drawn.map((f) => `${f.kind} ${f.block}`), faults, `the faults labelled in the drawing at line ${k}`);
+    // Never by colour alone: each mark says its fault in words, and the
+    // line's own words name the block.
+    for (const f of [...onPage.told, ...onPage.drawn]) {
+      assert.ok(f.text.toLowerCase().startsWith(`fault: ${FAULT_WORDS[f.kind]}`), `words for ${f.kind} at line ${k}: ${f.text}`);
+    }
+    for (const f of onPage.told) {
+      assert.ok(f.text.includes(`block ${f.block}`), `the block of ${f.kind} named at line ${k}: ${f.text}`);
+    }
+    assert.equal(onPage.marked.length, faults.length ? 1 : 0, `the transcript marks line ${k}`);
   }
   assert.ok(await page.isDisabled("#forward"), "no line past the last");
+}
+
+// Every text and shape of the memory and the chart lies inside its picture;
+// every text of a block inside that block, and the count inside its cell.
+async function spills(page) {
+  return page.evaluate(() => {
+    const out = [];
+    const inside = (box, frame, slack) =>
+      box.x >= frame.x - slack && box.y >= frame.y - slack && box.x + box.width <= frame.x + frame.width + slack && box.y + box.height <= frame.y + frame.height + slack;
+    const name = (node) => `${node.tagName} "${node.textContent}"`;
+    for (const svg of document.querySelectorAll("#memory svg, #lifetimes svg")) {
+      const frame = { x: 0, y: 0, width: svg.width.baseVal.value, height: svg.height.baseVal.value };
+      for (const node of svg.querySelectorAll("text, rect, path, line")) {
+        if (!inside(node.getBBox(), frame, 4)) {
+          out.push(`${svg.parentNode.id}: ${name(node)} out of the picture`);
+        }
+      }
+      for (const group of svg.querySelectorAll("[data-block], [data-count]")) {
+        const edge = group.querySelector("rect").getBBox();
+        for (const text of group.querySelectorAll("text")) {
+          if (group.dataset.block === "G" && text.getBBox().y + text.getBBox().height <= edge.y) {
+            continue; // G's header stands above it
+          }
+          if (!inside(text.getBBox(), edge, 0)) {
+            out.push(`${name(text)} out of ${group.dataset.block || "the count"}`);
+          }
+        }
+      }
+    }
+    return out;
+  });
 }
 
 async function statusText(page) {
@@ -239,6 +362,9 @@ module.exports = {
   spansOf,
   liveSets,
   givenBackSets,
+  danglingSets,
+  faultsOnPage,
+  FAULT_WORDS,
   writePage,
   launch,
   open,
@@ -246,5 +372,6 @@ module.exports = {
   givenBackOnPage,
   checkEveryLine,
   statusText,
+  spills,
   LIVE,
 };
