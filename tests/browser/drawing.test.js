@@ -63,6 +63,11 @@ test("every line's text and explanation replaced by placeholders draws the same 
     ["a storage failure", withErrorLine(h.transcript(tools, 2, 2, 5))],
     ["a storage failure with the allocator's lines", h.labStream(tools, 2, 2, 5)],
   ];
+  // A mistaken run, once grid_explain reads it (faults.test.js says when it does not).
+  const mistaken = h.labStream(tools, 2, 2, undefined, ["shallow-copy", "scalar-delete"]);
+  if (h.modelOf(tools, mistaken).status !== 1) {
+    runs.push(["a shallow copy and a scalar delete", mistaken]);
+  }
   for (const [what, text] of runs) {
     const html = h.pageOf(tools, text).html;
     const open = html.indexOf('<script type="application/json" id="grid-model">');

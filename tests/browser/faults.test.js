@@ -4,6 +4,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const path = require("node:path");
 const { test, before, after } = require("node:test");
 const h = require("./lib/harness");
 const hand = require("./lib/records");
@@ -87,11 +88,19 @@ function pageWith(jsonl) {
   return html.slice(0, start) + jsonl + html.slice(end);
 }
 
+// The JSON Lines of a mistake's records written by hand, with the summary
+// listing their faults.
+function handJsonl(name) {
+  const records = hand.mistakes[name];
+  const faults = records.flatMap((r) => (r.faults || []).map((f) => ({ ...f, line: r.line })));
+  const rows = name === "scalar-delete" ? 2 : 1;
+  return hand.jsonlOf(records, { ...hand.mistakeSummary, rows, lines: records.length, faults });
+}
+
 test("records written by hand for each mistake: every line's faults shown, dangling rows drawn, nothing out of its frame", async () => {
   for (const [name, records] of Object.entries(hand.mistakes)) {
-    const faults = records.flatMap((r) => (r.faults || []).map((f) => ({ ...f, line: r.line })));
-    const rows = name === "scalar-delete" ? 2 : 1;
-    const jsonl = hand.jsonlOf(records, { ...hand.mistakeSummary, rows, lines: records.length, faults });
+    const jsonl = handJsonl(name);
+    const faults = h.parseModel(jsonl).closing.summary.faults;
     const { page, context, errors } = await h.open(browser, h.writePage(pageWith(jsonl), `hand-${name}.html`));
     await h.checkEveryLine(page, jsonl);
     assert.match(await page.textContent("#ending"), new RegExp(`^Consistent, with ${faults.length} ownership faults?, each on the line that proves it:`), name);
@@ -105,11 +114,15 @@ test("records written by hand for each mistake: every line's faults shown, dangl
   }
   // The shallow copy: after the temporary gives T0 back, row 0 still points
   // to it, and the cell written into it is marked.
-  const shallow = hand.mistakes["shallow-copy"];
-  const { page, context } = await h.open(browser, h.writePage(pageWith(hand.jsonlOf(shallow, { ...hand.mistakeSummary, faults: [] })), "hand-shallow.html"), "#line=7");
+  const { page, context } = await h.open(browser, h.writePage(pageWith(handJsonl("shallow-copy")), "hand-shallow.html"), "#line=7");
   assert.match(await page.textContent("#memory"), /arr1 \u2192 T0 \(given back\)\s+len 2/);
   assert.deepEqual(await page.$$eval("[data-block=T0][data-state=dangling] .fault-cell", (cells) => cells.length), 1);
   assert.equal(await page.textContent("[data-block=T0] .fault-cell + text"), "3");
+  // The marks keep to what every page keeps to: axe-core finds nothing serious.
+  await page.addScriptTag({ path: path.join(__dirname, "node_modules/axe-core/axe.min.js") });
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
+  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical").map((v) => v.id);
+  assert.deepEqual(serious, []);
   await context.close();
 });
 

@@ -213,11 +213,12 @@ test("a window of rows or Elements is centred on the current one where the ends 
 
 test("the text and explanation of a line are never read", () => {
   const replaced = (records, text) => records.map((r) => ({ ...r, text, explanation: text }));
-  for (const [records, summary] of [[oneRow, oneRowSummary], [failedCopy, failedSummary]]) {
+  const mistaken = Object.values(mistakes).map((records) => [records, mistakeSummary]);
+  for (const [records, summary] of [[oneRow, oneRowSummary], [failedCopy, failedSummary], ...mistaken]) {
     const views = ["Array1", "grid_lab: request 5: 8 bytes: fails"].map((text) => {
       const run = runOf(replaced(records, text), summary);
       return JSON.stringify([
-        records.map((_, i) => [model.blocksAt(run, i + 1), [0, 1].map((row) => model.rowAt(run, row, i + 1))]),
+        records.map((_, i) => [model.blocksAt(run, i + 1), [0, 1].map((row) => model.rowAt(run, row, i + 1)), model.faultsAt(run, i + 1)]),
         Array.from(run.undo.rowAt),
         run.undo.failedCopy,
         run.count,
