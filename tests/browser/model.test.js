@@ -143,12 +143,13 @@ test("each ownership mistake: what the rows hold, the blocks drawn and the fault
     "shallow-copy": [
       // step, row 0, the blocks live or given back on the line, how T0 is drawn, given twice, faults so far
       [3, "Z0 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
-      [4, "T0 2 shared", [["G", "live"], ["T0", "live"], ["Z0", "given-back"]], "live", [], ["shallow_copy T0 4"]],
+      // Proved on line 5, the share is drawn from operator='s line.
+      [4, "T0 2 shared", [["G", "live"], ["T0", "live"], ["Z0", "given-back"]], "live", [], []],
       // The line that gives the block back draws it so; the next draw it dangling.
-      [5, "T0 2 shared", [["G", "live"], ["T0", "given-back"]], "given-back", [], ["shallow_copy T0 4"]],
-      [6, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 4"]],
-      [7, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 4", "use_after_give_back T0 7"]],
-      [9, "destroyed", [["G", "given-back"]], "given-back-again", ["T0"], ["shallow_copy T0 4", "use_after_give_back T0 7", "double_give_back T0 9"]],
+      [5, "T0 2 shared", [["G", "live"], ["T0", "given-back"]], "given-back", [], ["shallow_copy T0 5"]],
+      [6, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 5"]],
+      [7, "T0 2 shared dangling", [["G", "live"]], "dangling", [], ["shallow_copy T0 5", "use_after_give_back T0 7"]],
+      [9, "destroyed", [["G", "given-back"]], "given-back-again", ["T0"], ["shallow_copy T0 5", "use_after_give_back T0 7", "double_give_back T0 9"]],
     ],
     leak: [
       [5, "E0 2", [["E0", "live"], ["G", "live"], ["T0", "live"]], "live", [], []],

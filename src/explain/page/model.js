@@ -239,7 +239,8 @@
 
   // What each row's arr1 comes to hold, in order: its own blocks (the empty
   // one, then its copy) from the line that takes them, and the block it
-  // shares from the line that proves a shallow copy.
+  // shares by a shallow copy from the row's operator= line, before the line
+  // that proves it (as a block proven late is drawn from where it was taken).
   function holdsOf(records, blocks) {
     const holds = new Map(); // row -> [{step, block, shared}]
     const add = (row, step, block, shared) => {
@@ -255,9 +256,16 @@
     }
     records.forEach((record, index) => {
       for (const fault of record.faults || []) {
-        if (fault.kind === "shallow_copy" && isNumber(record.row) && blocks.has(fault.block)) {
-          add(record.row, index + 1, blocks.get(fault.block), true);
+        const block = blocks.get(fault.block);
+        const row = isNumber(record.row) ? record.row : block ? block.row : -1;
+        if (fault.kind !== "shallow_copy" || !block || row < 0) {
+          continue;
         }
+        let from = index;
+        while (from > 0 && !(records[from].kind === "assignment" && records[from].row === row)) {
+          --from;
+        }
+        add(row, records[from].kind === "assignment" ? from + 1 : index + 1, block, true);
       }
     });
     // A shared block taken on the same line as a block of its own comes after it.
@@ -524,8 +532,9 @@
       state.arr1 = own.name;
       state.len = own.kind === "Z" || !own.bytes ? 0 : own.bytes / run.elementSize;
       state.dangling = own.given < step;
-      state.shared = hold.shared;
     }
+    // A destroyed row's shared block still holds what was written into it.
+    state.shared = Boolean(own && hold.shared);
     return state;
   }
 

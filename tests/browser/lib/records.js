@@ -30,8 +30,9 @@ const mistakes = {
   "shallow-copy": [
     rowsBlock,
     ...temporary,
-    record(4, { kind: "assignment", row: 0, row_address: "1000", faults: [fault("shallow_copy", "T0", [4, 2])] }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
-    record(5, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
+    record(4, { kind: "assignment", row: 0, row_address: "1000" }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
+    // No copy followed operator=: the temporary's release proves it.
+    record(5, { kind: "temporary_released", row: 0, role: "temporary", faults: [fault("shallow_copy", "T0", [5, 2, 4])] }, [], [entry("T0", "2000", 8)]),
     record(6, { kind: "row_finished", row: 0, row_address: "1000" }),
     record(7, { kind: "cell_written", row: 0, element: 0, row_address: "1000", faults: [fault("use_after_give_back", "T0", [7, 4, 5])] }, [], [], [0, 0, 3]),
     record(8, { kind: "grid_released" }),
