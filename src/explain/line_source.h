@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 // The lines of a transcript, numbered and recognised, with one line of
 // lookahead: current() is the line the reader decides on, and stays valid
-// until advance().
+// until advance(). A second line of lookahead, next(), is there for the few
+// lines that only the line after them tells apart; reading it keeps a copy of
+// the current line's text.
 class LineSource {
 public:
     enum class State { line, end, too_long, read_error };
@@ -44,7 +47,25 @@ public:
         fetched_ = false;
     }
 
+    // The line after the current one: its state, and its form when it is a line.
+    State next_state()
+    {
+        peek();
+        return next_.state;
+    }
+    const TranscriptLine& next()
+    {
+        peek();
+        return next_.line;
+    }
+
 private:
+    struct Slot {
+        State state = State::line;
+        std::string_view text;
+        TranscriptLine line;
+    };
+
     void fetch()
     {
         if (fetched_) {
@@ -55,22 +76,52 @@ private:
             return;
         }
         ++number_;
-        switch (reader_.next(text_)) {
+        if (peeked_) {
+            peeked_ = false;
+            state_ = next_.state;
+            text_ = next_.text;
+            line_ = next_.line;
+            return;
+        }
+        read(state_, text_, line_);
+    }
+
+    void peek()
+    {
+        fetch();
+        if (peeked_) {
+            return;
+        }
+        peeked_ = true;
+        next_ = Slot{state_, std::string_view(), TranscriptLine()};
+        if (state_ != State::line) {
+            return;
+        }
+        // Reading on may move the current line's text in the reader's buffer.
+        held_.assign(text_);
+        text_ = held_;
+        parse_line(text_, line_);
+        read(next_.state, next_.text, next_.line);
+    }
+
+    void read(State& state, std::string_view& text, TranscriptLine& line)
+    {
+        switch (reader_.next(text)) {
         case LineReader::Result::line:
-            parse_line(text_, line_);
+            parse_line(text, line);
             return;
         case LineReader::Result::end:
-            state_ = State::end;
+            state = State::end;
             break;
         case LineReader::Result::too_long:
-            state_ = State::too_long;
+            state = State::too_long;
             break;
         case LineReader::Result::read_error:
-            state_ = State::read_error;
+            state = State::read_error;
             break;
         }
-        text_ = std::string_view();
-        line_ = TranscriptLine();
+        text = std::string_view();
+        line = TranscriptLine();
     }
 
     LineReader reader_;
@@ -79,6 +130,9 @@ private:
     std::int64_t number_ = 0;
     std::string_view text_;
     TranscriptLine line_;
+    bool peeked_ = false;
+    Slot next_;
+    std::string held_;
 };
 
 #endif
