@@ -219,13 +219,25 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         lines.insert(lines.begin() + static_cast<long>(before - 1), text);
         return lines;
     };
+    // A row may keep a block it should give back: a leak, which the end of
+    // the lab's lines tells. A request for storage the block still holds
+    // proves it wrong before, when the allocator hands it out again.
+    const auto kept_until = [&good, &without](std::size_t give_back) {
+        const std::string address = good[give_back - 1].substr(good[give_back - 1].rfind(' ') + 1);
+        const Lines lines = without(give_back);
+        for (std::size_t k = give_back; k <= lines.size(); ++k) {
+            const std::string& line = lines[k - 1];
+            if (line.rfind("grid_lab: request ", 0) == 0 && line.size() > address.size() &&
+                line.compare(line.size() - address.size() - 1, std::string::npos, " " + address) == 0) {
+                return static_cast<int>(k);
+            }
+        }
+        return static_cast<int>(lines.size() + 1);
+    };
     std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
-        {"a give-back missing", without(9), 9},
-        // A row may keep a block it should give back (a leak, which only the
-        // end of the lab's lines tells), but the allocator never hands the
-        // storage out again while the block is held.
-        {"a give-back missing before a line of the program", without(15), 16},
+        {"a give-back missing", without(9), kept_until(9)},
+        {"a give-back missing before a line of the program", without(15), kept_until(15)},
         {"a request of another size than its block", with(5, good[4].substr(0, 21) + "16" + good[4].substr(22)), 6},
         {"a request missing", without(5), 5},
         {"requests out of order", with(2, "grid_lab: request 3: 0 bytes at " + good[1].substr(good[1].rfind(' ') + 1)),

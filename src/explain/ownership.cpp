@@ -94,6 +94,7 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
     return false;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the line
 void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
@@ -107,6 +108,7 @@ void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
          std::move(text));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the distance, then the lines in the order they came
 void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line)
 {
     std::string text = "storage given back from a place that is not its start: the block of rows G goes back from "

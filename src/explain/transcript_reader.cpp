@@ -368,8 +368,8 @@ void TranscriptReader::request_for(BlockEvent& block, const Expected& expected)
     pending_.pop_front();
     requested_.give_back(storage_of(request));
     requested_by(block, request);
-    std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
     if (block.name.kind == 'T' || block.name.kind == 'E') {
+        std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
         of_rows.resize(std::max(of_rows.size(), static_cast<std::size_t>(block.name.row) + 1));
         of_rows[static_cast<std::size_t>(block.name.row)] = request.number;
     }
@@ -960,7 +960,7 @@ void TranscriptReader::temporary(std::int64_t i)
     const Expected expected{"", i, "'s temporary in a block of its own"};
     request_for(block, expected);
     take(block, expected);
-    temporary_line_ = block.taken_on != 0 ? block.taken_on : lines_.number();
+    temporary_line_ = taken_line(block);
     say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name(name_of('T', i));
     say("; Element 0 at ").say_name(name_of('T', i));
     element_facts(Fact::temporary_element, i, 0);
@@ -1027,7 +1027,7 @@ void TranscriptReader::assignment(std::int64_t i)
         const Expected expected{"", i, "'s temporary of no Elements"};
         request_for(block, expected);
         take(block, expected);
-        temporary_line_ = block.taken_on != 0 ? block.taken_on : lines_.number();
+        temporary_line_ = taken_line(block);
     }
     assignment_line_ = lines_.number();
     ownership_.holds(i, name_of('Z', i), Ownership::How::empty, rows_line_, rows_line_);
@@ -1108,8 +1108,7 @@ void TranscriptReader::copy(std::int64_t i)
     request_for(copy, expected);
     take(copy, expected);
     copies_.push_back(block);
-    ownership_.holds(i, copy.name, Ownership::How::copy, copy.taken_on != 0 ? copy.taken_on : lines_.number(),
-                     lines_.number());
+    ownership_.holds(i, copy.name, Ownership::How::copy, taken_line(copy), lines_.number());
     say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
     record_.facts.kind = Fact::copy_block;
     record_.facts.row = i;

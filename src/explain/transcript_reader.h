@@ -135,6 +135,11 @@ private:
     bool give_back_rows_block();
     void take_empty_row_block(std::int64_t i);
     bool give_back_empty_row_block(std::int64_t i);
+    // The line that took a block: its request's, or the current one.
+    [[nodiscard]] std::int64_t taken_line(const BlockEvent& block)
+    {
+        return block.taken_on != 0 ? block.taken_on : lines_.number();
+    }
     [[nodiscard]] std::int64_t line_told()
     {
         return line_told_ > 0 ? line_told_ : lines_.number();
