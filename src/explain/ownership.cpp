@@ -140,10 +140,12 @@ void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::in
                                }),
                 lines.end());
     all_.push_back(Fault{kind, block, std::move(lines), std::move(text)});
+    fresh_ = true;
 }
 
 void Ownership::take_new(std::vector<Fault>& to)
 {
     to.insert(to.end(), all_.begin() + static_cast<std::ptrdiff_t>(told_), all_.end());
     told_ = all_.size();
+    fresh_ = false;
 }

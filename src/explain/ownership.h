@@ -52,7 +52,13 @@ public:
         return rows_.at(static_cast<std::size_t>(row)).gone_on > 0;
     }
 
-    // The faults named since the last call, moved to `to`; kept too, for the summary.
+    // Whether faults were named since the last take_new(); inline, as the
+    // reader asks for every line.
+    [[nodiscard]] bool has_new() const
+    {
+        return fresh_;
+    }
+    // The faults named since the last call, copied to `to`; kept too, for the summary.
     void take_new(std::vector<Fault>& to);
     [[nodiscard]] const std::vector<Fault>& all() const
     {
@@ -75,6 +81,7 @@ private:
     std::vector<Holding> rows_;
     std::vector<Fault> all_;
     std::size_t told_ = 0; // of all_, those already taken
+    bool fresh_ = false;   // some are not
 };
 
 #endif

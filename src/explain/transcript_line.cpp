@@ -222,6 +222,19 @@ constexpr std::string_view still_held_after_name = lab_words(trace_forms::still_
 static_assert(lab_words(trace_forms::given_back_before) == give_back_after_name &&
               lab_words(trace_forms::not_a_start) == give_back_after_name);
 
+// The number of a request the lab reports on, as "%" PRIu64 writes it. Read
+// as a count, which leaves number(), on the way of every Element's line, to
+// be compiled in place there.
+bool request_number(Cursor& c, TranscriptLine& f)
+{
+    std::uint64_t number = 0;
+    if (!c.count(number) || number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        return false;
+    }
+    f.number = static_cast<std::int64_t>(number);
+    return true;
+}
+
 // What may follow the address of a give-back: nothing, or why the lab did
 // not pass it on.
 LineKind parse_give_back_reason(Cursor c, TranscriptLine& f)
@@ -232,7 +245,7 @@ LineKind parse_give_back_reason(Cursor c, TranscriptLine& f)
     if (c.text(given_back_before_1)) {
         return c.at_end() ? LineKind::given_back_before : LineKind::unknown;
     }
-    return c.text(not_a_start_1) && c.count(f.bytes) && c.text(not_a_start_2) && c.number(f.number) &&
+    return c.text(not_a_start_1) && c.count(f.bytes) && c.text(not_a_start_2) && request_number(c, f) &&
                    c.text(not_a_start_3) && c.at_end()
                ? LineKind::not_a_start
                : LineKind::unknown;
@@ -248,7 +261,7 @@ LineKind parse_lab(Cursor c, TranscriptLine& f)
         return c.address(f.address) ? parse_give_back_reason(c, f) : LineKind::unknown;
     }
     if (c.text(still_held_after_name)) {
-        return c.number(f.number) && c.text(still_held_1) && c.count(f.bytes) && c.text(still_held_2) &&
+        return request_number(c, f) && c.text(still_held_1) && c.count(f.bytes) && c.text(still_held_2) &&
                        address_end(c, f)
                    ? LineKind::still_held
                    : LineKind::unknown;

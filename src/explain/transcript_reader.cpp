@@ -173,11 +173,20 @@ void TranscriptReader::emit()
     lines_.advance();
 }
 
-void TranscriptReader::send(std::int64_t number, std::string_view text)
+// The faults the line proves, after what it does.
+void TranscriptReader::tell_faults()
 {
     ownership_.take_new(record_.faults);
     for (const Fault& fault : record_.faults) {
         say("; fault: ").say(fault.text);
+    }
+}
+
+void TranscriptReader::send(std::int64_t number, std::string_view text)
+{
+    const bool faulty = ownership_.has_new();
+    if (faulty) {
+        tell_faults();
     }
     if (told_) {
         record_.number = number;
@@ -189,7 +198,9 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
     last_line_ = number;
     record_.taken.clear();
     record_.given_back.clear();
-    record_.faults.clear();
+    if (faulty) {
+        record_.faults.clear();
+    }
     record_.has_cell = false;
     if (facts_) {
         record_.facts = LineFacts{};
@@ -1149,6 +1160,8 @@ void TranscriptReader::cells()
     }
     for (std::int64_t i = 0; i < rows_; ++i) {
         const std::uint64_t block = copies_[static_cast<std::size_t>(i)];
+        const BlockName name = ownership_.block_of(i);
+        const bool gone = ownership_.gone(i);
         for (std::int64_t j = 0; j < length_; ++j) {
             const std::uint64_t cell = element_address(block, j);
             const TranscriptLine& written = line();
@@ -1160,15 +1173,11 @@ void TranscriptReader::cells()
             record_.cell_row = i;
             record_.cell_column = j;
             record_.cell_value = 1;
-            say("cell (")
-                .say(i)
-                .say(", ")
-                .say(j)
-                .say(") set to 1 at ")
-                .say_name(ownership_.block_of(i))
-                .say_offset(cell - block);
+            say("cell (").say(i).say(", ").say(j).say(") set to 1 at ").say_name(name).say_offset(cell - block);
             row_facts(Fact::cell_written, i, j);
-            ownership_.written(i, lines_.number());
+            if (gone) {
+                ownership_.written(i, lines_.number());
+            }
             emit();
             ++cells_written_;
         }

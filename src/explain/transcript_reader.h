@@ -119,6 +119,7 @@ private:
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
     void emit();                                           // the current line, then past it
     void send(std::int64_t number, std::string_view text); // a line already passed
+    void tell_faults();
 
     // What the current line does to the heap. A give-back is false when the
     // lab's lines show that the allocator never got the block, which then
@@ -248,7 +249,6 @@ private:
     std::vector<Request> empty_requests_;          // each row's empty block's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
-    std::int64_t still_held_told_ = 0;             // the still-held blocks the lab has told
     std::int64_t last_still_held_ = 0;             // the request of the last
     std::uint64_t widest_ = 0;                     // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as
