@@ -219,10 +219,25 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         lines.insert(lines.begin() + static_cast<long>(before - 1), text);
         return lines;
     };
+    // A row may keep a block it should give back: a leak, which the end of
+    // the lab's lines tells. A request for storage the block still holds
+    // proves it wrong before, when the allocator hands it out again.
+    const auto kept_until = [&good, &without](std::size_t give_back) {
+        const std::string address = good[give_back - 1].substr(good[give_back - 1].rfind(' ') + 1);
+        const Lines lines = without(give_back);
+        for (std::size_t k = give_back; k <= lines.size(); ++k) {
+            const std::string& line = lines[k - 1];
+            if (line.rfind("grid_lab: request ", 0) == 0 && line.size() > address.size() &&
+                line.compare(line.size() - address.size() - 1, std::string::npos, " " + address) == 0) {
+                return static_cast<int>(k);
+            }
+        }
+        return static_cast<int>(lines.size() + 1);
+    };
     std::vector<Case> cases = {
         {"a give-back of a block never taken", with(9, "grid_lab: give back 10"), 9},
-        {"a give-back missing", without(9), 9},
-        {"a give-back missing before a line of the program", without(15), 15},
+        {"a give-back missing", without(9), kept_until(9)},
+        {"a give-back missing before a line of the program", without(15), kept_until(15)},
         {"a request of another size than its block", with(5, good[4].substr(0, 21) + "16" + good[4].substr(22)), 6},
         {"a request missing", without(5), 5},
         {"requests out of order", with(2, "grid_lab: request 3: 0 bytes at " + good[1].substr(good[1].rfind(' ') + 1)),
@@ -247,7 +262,8 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     };
     const Lines unreported = without_line(failed_lines, 10);
     const std::vector<Case> failures = {
-        {"a failure with no request failed", unreported, 10},
+        // No copy and no failure: a shallow copy, but the row is never finished.
+        {"a failure with no request failed", unreported, 12},
         {"a failed request of another size", failed_with(10, "grid_lab: request 5: 16 bytes: fails"), 11},
         {"the report of another failure",
          failed_with(failed_lines.size(), "grid_demo: the grid could not be built: std::bad_array_new_length"),
@@ -340,7 +356,9 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     stray.emplace_back("Array1");
     Lines garbage = good;
     garbage.emplace_back("the end");
-    const Lines truncated(good.begin(), good.begin() + 44);
+    // Not after the first row's destruction: a grid given back with delete,
+    // not delete[], destroys row 0 alone and ends there.
+    const Lines truncated(good.begin(), good.begin() + 45);
     const std::string count_below_zero = "(the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' "
                                          "rules, would start at or below address 4)";
 
@@ -369,7 +387,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a line that is no transcript line at the end", garbage, 48, ""},
         {"the value read back changed", with(42, "2"), 42, ""},
         {"a stray line at the end", stray, 48, ""},
-        {"cut short", truncated, 45, ""},
+        {"cut short", truncated, 46, ""},
         // Transcripts that no heap can produce.
         {"a row's copy at another row's", with(13, placed_at(13, address_of(5, 0))), 13,
          "(it shares its address with E0, held since line 5)"},

@@ -271,6 +271,25 @@ TEST(TraceForms, TheRecogniserReadsEveryLineWrittenFromTheTable)
     EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::give_back, address)).kind,
               LineKind::give_back);
     EXPECT_EQ(written(std::snprintf(text.data(), text.size(), trace_forms::no_request_failed, number)).number, 7);
+    const TranscriptLine before =
+        written(std::snprintf(text.data(), text.size(), trace_forms::given_back_before, address));
+    EXPECT_EQ(before.kind, LineKind::given_back_before);
+    EXPECT_EQ(before.address, address);
+    const TranscriptLine not_a_start =
+        written(std::snprintf(text.data(), text.size(), trace_forms::not_a_start, address, std::uintptr_t{8}, number));
+    EXPECT_EQ(not_a_start.kind, LineKind::not_a_start);
+    EXPECT_EQ(not_a_start.address, address);
+    EXPECT_EQ(not_a_start.bytes, 8U);
+    EXPECT_EQ(not_a_start.number, 7);
+    const TranscriptLine held =
+        written(std::snprintf(text.data(), text.size(), trace_forms::still_held, number, bytes, address));
+    EXPECT_EQ(held.kind, LineKind::still_held);
+    EXPECT_EQ(held.number, 7);
+    EXPECT_EQ(held.bytes, bytes);
+    EXPECT_EQ(held.address, address);
+    // Nothing else may follow a give-back's address.
+    EXPECT_EQ(parse_line("grid_lab: give back 55d0c4a1bfa0: given back").kind, LineKind::unknown);
+    EXPECT_EQ(parse_line("grid_lab: give back 55d0c4a1bfa0 ").kind, LineKind::unknown);
 }
 
 // The fuzz dictionary holds the fixed words of every form, so that the

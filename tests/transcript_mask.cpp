@@ -82,8 +82,9 @@ std::string mask_addresses(const std::string& transcript)
         while (end < transcript.size() && is_hex_digit(transcript[end])) {
             ++end;
         }
-        const bool at_token_end =
-            end == transcript.size() || transcript[end] == ' ' || transcript[end] == '\n' || transcript[end] == '"';
+        // A colon follows the address of the lab's give-backs that say why.
+        const bool at_token_end = end == transcript.size() || transcript[end] == ' ' || transcript[end] == '\n' ||
+                                  transcript[end] == '"' || transcript[end] == ':';
         if (at_token_start && at_token_end && end - i >= min_address_digits) {
             const std::uintmax_t address = std::stoull(transcript.substr(i, end - i), nullptr, 16);
             masked += new_block_line ? namer.fresh(address) : namer.relative(address);

@@ -11,7 +11,7 @@
 // Every other address is written as the nearest named address at or below it
 // plus the distance, in bytes: @1, @1+16, @3+4. An address is a run of six or
 // more lowercase hexadecimal digits standing between blanks or quotes (as
-// in JSON).
+// in JSON), or before a colon.
 std::string mask_addresses(const std::string& transcript);
 
 #endif

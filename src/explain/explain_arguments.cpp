@@ -12,8 +12,8 @@ const char* const explain_usage = "usage: grid_explain [--summary | --json | --h
                                   "  --version  shows the program's name and version\n"
                                   "  --help     shows this text\n"
                                   "-- ends the options: a FILE after it may begin with -.\n"
-                                  "Exit status: 0 consistent, 1 inconsistent or malformed, 2 usage error,\n"
-                                  "unreadable input or unwritable output.\n";
+                                  "Exit status: 0 consistent, 3 consistent with ownership faults, 1 inconsistent\n"
+                                  "or malformed, 2 usage error, unreadable input or unwritable output.\n";
 
 namespace {
 

@@ -178,3 +178,24 @@ std::vector<BlockName> HeapModel::held() const
     });
     return names;
 }
+
+std::vector<HeapModel::Placed> HeapModel::placed() const
+{
+    std::vector<Placed> blocks;
+    blocks.reserve(by_address_.size());
+    std::transform(by_address_.begin(), by_address_.end(), std::back_inserter(blocks), [](const auto& entry) {
+        return Placed{entry.first, entry.second.name, entry.second.line};
+    });
+    return blocks;
+}
+
+bool HeapModel::keep(const BlockEvent& block, std::int64_t line)
+{
+    if (!take(block, line)) {
+        return false;
+    }
+    --taken_;
+    --taken_by_kind_.at(kind_index(block.name.kind));
+    --given_back_;
+    return true;
+}

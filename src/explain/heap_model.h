@@ -56,6 +56,19 @@ public:
     // The blocks still held, the block of rows first, then by row.
     [[nodiscard]] std::vector<BlockName> held() const;
 
+    // A block held at a known place: where its storage starts, its name and
+    // the line it was taken on.
+    struct Placed {
+        std::uint64_t start = 0;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    [[nodiscard]] std::vector<Placed> placed() const;
+
+    // Holds again a block just given back, which the allocator never got:
+    // as if it had never gone.
+    bool keep(const BlockEvent& block, std::int64_t line);
+
 private:
     struct Held {
         std::uint64_t end; // one past the last byte; a block of no bytes counts one

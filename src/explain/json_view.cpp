@@ -59,9 +59,34 @@ std::string_view kind_field(Fact kind)
     case Fact::give_back:
         return R"(,"kind":"give_back")";
     case Fact::no_failure:
+        return R"(,"kind":"no_failure")";
+    case Fact::given_back_before:
+        return R"(,"kind":"given_back_before")";
+    case Fact::not_a_start:
+        return R"(,"kind":"not_a_start")";
+    case Fact::still_held:
         break;
     }
-    return R"(,"kind":"no_failure")";
+    return R"(,"kind":"still_held")";
+}
+
+const char* fault_name(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::shallow_copy:
+        return "shallow_copy";
+    case FaultKind::use_after_give_back:
+        return "use_after_give_back";
+    case FaultKind::double_give_back:
+        return "double_give_back";
+    case FaultKind::leak:
+        return "leak";
+    case FaultKind::not_the_start:
+        return "not_the_start";
+    case FaultKind::never_destroyed:
+        break;
+    }
+    return "never_destroyed";
 }
 
 std::string_view role_name(Role role)
@@ -336,8 +361,39 @@ void JsonView::line(const LineRecord& record)
         at.put("]");
     }
     put_facts(at, record.facts);
-    at.put("}\n");
+    if (record.faults.empty()) {
+        at.put("}\n");
+        out_.commit(at.used());
+        return;
+    }
     out_.commit(at.used());
+    out_.append(R"(,"faults":)");
+    faults(record.faults, false);
+    out_.append("}\n");
+}
+
+// Each {"kind": K, "block": B, "lines": [...]}, with the line that proves it
+// in the summary.
+void JsonView::faults(const std::vector<Fault>& faults, bool with_line)
+{
+    std::string text = "[";
+    for (const Fault& fault : faults) {
+        text += text.size() == 1 ? "" : ",";
+        text += R"({"kind":")";
+        text += fault_name(fault.kind);
+        text += R"(","block":")";
+        append_name(text, fault.block);
+        text += R"(","lines":[)";
+        for (std::size_t k = 0; k < fault.lines.size(); ++k) {
+            text += (k == 0 ? "" : ",") + std::to_string(fault.lines[k]);
+        }
+        text += "]";
+        if (with_line) {
+            text += R"(,"line":)" + std::to_string(fault.lines.front());
+        }
+        text += "}";
+    }
+    out_.append(text + "]");
 }
 
 void JsonView::summary(const Summary& summary)
@@ -369,6 +425,11 @@ void JsonView::summary(const Summary& summary)
     out_.append(ending_name(summary.ending));
     out_.append(R"(","count":)");
     count(summary.count);
+    if (!summary.faults.empty()) {
+        out_.append(R"(,"faults":)");
+        faults(summary.faults, true);
+        out_.append(summary.leaks_shown ? R"(,"leaks_shown":true)" : R"(,"leaks_shown":false)");
+    }
     out_.append("}}\n");
 }
 

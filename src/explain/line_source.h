@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 // The lines of a transcript, numbered and recognised, with one line of
 // lookahead: current() is the line the reader decides on, and stays valid
-// until advance().
+// until advance(). A second line of lookahead, next(), is there for the few
+// lines that only the line after them tells apart; reading it keeps a copy of
+// the current line's text.
 class LineSource {
 public:
     enum class State { line, end, too_long, read_error };
@@ -44,34 +47,35 @@ public:
         fetched_ = false;
     }
 
+    // The line after the current one: its state, and its form when it is a line.
+    State next_state()
+    {
+        peek();
+        return next_.state;
+    }
+    const TranscriptLine& next()
+    {
+        peek();
+        return next_.line;
+    }
+
 private:
+    struct Slot {
+        State state = State::line;
+        std::string_view text;
+        TranscriptLine line;
+    };
+
+    // Inline for the usual call, when the current line is read already.
     void fetch()
     {
-        if (fetched_) {
-            return;
+        if (!fetched_) {
+            fetch_next();
         }
-        fetched_ = true;
-        if (state_ != State::line) {
-            return;
-        }
-        ++number_;
-        switch (reader_.next(text_)) {
-        case LineReader::Result::line:
-            parse_line(text_, line_);
-            return;
-        case LineReader::Result::end:
-            state_ = State::end;
-            break;
-        case LineReader::Result::too_long:
-            state_ = State::too_long;
-            break;
-        case LineReader::Result::read_error:
-            state_ = State::read_error;
-            break;
-        }
-        text_ = std::string_view();
-        line_ = TranscriptLine();
     }
+    void fetch_next();
+    void peek();
+    void read(State& state, std::string_view& text, TranscriptLine& line);
 
     LineReader reader_;
     bool fetched_ = false;
@@ -79,6 +83,9 @@ private:
     std::int64_t number_ = 0;
     std::string_view text_;
     TranscriptLine line_;
+    bool peeked_ = false;
+    Slot next_;
+    std::string held_;
 };
 
 #endif

@@ -20,6 +20,7 @@ namespace {
 constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
+constexpr int faulty = 3; // consistent, and the run has ownership faults
 
 int explain(std::FILE* input, const char* name, Format format)
 {
@@ -73,7 +74,10 @@ int explain(std::FILE* input, const char* name, Format format)
         std::fprintf(stderr, "grid_explain: cannot write the explanation to standard output\n");
         return usage_error;
     }
-    return consistent;
+    for (const Fault& fault : outcome.faults) {
+        std::fprintf(stderr, "grid_explain: line %" PRId64 ": fault: %s\n", fault.lines.front(), fault.text.c_str());
+    }
+    return outcome.faults.empty() ? consistent : faulty;
 }
 
 // The usage or the version, which only standard output can fail.

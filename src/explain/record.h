@@ -73,6 +73,30 @@ enum class Fact {
     failed_request,
     give_back,
     no_failure,
+    // Those of a mistaken run.
+    given_back_before,
+    not_a_start,
+    still_held,
+};
+
+// An ownership fault a line proves: a mistake in the row or the grid that
+// the run survived, and that the transcript or the lab's lines show.
+enum class FaultKind {
+    shallow_copy,        // operator= followed by no copy: the row shares the other row's block
+    use_after_give_back, // a cell written into a block already given back
+    double_give_back,    // a block given back a second time
+    leak,                // a block still held at the end
+    not_the_start,       // storage given back from a place that is not its start
+    never_destroyed,     // a row whose destructor never runs
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::leak;
+    BlockName block;
+    // The line that proves it, then those that took the block, made the row
+    // hold it or gave it back.
+    std::vector<std::int64_t> lines;
+    std::string text; // what went wrong, in words
 };
 
 // The object an Array1 line destroys, and the step of a storage failure's
@@ -107,6 +131,7 @@ struct LineRecord {
     std::int64_t cell_column = 0;
     std::int64_t cell_value = 0;
     LineFacts facts;
+    std::vector<Fault> faults; // those this line proves
 };
 
 enum class Ending { normal, invalid_index, storage_failure };
@@ -124,6 +149,7 @@ enum class EndingDetail {
 
 struct MemoryRow {
     std::uint64_t row_address = 0;
+    BlockName block; // its own copy, or the temporary's block it kept
     std::uint64_t block_address = 0;
     std::int64_t cells_written = 0;
 };
@@ -158,6 +184,8 @@ struct Summary {
     // failure.
     std::vector<MemoryRow> memory;
     CountFact count;
+    std::vector<Fault> faults; // every one, in the order of the lines that prove them
+    bool leaks_shown = false;  // only the lab's lines show a block still held at the end
 };
 
 struct Problem {

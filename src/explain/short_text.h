@@ -13,7 +13,8 @@
 // fit is cut off.
 class ShortText {
 public:
-    static constexpr std::size_t capacity = 512;
+    // Room for the faults a line may name beside what it does.
+    static constexpr std::size_t capacity = 2048;
 
     // Inline, so that a literal's length is known where it is copied.
     void append(std::string_view piece)

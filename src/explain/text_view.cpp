@@ -81,10 +81,28 @@ std::string memory_map(const Summary& s)
         text += "    G";
         text += index;
         text += " " + hex(row.row_address);
-        text += "  block E";
-        text += index;
+        text += "  block ";
+        append_name(text, row.block);
         text += " " + hex(row.block_address);
         text += "  " + values + "\n";
+    }
+    return text;
+}
+
+// Each fault on the line that proves it; without the lab's lines, no leak
+// can show.
+std::string faults_lines(const Summary& s)
+{
+    if (s.faults.empty()) {
+        return {};
+    }
+    std::string text = "  Ownership faults: " + std::to_string(s.faults.size()) + "\n";
+    for (const Fault& fault : s.faults) {
+        text += "    line " + std::to_string(fault.lines.front()) + ": " + fault.text + "\n";
+    }
+    if (!s.leaks_shown) {
+        text += "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
+                "held at the end\n";
     }
     return text;
 }
@@ -94,6 +112,14 @@ std::string ending_line(const Summary& s)
     const std::string nothing_destroyed = "; nothing was destroyed, the process gives the rest back.\n";
     switch (s.detail) {
     case EndingDetail::normal:
+        if (!s.held_at_end.empty()) {
+            std::string held;
+            for (const BlockName& name : s.held_at_end) {
+                held += held.empty() ? "" : ", ";
+                append_name(held, name);
+            }
+            return "  Ended: normally, with blocks still held: " + held + ".\n";
+        }
         return "  Ended: normally: the grid and every block were given back.\n";
     case EndingDetail::bad_row_index:
         return "  Ended: an invalid index: row 1 is outside a grid of " + plural(s.rows, "row", "rows") +
@@ -128,7 +154,7 @@ std::string summary_text(const Summary& s)
     } else {
         text += grid_lines(s) + blocks_line(s) + memory_map(s);
     }
-    return text + ending_line(s);
+    return text + faults_lines(s) + ending_line(s);
 }
 
 // Brings the number column to number. Most often it is one more than the

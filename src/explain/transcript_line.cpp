@@ -22,13 +22,19 @@ constexpr std::string_view copy_block_0 = fixed(trace_forms::copy_block, 0);
 constexpr std::string_view copy_element_0 = fixed(trace_forms::copy_element, 0);
 constexpr std::string_view copy_element_1 = fixed(trace_forms::copy_element, 1);
 constexpr std::string_view copy_element_2 = fixed(trace_forms::copy_element, 2);
+constexpr std::string_view given_back_before_1 = fixed(trace_forms::given_back_before, 1);
 constexpr std::string_view no_request_failed_1 = fixed(trace_forms::no_request_failed, 1);
+constexpr std::string_view not_a_start_1 = fixed(trace_forms::not_a_start, 1);
+constexpr std::string_view not_a_start_2 = fixed(trace_forms::not_a_start, 2);
+constexpr std::string_view not_a_start_3 = fixed(trace_forms::not_a_start, 3);
 constexpr std::string_view request_0 = fixed(trace_forms::request, 0);
 constexpr std::string_view request_1 = fixed(trace_forms::request, 1);
 constexpr std::string_view request_2 = fixed(trace_forms::request, 2);
 constexpr std::string_view request_fails_0 = fixed(trace_forms::request_fails, 0);
 constexpr std::string_view request_fails_1 = fixed(trace_forms::request_fails, 1);
 constexpr std::string_view request_fails_2 = fixed(trace_forms::request_fails, 2);
+constexpr std::string_view still_held_1 = fixed(trace_forms::still_held, 1);
+constexpr std::string_view still_held_2 = fixed(trace_forms::still_held, 2);
 constexpr std::string_view row_finished_0 = fixed(trace_forms::row_finished, 0);
 constexpr std::string_view temporary_element_0 = fixed(trace_forms::temporary_element, 0);
 constexpr std::string_view temporary_element_1 = fixed(trace_forms::temporary_element, 1);
@@ -212,6 +218,38 @@ constexpr std::string_view lab_words(std::string_view format)
 constexpr std::string_view give_back_after_name = lab_words(trace_forms::give_back);
 constexpr std::string_view no_request_failed_after_name = lab_words(trace_forms::no_request_failed);
 constexpr std::string_view request_after_name = lab_words(trace_forms::request);
+constexpr std::string_view still_held_after_name = lab_words(trace_forms::still_held);
+static_assert(lab_words(trace_forms::given_back_before) == give_back_after_name &&
+              lab_words(trace_forms::not_a_start) == give_back_after_name);
+
+// The number of a request the lab reports on, as "%" PRIu64 writes it. Read
+// as a count, which leaves number(), on the way of every Element's line, to
+// be compiled in place there.
+bool request_number(Cursor& c, TranscriptLine& f)
+{
+    std::uint64_t number = 0;
+    if (!c.count(number) || number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        return false;
+    }
+    f.number = static_cast<std::int64_t>(number);
+    return true;
+}
+
+// What may follow the address of a give-back: nothing, or why the lab did
+// not pass it on.
+LineKind parse_give_back_reason(Cursor c, TranscriptLine& f)
+{
+    if (c.at_end()) {
+        return LineKind::give_back;
+    }
+    if (c.text(given_back_before_1)) {
+        return c.at_end() ? LineKind::given_back_before : LineKind::unknown;
+    }
+    return c.text(not_a_start_1) && c.count(f.bytes) && c.text(not_a_start_2) && request_number(c, f) &&
+                   c.text(not_a_start_3) && c.at_end()
+               ? LineKind::not_a_start
+               : LineKind::unknown;
+}
 
 LineKind parse_lab(Cursor c, TranscriptLine& f)
 {
@@ -220,7 +258,13 @@ LineKind parse_lab(Cursor c, TranscriptLine& f)
         return LineKind::unknown;
     }
     if (c.text(give_back_after_name)) {
-        return address_end(c, f) ? LineKind::give_back : LineKind::unknown;
+        return c.address(f.address) ? parse_give_back_reason(c, f) : LineKind::unknown;
+    }
+    if (c.text(still_held_after_name)) {
+        return request_number(c, f) && c.text(still_held_1) && c.count(f.bytes) && c.text(still_held_2) &&
+                       address_end(c, f)
+                   ? LineKind::still_held
+                   : LineKind::unknown;
     }
     if (c.text(no_request_failed_after_name)) {
         return c.number(f.number) && c.text(no_request_failed_1) && c.at_end() ? LineKind::no_request_failed

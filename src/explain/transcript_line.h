@@ -23,6 +23,10 @@ enum class LineKind {
     request_fails,     // grid_lab: request <n>: <bytes> bytes: fails
     give_back,         // grid_lab: give back <address>
     no_request_failed, // grid_lab: no request failed: the run made <n> requests
+    // Those of a mistaken run.
+    given_back_before, // grid_lab: give back <address>: given back before
+    not_a_start,       // grid_lab: give back <address>: not the start of any request (<bytes> bytes into request <n>)
+    still_held,        // grid_lab: still held at the end: request <n>, <bytes> bytes at <address>
     unknown,
 };
 
@@ -34,6 +38,9 @@ constexpr bool is_program_line(LineKind kind)
     case LineKind::request_fails:
     case LineKind::give_back:
     case LineKind::no_request_failed:
+    case LineKind::given_back_before:
+    case LineKind::not_a_start:
+    case LineKind::still_held:
     case LineKind::unknown:
         return false;
     default:
@@ -47,7 +54,7 @@ struct TranscriptLine {
     std::uint64_t cell = 0;    // a cell line's second address
     std::int64_t number = 0;   // an Element index, a value, a request number
     std::int64_t length = 0;   // a row length
-    std::uint64_t bytes = 0;   // a request's size
+    std::uint64_t bytes = 0;   // a request's size; how far into one a give-back is
     std::string_view failure;  // what could not be built: std::bad_alloc, ...
 };
 

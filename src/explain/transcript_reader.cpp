@@ -60,11 +60,11 @@ TranscriptReader::Outcome TranscriptReader::read()
     try {
         transcript();
     } catch (const Inconsistent&) {
-        return Outcome{Result::inconsistent, problem_};
+        return Outcome{Result::inconsistent, problem_, {}};
     } catch (const Unreadable&) {
-        return Outcome{Result::read_error, Problem{}};
+        return Outcome{Result::read_error, Problem{}, {}};
     }
-    return Outcome{};
+    return Outcome{Result::consistent, Problem{}, ownership_.all()};
 }
 
 // The current line ------------------------------------------------------
@@ -96,6 +96,9 @@ LineKind TranscriptReader::kind_after_allocator_lines()
         case LineKind::request_fails:
         case LineKind::give_back:
         case LineKind::no_request_failed:
+        case LineKind::given_back_before:
+        case LineKind::not_a_start:
+        case LineKind::still_held:
             allocator_line();
             continue;
         default:
@@ -170,8 +173,21 @@ void TranscriptReader::emit()
     lines_.advance();
 }
 
+// The faults the line proves, after what it does.
+void TranscriptReader::tell_faults()
+{
+    ownership_.take_new(record_.faults);
+    for (const Fault& fault : record_.faults) {
+        say("; fault: ").say(fault.text);
+    }
+}
+
 void TranscriptReader::send(std::int64_t number, std::string_view text)
 {
+    const bool faulty = ownership_.has_new();
+    if (faulty) {
+        tell_faults();
+    }
     if (told_) {
         record_.number = number;
         record_.text = text;
@@ -182,6 +198,9 @@ void TranscriptReader::send(std::int64_t number, std::string_view text)
     last_line_ = number;
     record_.taken.clear();
     record_.given_back.clear();
+    if (faulty) {
+        record_.faults.clear();
+    }
     record_.has_cell = false;
     if (facts_) {
         record_.facts = LineFacts{};
@@ -220,7 +239,7 @@ void TranscriptReader::take(BlockEvent block, const Expected& expected)
     record_.taken.push_back(block);
 }
 
-void TranscriptReader::give_back_temporary(std::int64_t i)
+bool TranscriptReader::give_back_temporary(std::int64_t i)
 {
     BlockEvent block;
     block.name = name_of('T', i);
@@ -229,21 +248,34 @@ void TranscriptReader::give_back_temporary(std::int64_t i)
     block.address = temporary_;
     block.bytes_known = true;
     block.bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
-    give_back(block);
+    return give_back(block);
 }
 
-void TranscriptReader::give_back_copy(std::int64_t r)
+// The block row r holds: its own copy, or the temporary's it kept.
+BlockEvent TranscriptReader::row_block(std::int64_t r) const
 {
     BlockEvent block;
-    block.name = name_of('E', r);
+    block.name = ownership_.block_of(r);
     block.address_known = true;
     block.address = copies_[static_cast<std::size_t>(r)];
     block.bytes_known = true;
     block.bytes = element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
-    give_back(block);
+    return block;
 }
 
-void TranscriptReader::give_back_rows_block()
+TranscriptReader::Release TranscriptReader::give_back_row_block(std::int64_t r)
+{
+    const BlockEvent block = row_block(r);
+    if (!ownership_.destroyed(r, line_told())) {
+        if (lab_) {
+            line_due_.push_back(Due{block, LineKind::given_back_before});
+        }
+        return Release::gone_before;
+    }
+    return give_back(block) ? Release::given_back : Release::kept;
+}
+
+bool TranscriptReader::give_back_rows_block()
 {
     BlockEvent block;
     block.name = name_of('G', 0);
@@ -254,19 +286,37 @@ void TranscriptReader::give_back_rows_block()
     if (lab_) {
         requested_by(block, rows_request_);
     }
-    give_back(block);
+    return give_back(block);
 }
 
-void TranscriptReader::give_back(BlockEvent block)
+bool TranscriptReader::give_back(BlockEvent block, bool shown)
 {
+    if (lab_ && !shown && !passed_on(block)) {
+        return false;
+    }
     if (!heap_.give_back(block)) {
         fail("a line that gives back only blocks still held", heap_.conflict());
     }
+    ownership_.given_back(block.name, line_told());
     block.taken_on = 0;
     record_.given_back.push_back(block);
     if (lab_) {
-        line_due_.push_back(block);
+        line_due_.push_back(Due{block, LineKind::give_back});
     }
+    return true;
+}
+
+// With the allocator's lines, a block goes back only when the lab's line
+// that gives it back follows: at once, or after those of the blocks the
+// same line gave back before it. A row or a grid that forgets to give a
+// block back writes none.
+bool TranscriptReader::passed_on(const BlockEvent& block)
+{
+    if (!line_due_.empty()) {
+        return true;
+    }
+    return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::give_back &&
+           lines_.next().address == block.storage_start();
 }
 
 BlockEvent TranscriptReader::empty_row_block(std::int64_t i) const
@@ -288,7 +338,7 @@ void TranscriptReader::take_empty_row_block(std::int64_t i)
     take(empty_row_block(i), {"an empty block of ", i, "'s own"});
 }
 
-void TranscriptReader::give_back_empty_row_block(std::int64_t i)
+bool TranscriptReader::give_back_empty_row_block(std::int64_t i)
 {
     // Without the allocator's lines the transcript proves an empty block
     // only as it goes; with them, the block of rows' line took them all.
@@ -297,7 +347,7 @@ void TranscriptReader::give_back_empty_row_block(std::int64_t i)
         block.taken_on = rows_line_;
         take(block, {"an empty block of ", i, "'s own"});
     }
-    give_back(empty_row_block(i));
+    return give_back(empty_row_block(i));
 }
 
 // The allocator's view ------------------------------------------------------
@@ -329,10 +379,10 @@ void TranscriptReader::request_for(BlockEvent& block, const Expected& expected)
     pending_.pop_front();
     requested_.give_back(storage_of(request));
     requested_by(block, request);
-    if (block.name.kind == 'T') {
-        temporary_request_ = request.number;
-    } else if (block.name.kind == 'E') {
-        copy_requests_.push_back(request.number);
+    if (block.name.kind == 'T' || block.name.kind == 'E') {
+        std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
+        of_rows.resize(std::max(of_rows.size(), static_cast<std::size_t>(block.name.row) + 1));
+        of_rows[static_cast<std::size_t>(block.name.row)] = request.number;
     }
 }
 
@@ -344,7 +394,7 @@ std::int64_t TranscriptReader::request_of(const BlockName& name) const
     case 'Z':
         return empty_requests_[static_cast<std::size_t>(name.row)].number;
     case 'T':
-        return temporary_request_;
+        return temporary_requests_[static_cast<std::size_t>(name.row)];
     default:
         return copy_requests_[static_cast<std::size_t>(name.row)];
     }
@@ -352,14 +402,14 @@ std::int64_t TranscriptReader::request_of(const BlockName& name) const
 
 // The block a request's storage will be, by the order in which the program
 // asks: the block of rows, each row's empty block, then row by row its
-// temporary and its copy.
+// temporary and its copy, which a shallow copy never asks for.
 BlockName TranscriptReader::block_of_request(std::int64_t number) const
 {
     if (rows_line_ == 0) {
         return number == 1 ? name_of('G', 0) : name_of('Z', number - 2);
     }
-    const std::int64_t after_rows = number - rows_request_.number - rows_requested() - 1;
-    return name_of(after_rows % 2 == 0 ? 'T' : 'E', after_rows / 2);
+    const bool temporary_taken = static_cast<std::int64_t>(temporary_requests_.size()) > rows_finished_;
+    return name_of(temporary_taken ? 'E' : 'T', rows_finished_);
 }
 
 BlockEvent TranscriptReader::storage_of(const Request& request)
@@ -391,6 +441,15 @@ void TranscriptReader::allocator_line()
     case LineKind::give_back:
         give_back_line(said);
         break;
+    case LineKind::given_back_before:
+        given_back_before_line(said);
+        break;
+    case LineKind::not_a_start:
+        not_a_start_line(said);
+        break;
+    case LineKind::still_held:
+        still_held_line(said);
+        break;
     default:
         no_failure_line(said);
         return;
@@ -400,9 +459,17 @@ void TranscriptReader::allocator_line()
 
 void TranscriptReader::fail_due()
 {
-    const std::string expected = "\"grid_lab: give back " + hex(due_.front().storage_start()) + "\"";
+    const Due due = due_.front();
     due_.clear(); // the problem is told once
-    fail(expected);
+    std::string expected = "\"grid_lab: give back " + hex(due.block.storage_start());
+    if (due.said == LineKind::given_back_before) {
+        expected += ": given back before";
+    } else if (due.said == LineKind::not_a_start) {
+        expected = "\"grid_lab: give back " + hex(rows_block_) + ": not the start of any request (" +
+                   std::to_string(rows_block_ - rows_request_.address) + " bytes into request " +
+                   std::to_string(rows_request_.number) + ")";
+    }
+    fail(expected + "\"");
 }
 
 void TranscriptReader::request_line(const TranscriptLine& said)
@@ -460,23 +527,145 @@ void TranscriptReader::give_back_line(const TranscriptLine& said)
         requested_by(rows_block, rows_request_);
         clear_requests();
         take(rows_block, {"the grid's block of rows"});
-        give_back(rows_block);
-        due_.push_back(rows_block);
+        give_back(rows_block, true);
+        due_.push_back(Due{rows_block, LineKind::give_back});
         line_due_.clear();
         say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
     }
     if (due_.empty()) {
         fail("a line of the transcript: no block is due to be given back");
     }
-    if (due_.front().storage_start() != said.address) {
+    if (due_.front().said != LineKind::give_back || due_.front().block.storage_start() != said.address) {
         fail_due();
     }
+    const BlockName name = due_.front().block.name;
     record_.facts.kind = Fact::give_back;
-    record_.facts.request = request_of(due_.front().name);
+    record_.facts.request = request_of(name);
     record_.facts.block_known = true;
-    record_.facts.block = due_.front().name;
-    say("storage of ").say_block(due_.front().name).say(" given back to the allocator");
+    record_.facts.block = name;
+    say("storage of ").say_block(name).say(" given back to the allocator");
     due_.pop_front();
+}
+
+// The lab's word that a block the program gives back went back before: it
+// passes it on no more.
+void TranscriptReader::given_back_before_line(const TranscriptLine& said)
+{
+    if (due_.empty() || due_.front().said != LineKind::given_back_before ||
+        due_.front().block.storage_start() != said.address) {
+        if (due_.empty()) {
+            fail("a line of the transcript: no block is due to be given back a second time");
+        }
+        fail_due();
+    }
+    const BlockName name = due_.front().block.name;
+    record_.facts.kind = Fact::given_back_before;
+    record_.facts.request = request_of(name);
+    record_.facts.block_known = true;
+    record_.facts.block = name;
+    say("the allocator's report: the storage of ")
+        .say_block(name)
+        .say(" was given back before; it is not given back "
+             "again");
+    due_.pop_front();
+}
+
+// The lab's word that the block of rows goes back from row 0, not from the
+// start of its storage: delete where delete[] was due. The allocator keeps it.
+void TranscriptReader::not_a_start_line(const TranscriptLine& said)
+{
+    if (due_.empty()) {
+        fail("a line of the transcript: no block is due to be given back");
+    }
+    const Due due = due_.front();
+    const std::uint64_t offset = rows_block_ - rows_request_.address;
+    if (due.block.name.kind != 'G' || due.said == LineKind::given_back_before || said.address != rows_block_ ||
+        said.bytes != offset || said.number != rows_request_.number) {
+        fail_due();
+    }
+    if (due.said == LineKind::give_back && !heap_.keep(due.block, rows_request_.line)) {
+        fail("a line of the transcript", heap_.conflict());
+    }
+    ownership_.not_the_start(offset, rows_request_.line, lines_.number());
+    record_.facts.kind = Fact::not_a_start;
+    record_.facts.request = rows_request_.number;
+    record_.facts.bytes_known = true;
+    record_.facts.bytes = offset;
+    record_.facts.block_known = true;
+    record_.facts.block = name_of('G', 0);
+    say("the allocator's report: G0 is ").say(static_cast<std::int64_t>(offset));
+    say(" bytes into request ").say(rows_request_.number).say("'s storage, not its start: G stays held");
+    due_.pop_front();
+}
+
+// The lab's last words of a run that returned: each block still held, by
+// its request, the first first. Each is a leak.
+void TranscriptReader::still_held_line(const TranscriptLine& said)
+{
+    if (!run_over_) {
+        fail("a line of the transcript", "the lab tells the blocks still held only once the run has returned");
+    }
+    if (!due_.empty()) {
+        fail_due();
+    }
+    HeapModel::Placed next;
+    const bool held = next_still_held(next);
+    if (!held || next.start != said.address || request_of(next.name) != said.number ||
+        request_bytes(next.name) != said.bytes) {
+        fail(held ? still_held_text(next) : std::string("the end of the input: no other block is still held"));
+    }
+    last_still_held_ = said.number;
+    ownership_.leak(next.name, said.number, next.line, lines_.number());
+    record_.facts.kind = Fact::still_held;
+    record_.facts.request = said.number;
+    record_.facts.bytes_known = true;
+    record_.facts.bytes = said.bytes;
+    record_.facts.block_known = true;
+    record_.facts.block = next.name;
+    say("the allocator's report: ").say_block(next.name).say(" is still held at the end");
+}
+
+// The block still held with the lowest request after the last the lab told.
+bool TranscriptReader::next_still_held(HeapModel::Placed& next) const
+{
+    bool found = false;
+    for (const HeapModel::Placed& block : heap_.placed()) {
+        const std::int64_t request = request_of(block.name);
+        if (request > last_still_held_ && (!found || request < request_of(next.name))) {
+            next = block;
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::string TranscriptReader::still_held_text(const HeapModel::Placed& block) const
+{
+    return "\"grid_lab: still held at the end: request " + std::to_string(request_of(block.name)) + ", " +
+           std::to_string(request_bytes(block.name)) + " bytes at " + hex(block.start) + "\"";
+}
+
+// The bytes the block's request asked for.
+std::uint64_t TranscriptReader::request_bytes(const BlockName& name) const
+{
+    switch (name.kind) {
+    case 'G':
+        return rows_request_.bytes;
+    case 'Z':
+        return 0;
+    default:
+        return element_size * static_cast<std::uint64_t>(std::max<std::int64_t>(length_, 0));
+    }
+}
+
+// Once a run with the allocator's lines has returned, the lab tells every
+// block still held.
+void TranscriptReader::check_still_held()
+{
+    HeapModel::Placed next;
+    if (lab_ && run_over_ && next_still_held(next)) {
+        fail(still_held_text(next));
+    }
 }
 
 // The lab's last word, when no request failed.
@@ -492,7 +681,10 @@ void TranscriptReader::no_failure_line(const TranscriptLine& said)
     if (!lab_) {
         const bool stopped = summary_.ending == Ending::storage_failure;
         const bool length_rejected = summary_.detail == EndingDetail::temporary_failed && summary_.failed_row == 0;
-        made = rows_ < 0 || (stopped && !length_rejected) ? -1 : stopped ? 1 + rows_ : 1 + 3 * rows_;
+        // A shallow copy asks for no copy.
+        made = rows_ < 0 || (stopped && !length_rejected) ? -1
+               : stopped                                  ? 1 + rows_
+                                                          : 1 + 2 * rows_ + heap_.taken_of('E');
     }
     if (said.number != made) {
         fail(made < 0 ? std::string("the end of the input: this run failed a request")
@@ -557,6 +749,20 @@ TranscriptReader& TranscriptReader::say_row(std::int64_t row)
 TranscriptReader& TranscriptReader::say_elements(std::int64_t count)
 {
     return say(count).say(count == 1 ? " Element" : " Elements");
+}
+
+TranscriptReader& TranscriptReader::say_given_back(bool given)
+{
+    return say(given ? " given back" : " not given back: the allocator's lines show no give-back");
+}
+
+void TranscriptReader::say_release(Release release)
+{
+    if (release == Release::gone_before) {
+        say(" already given back");
+    } else {
+        say_given_back(release == Release::given_back);
+    }
 }
 
 std::uint64_t TranscriptReader::row_address(std::int64_t i) const
@@ -708,14 +914,35 @@ bool TranscriptReader::row(std::int64_t i)
 {
     temporary(i);
     assignment(i);
-    if (kind() == LineKind::row_released) {
+    if (kind() != LineKind::row_released) {
+        copy(i);
+    } else if (shallow_copy_follows(i)) {
+        shallow_copy(i);
+    } else {
         copy_failed(i);
         return false;
     }
-    copy(i);
     temporary_released(i);
     row_finished(i);
     return true;
+}
+
+// The temporary released straight after the operator=: no copy was made,
+// because storage failed, or because the row took the temporary's block.
+// A failure shows as a failed request, or else as no "&arr2[i]" line after.
+bool TranscriptReader::shallow_copy_follows(std::int64_t i)
+{
+    if (lab_) {
+        return !request_failed_;
+    }
+    return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::row_finished &&
+           lines_.next().address == row_address(i);
+}
+
+void TranscriptReader::shallow_copy(std::int64_t i)
+{
+    copies_.push_back(temporary_);
+    ownership_.shallow_copy(i, name_of('T', i), temporary_line_, assignment_line_, lines_.number());
 }
 
 void TranscriptReader::temporary(std::int64_t i)
@@ -744,6 +971,7 @@ void TranscriptReader::temporary(std::int64_t i)
     const Expected expected{"", i, "'s temporary in a block of its own"};
     request_for(block, expected);
     take(block, expected);
+    temporary_line_ = taken_line(block);
     say_row(i).say(": temporary of ").say_elements(length_).say(" taken, ").say_name(name_of('T', i));
     say("; Element 0 at ").say_name(name_of('T', i));
     element_facts(Fact::temporary_element, i, 0);
@@ -810,14 +1038,17 @@ void TranscriptReader::assignment(std::int64_t i)
         const Expected expected{"", i, "'s temporary of no Elements"};
         request_for(block, expected);
         take(block, expected);
+        temporary_line_ = taken_line(block);
     }
-    give_back_empty_row_block(i);
+    assignment_line_ = lines_.number();
+    ownership_.holds(i, name_of('Z', i), Ownership::How::empty, rows_line_, rows_line_);
+    const bool given = give_back_empty_row_block(i);
     say_row(i).say(" at ").say_name(name_of('G', i));
     if (i > 0) {
         say(" = G0 + ").say(static_cast<std::int64_t>(row_address(i) - rows_block_));
     }
     say(" assigned from a temporary of ").say_elements(length_).say("; its empty block ").say_name(name_of('Z', i));
-    say(" given back");
+    say_given_back(given);
     if (i == 1 && !lab_ && !geometry::proven_wide(0, rows_block_)) {
         say_count_by_row_size();
     }
@@ -888,6 +1119,7 @@ void TranscriptReader::copy(std::int64_t i)
     request_for(copy, expected);
     take(copy, expected);
     copies_.push_back(block);
+    ownership_.holds(i, copy.name, Ownership::How::copy, taken_line(copy), lines_.number());
     say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
     record_.facts.kind = Fact::copy_block;
     record_.facts.row = i;
@@ -904,8 +1136,8 @@ void TranscriptReader::copy(std::int64_t i)
 void TranscriptReader::temporary_released(std::int64_t i)
 {
     expect(LineKind::row_released, {"the temporary's release (\"Array1\")"});
-    give_back_temporary(i);
-    say("temporary released, ").say_name(name_of('T', i)).say(" given back");
+    const bool given = give_back_temporary(i);
+    say("temporary released, ").say_name(name_of('T', i)).say_given_back(given);
     destroyed_facts(Fact::temporary_released, i, Role::none);
     emit();
 }
@@ -918,6 +1150,7 @@ void TranscriptReader::row_finished(std::int64_t i)
     say_row(i).say(" finished at ").say_name(name_of('G', i));
     row_facts(Fact::row_finished, i);
     emit();
+    ++rows_finished_;
 }
 
 void TranscriptReader::cells()
@@ -927,6 +1160,8 @@ void TranscriptReader::cells()
     }
     for (std::int64_t i = 0; i < rows_; ++i) {
         const std::uint64_t block = copies_[static_cast<std::size_t>(i)];
+        const BlockName name = ownership_.block_of(i);
+        const bool gone = ownership_.gone(i);
         for (std::int64_t j = 0; j < length_; ++j) {
             const std::uint64_t cell = element_address(block, j);
             const TranscriptLine& written = line();
@@ -938,14 +1173,11 @@ void TranscriptReader::cells()
             record_.cell_row = i;
             record_.cell_column = j;
             record_.cell_value = 1;
-            say("cell (")
-                .say(i)
-                .say(", ")
-                .say(j)
-                .say(") set to 1 at ")
-                .say_name(name_of('E', i))
-                .say_offset(cell - block);
+            say("cell (").say(i).say(", ").say(j).say(") set to 1 at ").say_name(name).say_offset(cell - block);
             row_facts(Fact::cell_written, i, j);
+            if (gone) {
+                ownership_.written(i, lines_.number());
+            }
             emit();
             ++cells_written_;
         }
@@ -979,18 +1211,73 @@ void TranscriptReader::teardown()
     say("grid released: its rows go next, the last first");
     record_.facts.kind = Fact::grid_released;
     emit();
-    for (std::int64_t r = rows_ - 1; r >= 0; --r) {
+    expect(LineKind::row_released, {"\"Array1\""});
+    const bool only_row_zero = destroys_row_zero_first();
+    for (std::int64_t r = only_row_zero ? 0 : rows_ - 1; r >= 0; --r) {
         expect(LineKind::row_released, {"\"Array1\""});
-        give_back_copy(r);
-        say_row(r).say(" released, ").say_name(name_of('E', r)).say(" given back");
-        if (r == 0) {
-            give_back_rows_block();
+        const Release release = give_back_row_block(r);
+        say_row(r).say(" released, ").say_name(ownership_.block_of(r));
+        say_release(release);
+        if (r == 0 && only_row_zero) {
+            rows_left_behind();
+        } else if (r == 0) {
+            const bool given = give_back_rows_block();
             say("; then the block of rows G");
+            if (!given) {
+                say_given_back(false);
+            }
         }
         destroyed_facts(Fact::row_released, r, Role::none);
         emit();
     }
     summary_.ending = Ending::normal;
+    run_over_ = true;
+}
+
+// The grid's first Array1 is row 0's, not the last row's, when its block
+// goes back with delete, not delete[]: the lab's next line gives back row
+// 0's block, or tells the block of rows given back from row 0; without the
+// lab, the transcript ends.
+bool TranscriptReader::destroys_row_zero_first()
+{
+    if (rows_ < 2) {
+        return false;
+    }
+    if (lines_.next_state() != LineSource::State::line) {
+        return !lab_ && lines_.next_state() == LineSource::State::end;
+    }
+    const TranscriptLine& next = lines_.next();
+    if (!lab_) {
+        return next.kind == LineKind::no_request_failed; // the lab's last word, at the end
+    }
+    const bool row_zero_block = next.address == copies_.front() && next.address != copies_.back();
+    return next.kind == LineKind::not_a_start ||
+           ((next.kind == LineKind::give_back || next.kind == LineKind::given_back_before) && row_zero_block);
+}
+
+// Row 0 alone destroyed: the block of rows goes back from row 0, which is
+// not where its storage starts, and no other row is ever destroyed.
+void TranscriptReader::rows_left_behind()
+{
+    for (std::int64_t r = 1; r < rows_; ++r) {
+        ownership_.never_destroyed(r, lines_.number());
+    }
+    say("; the block of rows goes back from G0, not from its start, and ");
+    if (rows_ == 2) {
+        say("row 1 is never destroyed");
+    } else {
+        say("rows 1 to ").say(rows_ - 1).say(" are never destroyed");
+    }
+    if (lab_) {
+        BlockEvent block;
+        block.name = name_of('G', 0);
+        block.address_known = true;
+        block.address = rows_block_;
+        requested_by(block, rows_request_);
+        line_due_.push_back(Due{block, LineKind::not_a_start});
+    } else {
+        ownership_.not_the_start(0, rows_line_, lines_.number());
+    }
 }
 
 // Storage failures -------------------------------------------------------------
@@ -1058,10 +1345,12 @@ void TranscriptReader::empty_rows_undone()
             }
             say("a storage failure: ").say_row(made).say("'s empty block could not be made; ");
         }
-        give_back(empty_row_block(r));
-        say_row(r).say(" destroyed, ").say_name(name_of('Z', r)).say(" given back");
+        line_told_ = lab_ ? 0 : first + n;
+        const bool given = give_back(empty_row_block(r));
+        say_row(r).say(" destroyed, ").say_name(name_of('Z', r)).say_given_back(given);
         tell_destroyed_row(r, first + n);
     }
+    line_told_ = 0;
     after_undo();
 }
 
@@ -1094,9 +1383,9 @@ void TranscriptReader::copy_failed(std::int64_t i)
 {
     summary_.detail = EndingDetail::copy_failed;
     check_failed_request(false, element_size * static_cast<std::uint64_t>(length_), true);
-    give_back_temporary(i);
+    const bool given = give_back_temporary(i);
     say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
-    say("failure passes out, ").say_name(name_of('T', i)).say(" given back");
+    say("failure passes out, ").say_name(name_of('T', i)).say_given_back(given);
     destroyed_facts(Fact::temporary_released, i, Role::temporary);
     emit();
     rows_destroyed(i, true);
@@ -1131,9 +1420,11 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
         if (n == 0 && !copy_failed) {
             say("a storage failure: ").say_row(failed_row).say("'s temporary could not be made; ");
         }
+        line_told_ = lab_ ? 0 : first + n;
         row_destroyed(r);
         tell_destroyed_row(r, first + n);
     }
+    line_told_ = 0;
     if (destroyed < failed_row + 1) {
         fail("\"Array1\" for each of at least " + std::to_string(failed_row + 1) +
              (failed_row == 0 ? " row" : " rows"));
@@ -1149,8 +1440,11 @@ void TranscriptReader::rows_destroyed(std::int64_t failed_row, bool copy_failed)
 void TranscriptReader::tell_destroyed_row(std::int64_t r, std::int64_t number)
 {
     if (r == 0) {
-        give_back_rows_block();
+        const bool given = give_back_rows_block();
         say("; then the block of rows G");
+        if (!given) {
+            say_given_back(false);
+        }
     }
     destroyed_facts(Fact::row_released, r, Role::row);
     if (lab_) {
@@ -1167,13 +1461,14 @@ void TranscriptReader::row_destroyed(std::int64_t r)
     const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed;
     say_row(r).say(" destroyed");
     if (r > failed_row || (r == failed_row && !its_copy_failed)) {
-        give_back_empty_row_block(r);
-        say(", ").say_name(name_of('Z', r)).say(" given back");
+        const bool given = give_back_empty_row_block(r);
+        say(", ").say_name(name_of('Z', r)).say_given_back(given);
     } else if (r == failed_row) {
         say("; it holds no block, its empty one went back before the copy");
     } else {
-        give_back_copy(r);
-        say(", ").say_name(name_of('E', r)).say(" given back");
+        const Release release = give_back_row_block(r);
+        say(", ").say_name(ownership_.block_of(r));
+        say_release(release);
     }
 }
 
@@ -1196,6 +1491,7 @@ void TranscriptReader::after_undo()
         say("the program reports the failure: ").say(line().failure);
         record_.facts.kind = Fact::program_error;
         emit();
+        run_over_ = true;
         end_of_input();
     } else if (lines_.state() != LineSource::State::end) {
         fail("another \"Array1\", the program's report of the failure, or the end");
@@ -1208,6 +1504,7 @@ void TranscriptReader::end_of_input()
     if (kind() != LineKind::unknown || lines_.state() != LineSource::State::end) {
         fail("the end of the transcript");
     }
+    check_still_held();
 }
 
 // The count in front of row 0: measured when the lab shows where the block of
@@ -1247,10 +1544,13 @@ void TranscriptReader::finish_summary()
     summary_.taken_copies = heap_.taken_of('E');
     summary_.held_at_end = heap_.held();
     summary_.count = count_fact();
+    summary_.faults = ownership_.all();
+    summary_.leaks_shown = lab_;
     if (summary_.ending != Ending::storage_failure) {
         for (std::int64_t r = 0; r < rows_; ++r) {
             MemoryRow memory_row;
             memory_row.row_address = row_address(r);
+            memory_row.block = ownership_.block_of(r);
             memory_row.block_address = copies_[static_cast<std::size_t>(r)];
             memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
             summary_.memory.push_back(memory_row);

@@ -3,6 +3,7 @@
 
 #include "heap_model.h"
 #include "line_source.h"
+#include "ownership.h"
 #include "record.h"
 #include "short_text.h"
 
@@ -22,7 +23,8 @@ public:
     enum class Result { consistent, inconsistent, read_error };
     struct Outcome {
         Result result = Result::consistent;
-        Problem problem; // when inconsistent
+        Problem problem;           // when inconsistent
+        std::vector<Fault> faults; // when consistent: the ownership faults, in order
     };
 
     TranscriptReader(LineSource& lines, View& view) : lines_(lines), view_(view) {}
@@ -48,6 +50,8 @@ private:
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
+    [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
+    void shallow_copy(std::int64_t i);
     void rows_sized();
     void check_row_alignment(bool wide, const Expected& expected);
     void copy(std::int64_t i);
@@ -56,6 +60,8 @@ private:
     void cells();
     bool read_back(); // false when the read ends the run
     void teardown();
+    [[nodiscard]] bool destroys_row_zero_first();
+    void rows_left_behind();
     // The undoing of a storage failure, as it passes out of the grid.
     void nothing_written();
     void empty_rows_undone();
@@ -81,6 +87,14 @@ private:
     void request_line(const TranscriptLine& said);
     void give_back_line(const TranscriptLine& said);
     void no_failure_line(const TranscriptLine& said);
+    // Those of a mistaken run.
+    void given_back_before_line(const TranscriptLine& said);
+    void not_a_start_line(const TranscriptLine& said);
+    void still_held_line(const TranscriptLine& said);
+    void check_still_held();
+    bool next_still_held(HeapModel::Placed& next) const;
+    [[nodiscard]] std::string still_held_text(const HeapModel::Placed& block) const;
+    [[nodiscard]] std::uint64_t request_bytes(const BlockName& name) const;
     void fail_due();
     void request_for(BlockEvent& block, const Expected& expected);
     static void requested_by(BlockEvent& block, const Request& request);
@@ -105,15 +119,32 @@ private:
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
     void emit();                                           // the current line, then past it
     void send(std::int64_t number, std::string_view text); // a line already passed
+    void tell_faults();
 
-    // What the current line does to the heap.
+    // What the current line does to the heap. A give-back is false when the
+    // lab's lines show that the allocator never got the block, which then
+    // stays held.
     void take(BlockEvent block, const Expected& expected);
-    void give_back(BlockEvent block);
-    void give_back_temporary(std::int64_t i);
-    void give_back_copy(std::int64_t r);
-    void give_back_rows_block();
+    bool give_back(BlockEvent block, bool shown = false); // shown: the lab's line giving it back is the current one
+    [[nodiscard]] bool passed_on(const BlockEvent& block);
+    bool give_back_temporary(std::int64_t i);
+    // Row r's own block as it is destroyed; a block already given back is a
+    // double give-back, not given back again.
+    enum class Release { given_back, kept, gone_before };
+    Release give_back_row_block(std::int64_t r);
+    [[nodiscard]] BlockEvent row_block(std::int64_t r) const;
+    bool give_back_rows_block();
     void take_empty_row_block(std::int64_t i);
-    void give_back_empty_row_block(std::int64_t i);
+    bool give_back_empty_row_block(std::int64_t i);
+    // The line that took a block: its request's, or the current one.
+    [[nodiscard]] std::int64_t taken_line(const BlockEvent& block)
+    {
+        return block.taken_on != 0 ? block.taken_on : lines_.number();
+    }
+    [[nodiscard]] std::int64_t line_told()
+    {
+        return line_told_ > 0 ? line_told_ : lines_.number();
+    }
 
     // Explanations, built in explanation_.
     TranscriptReader& say(std::string_view text)
@@ -130,6 +161,8 @@ private:
     TranscriptReader& say_row(std::int64_t row);
     TranscriptReader& say_count(std::uint64_t count);
     TranscriptReader& say_elements(std::int64_t count);
+    TranscriptReader& say_given_back(bool given);
+    void say_release(Release release);
     void say_count_by_row_size();
 
     [[nodiscard]] std::uint64_t row_address(std::int64_t i) const;
@@ -176,6 +209,7 @@ private:
     LineSource& lines_;
     View& view_;
     HeapModel heap_;
+    Ownership ownership_;
     Problem problem_;
     LineRecord record_;
     ShortText explanation_;
@@ -189,23 +223,34 @@ private:
     std::int64_t length_ = -1;          // the rows' length, once row 0 shows it
     std::int64_t rows_ = -1;            // the row count, once known
     std::uint64_t temporary_ = 0;       // the current temporary's block
-    std::vector<std::uint64_t> copies_; // each row's own block
+    std::vector<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
     std::int64_t cells_written_ = 0;
     std::int64_t last_line_ = 0;
+    std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
+    std::int64_t temporary_line_ = 0;  // the line that took the current temporary
+    std::int64_t assignment_line_ = 0; // the current row's operator=
+    std::int64_t rows_finished_ = 0;
+    bool run_over_ = false; // the run has returned: only the lab's last words may follow
 
     bool lab_ = false;          // the allocator's lines are in the input
     std::int64_t requests_ = 0; // the last request's number
     bool request_failed_ = false;
     Request failed_request_;
-    std::deque<Request> pending_;             // requests not yet shown as a block
-    HeapModel requested_;                     // their storage
-    std::vector<BlockEvent> line_due_;        // given back on the line being told
-    std::deque<BlockEvent> due_;              // given back, the allocator's line to come
-    Request rows_request_;                    // the block of rows'
-    std::vector<Request> empty_requests_;     // each row's empty block's
-    std::int64_t temporary_request_ = 0;      // the current temporary's
-    std::vector<std::int64_t> copy_requests_; // each row's copy's
-    std::uint64_t widest_ = 0;                // the highest address shown
+    std::deque<Request> pending_; // requests not yet shown as a block
+    HeapModel requested_;         // their storage
+    // A block the program gives back, and the lab's line that must tell it.
+    struct Due {
+        BlockEvent block;
+        LineKind said = LineKind::give_back; // or given_back_before, not_a_start
+    };
+    std::vector<Due> line_due_;                    // given back on the line being told
+    std::deque<Due> due_;                          // given back, the allocator's line to come
+    Request rows_request_;                         // the block of rows'
+    std::vector<Request> empty_requests_;          // each row's empty block's
+    std::vector<std::int64_t> temporary_requests_; // each row's temporary's
+    std::vector<std::int64_t> copy_requests_;      // each row's copy's
+    std::int64_t last_still_held_ = 0;             // the request of the last
+    std::uint64_t widest_ = 0;                     // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as
     // its rows show themselves; no block taken while it was held may ever
     // turn out to lie inside it. The lowest such block taken past its end:

@@ -1,6 +1,6 @@
 // A libFuzzer target: any bytes, read as a transcript by every view of
-// grid_explain, must leave the sanitizers silent, and the verdict must not
-// depend on the view.
+// grid_explain, must leave the sanitizers silent, and the verdict and the
+// ownership faults must not depend on the view.
 
 // By path, so that the file also reads right with another file's flags, as
 // clang-tidy reads it outside the fuzz build.
@@ -48,7 +48,18 @@ File open_input(std::vector<char>& bytes)
     return input;
 }
 
-TranscriptReader::Result read_with(std::vector<char>& bytes, View& view)
+// The verdict, and the ownership faults of a consistent run.
+struct Verdict {
+    TranscriptReader::Result result;
+    std::size_t faults;
+
+    friend bool operator!=(const Verdict& a, const Verdict& b)
+    {
+        return a.result != b.result || a.faults != b.faults;
+    }
+};
+
+Verdict read_with(std::vector<char>& bytes, View& view)
 {
     const File input = open_input(bytes);
     LineSource lines(input.get());
@@ -57,7 +68,7 @@ TranscriptReader::Result read_with(std::vector<char>& bytes, View& view)
     if (outcome.result == TranscriptReader::Result::inconsistent) {
         view.problem(outcome.problem);
     }
-    return outcome.result;
+    return Verdict{outcome.result, outcome.faults.size()};
 }
 
 } // namespace
@@ -70,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto out = std::make_unique<OutputBuffer>(sink());
 
     const auto text = std::make_unique<TextView>(*out, false);
-    const TranscriptReader::Result verdict = read_with(bytes, *text);
+    const Verdict verdict = read_with(bytes, *text);
 
     const auto summary = std::make_unique<TextView>(*out, true);
     const auto json = std::make_unique<JsonView>(*out);
@@ -80,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read_with(bytes, *html) != verdict) {
         std::abort();
     }
-    if (verdict != TranscriptReader::Result::read_error && !html->too_long()) {
+    if (verdict.result != TranscriptReader::Result::read_error && !html->too_long()) {
         html->finish();
     }
     out->flush();

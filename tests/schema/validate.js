@@ -87,11 +87,22 @@ const runs = [
     ["2", "2", "--fail-request", "8"],
     ...[1, 2, 3, 4, 5, 6, 7].map((n) => ["2", "2", "--fail-request", String(n), "--requests"]),
 ];
-for (const args of runs) {
+// The ownership mistakes, alone and in pairs, with and without the lab's
+// lines, and with a failing request: consistent, with faults (status 3) or
+// none to show (0).
+const mistakes = [["shallow-copy"], ["leak"], ["keep-old-block"], ["scalar-delete"],
+    ["shallow-copy", "scalar-delete"], ["leak", "keep-old-block"]];
+const mistaken = [];
+for (const names of mistakes) {
+    const words = names.flatMap((name) => ["--mistake", name]);
+    mistaken.push(["2", "2", ...words], ["2", "2", ...words, "--requests"], ["3", "2", ...words, "--requests"]);
+    mistaken.push(["2", "2", ...words, "--fail-request", "5", "--requests"]);
+}
+for (const [args, statuses] of [...runs.map((args) => [args, [0]]), ...mistaken.map((args) => [args, [0, 3]])]) {
     const lab = spawnSync("/bin/sh", ["-c", '"$0" "$@" 2>&1', labProgram, ...args], { encoding: "utf8" });
     const where = `grid_lab ${args.join(" ")}`;
     const result = explain(lab.stdout);
-    if (result.status !== 0) {
+    if (!statuses.includes(result.status)) {
         failures += 1;
         console.error(`${where}: grid_explain ends with status ${result.status}`);
     }
@@ -124,8 +135,13 @@ const refused = [
     request.replace('"request":1,', ""),
     request.replace(',"block":"G"', ""),
     request.replace('"bytes":40', '"bytes":null'),
+    // Faults only where there are some, each of a known kind.
+    good.replace('"element":null', '"element":null,"faults":[]'),
+    good.replace('"element":null', '"element":null,"faults":[{"kind":"dangling","block":"T0","lines":[3]}]'),
+    good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[]}]'),
 ];
-for (const record of [good, request]) {
+const faulty = good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[3,1]}]');
+for (const record of [good, request, faulty]) {
     if (!validate(JSON.parse(record))) {
         failures += 1;
         console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);

@@ -1,0 +1,151 @@
+#include "ownership.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::string name_of(const BlockName& block)
+{
+    std::string text;
+    append_name(text, block);
+    return text;
+}
+
+std::string line_label(std::int64_t line)
+{
+    return "line " + std::to_string(line);
+}
+
+} // namespace
+
+Ownership::Holding& Ownership::row_at(std::int64_t row)
+{
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows_.size()) {
+        rows_.resize(at + 1);
+    }
+    return rows_[at];
+}
+
+void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since)
+{
+    row_at(row) = Holding{block, how, taken, since, 0};
+}
+
+void Ownership::given_back(const BlockName& block, std::int64_t line)
+{
+    // Only row i can hold a block named for row i.
+    if (block.kind == 'G' || block.row < 0 || static_cast<std::size_t>(block.row) >= rows_.size()) {
+        return;
+    }
+    Holding& holding = rows_[static_cast<std::size_t>(block.row)];
+    if (holding.block == block && holding.gone_on == 0) {
+        holding.gone_on = line;
+    }
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                             std::int64_t line)
+{
+    holds(row, temporary, How::kept, taken, assigned);
+    name(FaultKind::shallow_copy, temporary, {line, taken, assigned},
+         "a shallow copy: row " + std::to_string(row) + " now shares the temporary's block " + name_of(temporary) +
+             ": its operator= (" + line_label(assigned) + ") made no copy");
+}
+
+std::string Ownership::how_held(std::int64_t row, const Holding& holding)
+{
+    const std::string which = "row " + std::to_string(row);
+    const std::string block = name_of(holding.block);
+    const std::string since = " (" + line_label(holding.since) + ")";
+    switch (holding.how) {
+    case How::kept:
+        return which + " kept the temporary's block " + block + since;
+    case How::copy:
+        return which + " holds its own block " + block + since;
+    case How::empty:
+        break;
+    }
+    return which + " holds its empty block " + block + since;
+}
+
+void Ownership::written(std::int64_t row, std::int64_t line)
+{
+    const Holding& holding = row_at(row);
+    if (holding.gone_on == 0) {
+        return;
+    }
+    name(FaultKind::use_after_give_back, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+         "a use after give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
+             " gave it back; this line writes into it");
+}
+
+bool Ownership::destroyed(std::int64_t row, std::int64_t line)
+{
+    const Holding& holding = row_at(row);
+    if (holding.gone_on == 0) {
+        return true;
+    }
+    name(FaultKind::double_give_back, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+         "a double give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
+             " gave it back; this line gives it back again");
+    return false;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the line
+void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
+{
+    const Holding& holding = row_at(row);
+    std::string text = "a row never destroyed: row " + std::to_string(row) + "'s destructor never runs, ";
+    if (holding.gone_on == 0) {
+        text += "so its block " + name_of(holding.block) + " is left behind";
+    } else {
+        text += "and its block " + name_of(holding.block) + " went back on " + line_label(holding.gone_on);
+    }
+    name(FaultKind::never_destroyed, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+         std::move(text));
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the distance, then the lines in the order they came
+void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line)
+{
+    std::string text = "storage given back from a place that is not its start: the block of rows G goes back from "
+                       "row 0 at G0";
+    if (offset > 0) {
+        text += ", " + std::to_string(offset) + " bytes past its start";
+    }
+    text += ", as delete gives back what new[] took; the block stays held";
+    name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken}, std::move(text));
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
+void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
+{
+    name(FaultKind::leak, block, {line, taken},
+         "a leak: " + name_of(block) + ", taken by request " + std::to_string(request) + " (" + line_label(taken) +
+             "), was never given back");
+}
+
+// The lines after the first are in order, each once; a line not known (0) is left out.
+void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text)
+{
+    const std::int64_t proof = lines.front();
+    std::sort(lines.begin() + 1, lines.end());
+    lines.erase(std::unique(lines.begin() + 1, lines.end()), lines.end());
+    lines.erase(std::remove_if(lines.begin() + 1, lines.end(),
+                               [proof](std::int64_t line) {
+                                   return line <= 0 || line == proof;
+                               }),
+                lines.end());
+    all_.push_back(Fault{kind, block, std::move(lines), std::move(text)});
+    fresh_ = true;
+}
+
+void Ownership::take_new(std::vector<Fault>& to)
+{
+    to.insert(to.end(), all_.begin() + static_cast<std::ptrdiff_t>(told_), all_.end());
+    told_ = all_.size();
+    fresh_ = false;
+}

@@ -1,0 +1,261 @@
+// grid_explain on the runs of the ownership mistakes: each fault on the line
+// that proves it, in the explanation, the JSON, the summary and standard
+// error, with status 3; and forged mistakes rejected.
+#include "child_process.h"
+#include "text_file.h"
+#include "transcript_mask.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int consistent = 0;
+constexpr int inconsistent = 1;
+constexpr int faulty = 3;
+
+// A file that holds a transcript for as long as the test needs it.
+class InputFile {
+public:
+    explicit InputFile(const std::string& text)
+    {
+        const int fd = mkstemp(path_.data());
+        EXPECT_GE(fd, 0);
+        std::ofstream(path_, std::ios::binary) << text;
+        close(fd);
+    }
+    ~InputFile()
+    {
+        unlink(path_.c_str());
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    InputFile(InputFile&&) = delete;
+    InputFile& operator=(InputFile&&) = delete;
+
+    [[nodiscard]] const std::string& path() const
+    {
+        return path_;
+    }
+
+private:
+    std::string path_ = "/tmp/grid_explain_faults_XXXXXX";
+};
+
+ChildResult explain(const std::string& transcript, const Lines& options = {})
+{
+    const InputFile input(transcript);
+    Lines argv = {GRID_EXPLAIN_PATH};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(input.path());
+    return run_program(argv);
+}
+
+std::string join(const Lines& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// grid_lab ROWS LENGTH with each mistake, and more options.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid, then the mistakes, then the rest
+ChildResult lab(const std::string& rows, const std::string& length, const Lines& mistakes, const Lines& options = {})
+{
+    Lines argv = {GRID_LAB_PATH, rows, length};
+    for (const std::string& mistake : mistakes) {
+        argv.push_back("--mistake");
+        argv.push_back(mistake);
+    }
+    argv.insert(argv.end(), options.begin(), options.end());
+    return run_program(argv, Stdout::with_stderr);
+}
+
+// Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what came, then the file it must match
+void expect_golden(const std::string& actual, const std::string& name)
+{
+    const std::string path = std::string(GRID_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("GRID_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(actual, read_text(path)) << "golden file " << name;
+}
+
+// The lines of standard error that name a fault, and the line each names.
+std::vector<int> fault_lines_on_stderr(const std::string& err)
+{
+    static const std::regex fault_line("grid_explain: line ([0-9]+): fault: [^\n]+");
+    std::vector<int> lines;
+    for (auto it = std::sregex_iterator(err.begin(), err.end(), fault_line); it != std::sregex_iterator(); ++it) {
+        lines.push_back(std::stoi((*it)[1]));
+    }
+    return lines;
+}
+
+// The "line" of each fault in the JSON summary, in order.
+std::vector<int> fault_lines_in_summary(const std::string& summary)
+{
+    static const std::regex fault(R"(\{"kind":"[a-z_]+","block":"[GZTE][0-9]*","lines":\[[0-9,]+\],"line":([0-9]+)\})");
+    std::vector<int> lines;
+    for (auto it = std::sregex_iterator(summary.begin(), summary.end(), fault); it != std::sregex_iterator(); ++it) {
+        lines.push_back(std::stoi((*it)[1]));
+    }
+    return lines;
+}
+
+struct Mistaken {
+    Lines mistakes;
+    std::string name; // as in the golden files' names
+};
+
+const std::vector<Mistaken>& mistaken_runs()
+{
+    static const std::vector<Mistaken> runs = {
+        {{"shallow-copy"}, "shallow-copy"},
+        {{"leak"}, "leak"},
+        {{"keep-old-block"}, "keep-old-block"},
+        {{"scalar-delete"}, "scalar-delete"},
+        {{"shallow-copy", "scalar-delete"}, "shallow-copy+scalar-delete"},
+        {{"leak", "keep-old-block"}, "leak+keep-old-block"},
+    };
+    return runs;
+}
+
+// Without the lab's lines a leak cannot show, and a row that keeps its empty
+// block writes what a right one does.
+bool shows_without_the_lab(const std::string& name)
+{
+    return name != "leak" && name != "keep-old-block" && name != "leak+keep-old-block";
+}
+
+TEST(ExplainFaults, EachMistakeIsToldWithItsFaultsOnTheLinesThatProveThem)
+{
+    for (const Mistaken& run : mistaken_runs()) {
+        for (const std::string rows : {"2", "4"}) {
+            for (const bool requests : {false, true}) {
+                const std::string golden =
+                    "explain_mistake_" + run.name + "_" + rows + "x2" + (requests ? "_requests" : "");
+                SCOPED_TRACE(golden);
+                const ChildResult transcript = lab(rows, "2", run.mistakes, requests ? Lines{"--requests"} : Lines{});
+                ASSERT_EQ(transcript.status, 0);
+                const ChildResult text = explain(transcript.out);
+                const ChildResult json = explain(transcript.out, {"--json"});
+                expect_golden(mask_addresses(text.out), golden + ".txt");
+                expect_golden(mask_addresses(json.out), golden + ".jsonl");
+                const bool shown = requests || shows_without_the_lab(run.name);
+                EXPECT_EQ(text.status, shown ? faulty : consistent) << text.err;
+                EXPECT_EQ(json.status, text.status);
+                // Standard error names the faults the summary lists, in order.
+                const std::vector<int> told = fault_lines_on_stderr(text.err);
+                EXPECT_EQ(told, fault_lines_in_summary(json.out_lines().back()));
+                EXPECT_EQ(told.empty(), !shown);
+                EXPECT_EQ(json.err, text.err);
+                // Without the lab's lines the summary says that leaks cannot show.
+                EXPECT_EQ(text.out.find("  Leaks: cannot be seen") != std::string::npos, shown && !requests);
+            }
+        }
+    }
+}
+
+// Any request of a 2 x 2 grid failed under each mistake, with and without
+// the lab's lines: a run that grid_explain reads to its end.
+TEST(ExplainFaults, EveryStorageFailureUnderEachMistakeIsConsistent)
+{
+    for (const Mistaken& run : mistaken_runs()) {
+        for (int request = 1; request <= 8; ++request) {
+            for (const bool requests : {false, true}) {
+                SCOPED_TRACE(run.name + ", request " + std::to_string(request) + (requests ? ", --requests" : ""));
+                Lines options = {"--fail-request", std::to_string(request)};
+                if (requests) {
+                    options.push_back("--requests");
+                }
+                const ChildResult transcript = lab("2", "2", run.mistakes, options);
+                const ChildResult json = explain(transcript.out, {"--json"});
+                ASSERT_TRUE(json.exited);
+                EXPECT_TRUE(json.status == consistent || json.status == faulty) << json.err;
+                // One record for each line read, and the summary.
+                EXPECT_EQ(json.out_lines().size(), transcript.out_lines().size() + 1);
+                EXPECT_EQ(json.out_lines().back().rfind("{\"summary\":", 0), 0U);
+            }
+        }
+    }
+}
+
+// Transcripts that look like a mistake's but no row or grid can write.
+TEST(ExplainFaults, ForgedMistakesAreRejectedAtTheLineThatProvesIt)
+{
+    const Lines shallow = lab("2", "2", {"shallow-copy"}).out_lines();
+    const Lines shallow_lab = lab("2", "2", {"shallow-copy"}, {"--requests"}).out_lines();
+    const Lines leak_lab = lab("2", "2", {"leak"}, {"--requests"}).out_lines();
+    const Lines scalar_lab = lab("2", "2", {"scalar-delete"}, {"--requests"}).out_lines();
+    ASSERT_EQ(shallow.size(), 19U);
+    ASSERT_EQ(shallow_lab.size(), 31U);
+    ASSERT_EQ(leak_lab.size(), 39U);
+    ASSERT_EQ(scalar_lab.size(), 39U);
+    ASSERT_EQ(shallow_lab[27].find(": given back before"), shallow_lab[27].size() - 19);
+    const auto with = [](Lines lines, std::size_t line, const std::string& text) {
+        lines[line - 1] = text;
+        return lines;
+    };
+    const auto inserted = [](Lines lines, std::size_t before, const std::string& text) {
+        lines.insert(lines.begin() + static_cast<long>(before - 1), text);
+        return lines;
+    };
+    const auto word = [](const std::string& line, std::size_t n) {
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            start = line.find_first_not_of(' ', line.find(' ', start));
+        }
+        return line.substr(start, line.find(' ', start) - start);
+    };
+    const std::string g0 = word(shallow[0], 2);
+    // Where the storage of T1 starts, and that of the block of rows, as the lab says.
+    const std::string t1_lab = word(shallow_lab[12], 6);
+    const std::string g_start = word(scalar_lab[0], 6);
+    struct Case {
+        const char* forgery;
+        Lines lines;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"a shallow copy whose cell lies outside every block", with(shallow, 12, "main    " + g0 + "  10  1"), 12},
+        {"a double give-back of a block never taken",
+         with(shallow_lab, 28, "grid_lab: give back 10: given back before"), 28},
+        {"a double give-back where the block went back once", with(shallow_lab, 28, "grid_lab: give back " + t1_lab),
+         28},
+        {"a double give-back the program never made", inserted(shallow_lab, 13, shallow_lab[27]), 13},
+        {"a block still held that went back",
+         inserted(shallow_lab, 32, "grid_lab: still held at the end: request 4, 8 bytes at " + word(shallow_lab[4], 6)),
+         32},
+        {"a block still held before the run returned", inserted(leak_lab, 32, leak_lab[35]), 32},
+        {"a leak left untold", Lines(leak_lab.begin(), leak_lab.end() - 1), 39},
+        {"leaks told out of order", with(with(leak_lab, 36, leak_lab[36]), 37, leak_lab[35]), 36},
+        {"the block of rows given back from a place that is not row 0",
+         with(scalar_lab, 37,
+              "grid_lab: give back " + g_start + ": not the start of any request (8 bytes into request 1)"),
+         37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forgery);
+        const ChildResult result = explain(join(c.lines));
+        EXPECT_EQ(result.status, inconsistent) << result.err;
+        EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(c.line) + ": expected ", 0), 0U)
+            << result.err;
+        EXPECT_EQ(fault_lines_on_stderr(result.err), std::vector<int>{});
+    }
+}
+
+} // namespace
