@@ -164,7 +164,7 @@ TEST(ExplainFaults, EachMistakeIsToldWithItsFaultsOnTheLinesThatProveThem)
                 EXPECT_EQ(told.empty(), !shown);
                 EXPECT_EQ(json.err, text.err);
                 // Without the lab's lines the summary says that leaks cannot show.
-                EXPECT_EQ(text.out.find("  Leaks: cannot be seen") != std::string::npos, shown && !requests);
+                EXPECT_EQ(text.out.find("  Leaks: cannot be seen") != std::string::npos, !requests);
             }
         }
     }

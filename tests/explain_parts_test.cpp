@@ -454,7 +454,10 @@ TEST(TranscriptReader, SummarisesFromTheModelAndElidesABigGrid)
                             "    G7 1070  block E7 4700  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
                             "    G8 1080  block E8 4800  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
                             "    G9 1090  block E9 4900  1 1 1 1 1 1 1 1 ... (10 cells, all 1)\n"
-                            "  Ended: normally: the grid and every block were given back.\n");
+                            "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each "
+                            "block still held at the end\n"
+                            "  Ended: normally: the grid and every block were given back, as far as the transcript "
+                            "shows.\n");
 }
 
 TEST(TranscriptReader, AnInvalidIndexLeavesTheGridHeld)

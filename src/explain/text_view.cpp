@@ -89,18 +89,19 @@ std::string memory_map(const Summary& s)
     return text;
 }
 
-// Each fault on the line that proves it; without the lab's lines, no leak
-// can show.
+// Each fault on the line that proves it. Without the lab's lines no leak can
+// show: a row that keeps its block writes the very lines of one that gives it
+// back, so a run that ends normally is told with that said.
 std::string faults_lines(const Summary& s)
 {
-    if (s.faults.empty()) {
-        return {};
+    std::string text;
+    if (!s.faults.empty()) {
+        text += "  Ownership faults: " + std::to_string(s.faults.size()) + "\n";
     }
-    std::string text = "  Ownership faults: " + std::to_string(s.faults.size()) + "\n";
     for (const Fault& fault : s.faults) {
         text += "    line " + std::to_string(fault.lines.front()) + ": " + fault.text + "\n";
     }
-    if (!s.leaks_shown) {
+    if (!s.leaks_shown && (!s.faults.empty() || s.detail == EndingDetail::normal)) {
         text += "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
                 "held at the end\n";
     }
@@ -120,7 +121,9 @@ std::string ending_line(const Summary& s)
             }
             return "  Ended: normally, with blocks still held: " + held + ".\n";
         }
-        return "  Ended: normally: the grid and every block were given back.\n";
+        return s.leaks_shown ? "  Ended: normally: the grid and every block were given back.\n"
+                             : "  Ended: normally: the grid and every block were given back, as far as the "
+                               "transcript shows.\n";
     case EndingDetail::bad_row_index:
         return "  Ended: an invalid index: row 1 is outside a grid of " + plural(s.rows, "row", "rows") +
                nothing_destroyed;
