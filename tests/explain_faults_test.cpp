@@ -2,6 +2,7 @@
 // that proves it, in the explanation, the JSON, the summary and standard
 // error, with status 3; and forged mistakes rejected.
 #include "child_process.h"
+#include "explain_runs.h"
 #include "text_file.h"
 #include "transcript_mask.h"
 
@@ -17,57 +18,9 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 constexpr int consistent = 0;
 constexpr int inconsistent = 1;
 constexpr int faulty = 3;
-
-// A file that holds a transcript for as long as the test needs it.
-class InputFile {
-public:
-    explicit InputFile(const std::string& text)
-    {
-        const int fd = mkstemp(path_.data());
-        EXPECT_GE(fd, 0);
-        std::ofstream(path_, std::ios::binary) << text;
-        close(fd);
-    }
-    ~InputFile()
-    {
-        unlink(path_.c_str());
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    InputFile(InputFile&&) = delete;
-    InputFile& operator=(InputFile&&) = delete;
-
-    [[nodiscard]] const std::string& path() const
-    {
-        return path_;
-    }
-
-private:
-    std::string path_ = "/tmp/grid_explain_faults_XXXXXX";
-};
-
-ChildResult explain(const std::string& transcript, const Lines& options = {})
-{
-    const InputFile input(transcript);
-    Lines argv = {GRID_EXPLAIN_PATH};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(input.path());
-    return run_program(argv);
-}
-
-std::string join(const Lines& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
 
 // grid_lab ROWS LENGTH with each mistake, and more options.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid, then the mistakes, then the rest
@@ -80,18 +33,6 @@ ChildResult lab(const std::string& rows, const std::string& length, const Lines&
     }
     argv.insert(argv.end(), options.begin(), options.end());
     return run_program(argv, Stdout::with_stderr);
-}
-
-// Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what came, then the file it must match
-void expect_golden(const std::string& actual, const std::string& name)
-{
-    const std::string path = std::string(GRID_GOLDEN_DIR) + "/" + name;
-    if (std::getenv("GRID_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, read_text(path)) << "golden file " << name;
 }
 
 // The lines of standard error that name a fault, and the line each names.

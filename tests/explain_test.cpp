@@ -1,6 +1,7 @@
 // grid_explain through the program: real transcripts of many runs, damaged
 // ones, the views, and the program's own errors.
 #include "child_process.h"
+#include "explain_runs.h"
 #include "text_file.h"
 #include "transcript_mask.h"
 
@@ -17,55 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-// A file that holds a transcript for as long as the test needs it.
-class InputFile {
-public:
-    explicit InputFile(const std::string& text)
-    {
-        const int fd = mkstemp(path_.data());
-        EXPECT_GE(fd, 0);
-        std::ofstream(path_, std::ios::binary) << text;
-        close(fd);
-    }
-    ~InputFile()
-    {
-        unlink(path_.c_str());
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    InputFile(InputFile&&) = delete;
-    InputFile& operator=(InputFile&&) = delete;
-
-    [[nodiscard]] const std::string& path() const
-    {
-        return path_;
-    }
-
-private:
-    std::string path_ = "/tmp/grid_explain_input_XXXXXX";
-};
-
-ChildResult explain(const std::string& transcript, const std::vector<std::string>& options = {},
-                    Stdout target = Stdout::pipe)
-{
-    const InputFile input(transcript);
-    std::vector<std::string> argv = {GRID_EXPLAIN_PATH};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(input.path());
-    return run_program(argv, target);
-}
-
-std::string join(const Lines& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
 
 // The transcript is rejected at line `line`; gives what grid_explain said.
 ChildResult expect_rejected_at(const Lines& lines, int line)
@@ -87,18 +39,6 @@ Lines without_line(Lines lines, std::size_t n)
 {
     lines.erase(lines.begin() + static_cast<long>(n - 1));
     return lines;
-}
-
-// Compares with a golden file; with GRID_UPDATE_GOLDEN set, writes it instead.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what came, then the file it must match
-void expect_golden(const std::string& actual, const std::string& name)
-{
-    const std::string path = std::string(GRID_GOLDEN_DIR) + "/" + name;
-    if (std::getenv("GRID_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, read_text(path)) << "golden file " << name;
 }
 
 std::vector<std::string> lab(const std::string& rows, const std::string& length,
