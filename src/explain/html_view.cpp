@@ -45,13 +45,17 @@ bool HtmlView::finish()
         std::fseek(records_, 0, SEEK_SET) != 0) {
         return false;
     }
-    out_.append(page::head);
+    for (const std::string_view piece : page::head) {
+        out_.append(piece);
+    }
     constexpr std::size_t chunk = 65536;
     std::array<char, chunk> buffer{};
     std::size_t read = 0;
     while ((read = std::fread(buffer.data(), 1, buffer.size(), records_)) > 0) {
         out_.append(std::string_view(buffer.data(), read));
     }
-    out_.append(page::tail);
+    for (const std::string_view piece : page::tail) {
+        out_.append(piece);
+    }
     return std::ferror(records_) == 0;
 }

@@ -70,22 +70,20 @@ endif()
 string(SUBSTRING "${after_open}" ${close_at} -1 tail)
 string(APPEND head "\n")
 
-# Each part in literals of at most this many bytes, so that no compiler meets
-# a string literal longer than it accepts.
+# Each part in literals of at most this many bytes, each a piece of its own
+# (adjacent literals would make one), so that no compiler meets a string
+# literal longer than it accepts.
 set(chunk 8000)
-# literals(TEXT VARIABLE): VARIABLE receives TEXT as adjacent raw literals.
+# literals(TEXT VARIABLE): VARIABLE receives TEXT as a list of raw literals.
 function(literals text variable)
     string(LENGTH "${text}" length)
     set(out "")
     set(at 0)
     while(at LESS length)
         string(SUBSTRING "${text}" ${at} ${chunk} piece)
-        string(APPEND out "    R\"${delimiter}(${piece})${delimiter}\"\n")
+        string(APPEND out "    R\"${delimiter}(${piece})${delimiter}\",\n")
         math(EXPR at "${at} + ${chunk}")
     endwhile()
-    if(out STREQUAL "")
-        set(out "    \"\"\n")
-    endif()
     set(${variable} "${out}" PARENT_SCOPE)
 endfunction()
 literals("${head}" head_literals)
@@ -94,8 +92,8 @@ literals("${tail}" tail_literals)
 set(cpp "// Generated from page.html, page.css and page.js by embed_page.cmake.\n")
 string(APPEND cpp "#include \"page_template.h\"\n\n")
 string(APPEND cpp "namespace page {\n")
-string(APPEND cpp "const std::string_view head =\n${head_literals};\n")
-string(APPEND cpp "const std::string_view tail =\n${tail_literals};\n")
+string(APPEND cpp "const std::vector<std::string_view> head = {\n${head_literals}};\n")
+string(APPEND cpp "const std::vector<std::string_view> tail = {\n${tail_literals}};\n")
 string(APPEND cpp "} // namespace page\n")
 
 file(WRITE ${OUTPUT_CPP} "${cpp}")
