@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <stdlib.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
