@@ -48,14 +48,11 @@ int explain(std::FILE* input, const char* name, Format format)
         if (page->too_long()) {
             std::fprintf(stderr, "grid_explain: more than %" PRId64 " lines: too long for a page\n",
                          HtmlView::max_lines);
-            // The transcript's problem is told all the same, as every view tells it.
-            if (result == TranscriptReader::Result::inconsistent) {
-                std::fprintf(stderr, "grid_explain: %s\n", outcome.problem.message.c_str());
-                return inconsistent;
+            // The transcript's problem is told all the same, below, as every view tells it.
+            if (result != TranscriptReader::Result::inconsistent) {
+                return usage_error;
             }
-            return usage_error;
-        }
-        if (!page->finish()) {
+        } else if (!page->finish()) {
             std::fprintf(stderr, "grid_explain: cannot keep the page's records in a temporary file\n");
             return usage_error;
         }
