@@ -2,10 +2,10 @@
 // recognition of lines, the model of the heap, and the reader of the
 // transcript's grammar with the views.
 #include "heap_model.h"
-#include "hex.h"
 #include "json_view.h"
 #include "line_reader.h"
 #include "line_source.h"
+#include "number_text.h"
 #include "output_buffer.h"
 #include "text_view.h"
 #include "transcript_line.h"

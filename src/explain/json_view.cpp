@@ -1,6 +1,6 @@
 #include "json_view.h"
 
-#include "hex.h"
+#include "number_text.h"
 
 #include <array>
 #include <cinttypes>

@@ -1,7 +1,7 @@
 #ifndef GRID_EXPLAIN_OUTPUT_BUFFER_H
 #define GRID_EXPLAIN_OUTPUT_BUFFER_H
 
-#include "decimal.h"
+#include "number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #ifndef GRID_EXPLAIN_SHORT_TEXT_H
 #define GRID_EXPLAIN_SHORT_TEXT_H
 
-#include "decimal.h"
+#include "number_text.h"
 
 #include <array>
 #include <cstdint>
@@ -46,6 +46,23 @@ public:
     void clear()
     {
         used_ = 0;
+    }
+
+    // Writing straight in, without a check for each piece: while the text
+    // is shorter than capacity - short_room, at() has room for short_room
+    // characters, and done() ends the text where the writing stopped.
+    static constexpr std::size_t short_room = 128;
+    [[nodiscard]] bool has_short_room() const
+    {
+        return used_ <= capacity - short_room;
+    }
+    [[nodiscard]] char* at()
+    {
+        return text_.data() + used_;
+    }
+    void done(const char* end)
+    {
+        used_ = static_cast<std::size_t>(end - text_.data());
     }
     [[nodiscard]] std::string_view view() const
     {

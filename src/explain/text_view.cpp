@@ -1,7 +1,6 @@
 #include "text_view.h"
 
-#include "decimal.h"
-#include "hex.h"
+#include "number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,15 @@
-#ifndef GRID_EXPLAIN_DECIMAL_H
-#define GRID_EXPLAIN_DECIMAL_H
+#ifndef GRID_EXPLAIN_NUMBER_TEXT_H
+#define GRID_EXPLAIN_NUMBER_TEXT_H
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// Decimal numbers written straight where they go, as std::to_chars writes
-// them but two digits a step: every line of an explanation has several.
+// Every number grid_explain writes, in one place: decimal numbers as
+// std::to_chars writes them but two digits a step (every line of an
+// explanation has several), and addresses as the transcript writes them.
 
 // The most characters a number takes: the sign and 19 digits of an int64.
 constexpr std::size_t longest_decimal = 20;
@@ -115,6 +118,45 @@ inline char* write_count(char* at, std::uint64_t count)
     char* const end = at + decimal_digits(count);
     write_digits_before(end, count);
     return end;
+}
+
+// The most characters an address takes: as the transcript writes it,
+// lowercase hexadecimal, without prefix or leading zeros.
+constexpr std::size_t longest_hex = 2 * sizeof(std::uint64_t);
+
+// Writes address at at, where there is room for longest_hex characters, and
+// returns the end of what it wrote.
+inline char* write_hex(char* at, std::uint64_t address)
+{
+    constexpr int base = 16;
+    return std::to_chars(at, at + longest_hex, address, base).ptr;
+}
+
+inline std::string hex(std::uint64_t address)
+{
+    std::string text(longest_hex, '\0');
+    text.resize(static_cast<std::size_t>(write_hex(text.data(), address) - text.data()));
+    return text;
+}
+
+// A number, a count and a byte as text, for messages.
+inline std::string decimal(std::int64_t number)
+{
+    std::array<char, longest_decimal> digits{};
+    return {digits.data(), write_decimal(digits.data(), number)};
+}
+inline std::string count_text(std::uint64_t count)
+{
+    std::array<char, longest_decimal> digits{};
+    return {digits.data(), write_count(digits.data(), count)};
+}
+// Two lowercase hexadecimal digits.
+inline std::string hex_byte(unsigned char byte)
+{
+    constexpr unsigned nibble = 4;
+    constexpr unsigned low = 0xf;
+    constexpr const char* digits = "0123456789abcdef";
+    return {digits[byte >> nibble], digits[byte & low]};
 }
 
 #endif

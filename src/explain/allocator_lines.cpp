@@ -1,0 +1,496 @@
+#include "allocator_lines.h"
+
+#include "grid_model.h"
+#include "number_text.h"
+#include "trace_forms.h"
+
+namespace {
+
+BlockName name_of(char kind, std::int64_t row)
+{
+    return BlockName{kind, row};
+}
+
+bool is_allocator_line(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::request:
+    case LineKind::request_fails:
+    case LineKind::give_back:
+    case LineKind::no_request_failed:
+    case LineKind::given_back_before:
+    case LineKind::not_a_start:
+    case LineKind::still_held:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void AllocatorLines::pass_lines_on()
+{
+    for (;;) {
+        rejection_.check_readable();
+        const LineKind next = lines_.state() == LineSource::State::line ? lines_.current().kind : LineKind::unknown;
+        if (!is_allocator_line(next)) {
+            // The usual line: the program's own, with nothing due.
+            if (due_.empty() && pending_.empty()) {
+                return;
+            }
+            if (!due_.empty()) {
+                fail_due();
+            }
+            if (!pending_.empty() && !takes_a_request(next)) {
+                const Request& request = pending_.front();
+                rejection_.fail("a line that shows the block of request " + decimal(request.number),
+                                "request " + decimal(request.number) + " took " + count_text(request.bytes) +
+                                    " bytes at " + hex(request.address) +
+                                    ", and only the next line can show its block");
+            }
+            return;
+        }
+        allocator_line();
+    }
+}
+
+void AllocatorLines::now_due()
+{
+    due_.insert(due_.end(), line_due_.begin(), line_due_.end());
+    line_due_.clear();
+}
+
+// The lines that show the block of a request just made.
+bool AllocatorLines::takes_a_request(LineKind next) const
+{
+    switch (next) {
+    case LineKind::block_of_rows:
+    case LineKind::copy_block:
+        return true;
+    case LineKind::temporary_element:
+        return lines_.current().number == 0;
+    case LineKind::assignment:
+        return grid_.length() <= 0; // a temporary of no Elements has no line of its own
+    case LineKind::row_released:
+        return grid_.rows_line() == 0; // the rows made before an empty row failed
+    default:
+        return false;
+    }
+}
+
+void AllocatorLines::allocator_line()
+{
+    const TranscriptLine& said = lines_.current();
+    switch (said.kind) {
+    case LineKind::request:
+    case LineKind::request_fails:
+        request_line(said);
+        break;
+    case LineKind::give_back:
+        give_back_line(said);
+        break;
+    case LineKind::given_back_before:
+        given_back_before_line(said);
+        break;
+    case LineKind::not_a_start:
+        not_a_start_line(said);
+        break;
+    case LineKind::still_held:
+        still_held_line(said);
+        break;
+    default:
+        no_failure_line(said);
+        return;
+    }
+    tell_line();
+}
+
+// The lab's lines are told as they come: none waits for another.
+void AllocatorLines::tell_line()
+{
+    teller_.tell(lines_.number(), lines_.text());
+    told();
+    lines_.advance();
+}
+
+void AllocatorLines::requested_by(BlockEvent& block, const Request& request)
+{
+    block.requested = true;
+    block.request = request.number;
+    block.starts = request.address;
+    block.bytes_requested = request.bytes;
+    block.taken_on = request.line;
+}
+
+void AllocatorLines::request_for(BlockEvent& block, const Expected& expected)
+{
+    if (!lab_) {
+        return;
+    }
+    if (pending_.empty()) {
+        rejection_.fail(expected.text(), "no storage request took it");
+    }
+    const Request request = pending_.front();
+    if (request.address != block.address || !block.bytes_known || request.bytes != block.bytes) {
+        rejection_.fail(expected.text(), "request " + decimal(request.number) + " took " + count_text(request.bytes) +
+                                             " bytes at " + hex(request.address));
+    }
+    pending_.pop_front();
+    requested_.give_back(storage_of(request));
+    requested_by(block, request);
+    if (block.name.kind == 'T' || block.name.kind == 'E') {
+        std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
+        of_rows.resize(std::max(of_rows.size(), static_cast<std::size_t>(block.name.row) + 1));
+        of_rows[static_cast<std::size_t>(block.name.row)] = request.number;
+    }
+}
+
+// The first request took the block of rows, those after it the rows' empty
+// blocks: so many rows the grid has.
+void AllocatorLines::rows_block_at(std::uint64_t address)
+{
+    if (pending_.empty() || pending_.front().address >= address ||
+        address - pending_.front().address > pending_.front().bytes) {
+        rejection_.fail("the grid's block of rows inside the storage of the request before it",
+                        pending_.empty() ? std::string("no storage request took it") : std::string());
+    }
+    rows_request_ = pending_.front();
+    pending_.pop_front();
+}
+
+void AllocatorLines::empty_rows_after()
+{
+    for (const Request& request : pending_) {
+        if (request.bytes != 0) {
+            rejection_.fail("the grid's block of rows after requests of 0 bytes for its empty rows",
+                            "request " + decimal(request.number) + " took " + count_text(request.bytes) + " bytes");
+        }
+    }
+    empty_requests_.assign(pending_.begin(), pending_.end());
+    clear_requests();
+}
+
+void AllocatorLines::rows_undone()
+{
+    rows_request_ = pending_.front();
+    pending_.pop_front();
+    empty_requests_.assign(pending_.begin(), pending_.end());
+    clear_requests();
+}
+
+std::int64_t AllocatorLines::request_of(const BlockName& name) const
+{
+    switch (name.kind) {
+    case 'G':
+        return rows_request_.number;
+    case 'Z':
+        return empty_requests_[static_cast<std::size_t>(name.row)].number;
+    case 'T':
+        return temporary_requests_[static_cast<std::size_t>(name.row)];
+    default:
+        return copy_requests_[static_cast<std::size_t>(name.row)];
+    }
+}
+
+// The block a request's storage will be, by the order in which the program
+// asks: the block of rows, each row's empty block, then row by row its
+// temporary and its copy, which a shallow copy never asks for.
+BlockName AllocatorLines::block_of_request(std::int64_t number) const
+{
+    if (grid_.rows_line() == 0) {
+        return number == 1 ? name_of('G', 0) : name_of('Z', number - 2);
+    }
+    const std::int64_t rows_finished = grid_.rows_finished();
+    const bool temporary_taken = static_cast<std::int64_t>(temporary_requests_.size()) > rows_finished;
+    return name_of(temporary_taken ? 'E' : 'T', rows_finished);
+}
+
+BlockEvent AllocatorLines::storage_of(const Request& request)
+{
+    BlockEvent storage;
+    storage.name = request.block;
+    storage.address_known = true;
+    storage.address = request.address;
+    storage.bytes_known = true;
+    storage.bytes = request.bytes;
+    return storage;
+}
+
+// Every request outstanding has been shown as its block.
+void AllocatorLines::clear_requests()
+{
+    pending_.clear();
+    requested_ = HeapModel();
+}
+
+// With the allocator's lines, a block goes back only when the lab's line
+// that gives it back follows: at once, or after those of the blocks the
+// same line gave back before it.
+bool AllocatorLines::passed_on(const BlockEvent& block)
+{
+    if (!line_due_.empty()) {
+        return true;
+    }
+    return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::give_back &&
+           lines_.next().address == block.storage_start();
+}
+
+void AllocatorLines::fail_due()
+{
+    const Due due = due_.front();
+    due_.clear(); // the problem is told once
+    const std::uint64_t rows_block = grid_.rows_block();
+    std::string expected =
+        "\"" + std::string(trace_forms::fixed(trace_forms::give_back, 0)) + hex(due.block.storage_start());
+    if (due.said == LineKind::given_back_before) {
+        expected += trace_forms::fixed(trace_forms::given_back_before, 1);
+    } else if (due.said == LineKind::not_a_start) {
+        expected = "\"" + std::string(trace_forms::fixed(trace_forms::not_a_start, 0)) + hex(rows_block) +
+                   std::string(trace_forms::fixed(trace_forms::not_a_start, 1)) +
+                   count_text(rows_block - rows_request_.address) +
+                   std::string(trace_forms::fixed(trace_forms::not_a_start, 2)) + decimal(rows_request_.number) +
+                   std::string(trace_forms::fixed(trace_forms::not_a_start, 3));
+    }
+    rejection_.fail(expected + "\"");
+}
+
+void AllocatorLines::request_line(const TranscriptLine& said)
+{
+    if (!lab_ && teller_.last_line() > 0) {
+        rejection_.fail("a line of the transcript",
+                        "the allocator's lines come from the first request on, or not at all");
+    }
+    if (!due_.empty()) {
+        fail_due();
+    }
+    if (request_failed_ || said.number != requests_ + 1) {
+        rejection_.fail(request_failed_ ? std::string("no request after the one that failed")
+                                        : "request " + decimal(requests_ + 1));
+    }
+    lab_ = true;
+    requests_ = said.number;
+    GridEvent& event = teller_.begin(said.kind == LineKind::request ? Fact::request : Fact::failed_request);
+    LineFacts& facts = event.record.facts;
+    facts.request = said.number;
+    facts.bytes_known = true;
+    facts.bytes = said.bytes;
+    event.number = said.number;
+    event.bytes = said.bytes;
+    if (said.kind == LineKind::request) {
+        // The allocator never hands out storage that a block still holds.
+        // Nor storage it has handed out already, whose block a line is
+        // still to show.
+        const Request request{said.number, said.bytes, said.address, lines_.number(), block_of_request(said.number)};
+        const BlockEvent storage = storage_of(request);
+        if (!grid_.heap().clear_of(storage)) {
+            rejection_.fail("storage apart from every block still held", grid_.heap().conflict());
+        }
+        if (!requested_.take(storage, request.line)) {
+            rejection_.fail("storage apart from every block still held", requested_.conflict());
+        }
+        pending_.push_back(request);
+        grid_.note_address(said.address);
+        facts.block_known = true;
+        facts.block = request.block;
+    } else {
+        request_failed_ = true;
+        failed_request_ = Request{said.number, said.bytes, 0, lines_.number(), BlockName{}};
+    }
+}
+
+void AllocatorLines::give_back_line(const TranscriptLine& said)
+{
+    // A failure at the first empty row block gives the block of rows back
+    // before any line of the transcript has shown it.
+    GridEvent& event = teller_.event();
+    event.note = GridEvent::Note::none;
+    if (due_.empty() && request_failed_ && grid_.rows_line() == 0 && pending_.size() == 1 &&
+        failed_request_.number == 2) {
+        BlockEvent rows_block;
+        rows_block.name = name_of('G', 0);
+        rows_request_ = pending_.front();
+        requested_by(rows_block, rows_request_);
+        clear_requests();
+        grid_.take(rows_block, {"the grid's block of rows"});
+        grid_.give_back(rows_block, true);
+        due_.push_back(Due{rows_block, LineKind::give_back});
+        line_due_.clear();
+        event.note = GridEvent::Note::rows_block_undone;
+    }
+    if (due_.empty()) {
+        rejection_.fail("a line of the transcript: no block is due to be given back");
+    }
+    if (due_.front().said != LineKind::give_back || due_.front().block.storage_start() != said.address) {
+        fail_due();
+    }
+    const BlockName name = due_.front().block.name;
+    teller_.begin(Fact::give_back);
+    LineFacts& facts = event.record.facts;
+    facts.request = request_of(name);
+    facts.block_known = true;
+    facts.block = name;
+    event.block = name;
+    due_.pop_front();
+}
+
+// The lab's word that a block the program gives back went back before: it
+// passes it on no more.
+void AllocatorLines::given_back_before_line(const TranscriptLine& said)
+{
+    if (due_.empty() || due_.front().said != LineKind::given_back_before ||
+        due_.front().block.storage_start() != said.address) {
+        if (due_.empty()) {
+            rejection_.fail("a line of the transcript: no block is due to be given back a second time");
+        }
+        fail_due();
+    }
+    const BlockName name = due_.front().block.name;
+    GridEvent& event = teller_.begin(Fact::given_back_before);
+    LineFacts& facts = event.record.facts;
+    facts.request = request_of(name);
+    facts.block_known = true;
+    facts.block = name;
+    event.block = name;
+    due_.pop_front();
+}
+
+// The lab's word that the block of rows goes back from row 0, not from the
+// start of its storage: delete where delete[] was due. The allocator keeps it.
+void AllocatorLines::not_a_start_line(const TranscriptLine& said)
+{
+    if (due_.empty()) {
+        rejection_.fail("a line of the transcript: no block is due to be given back");
+    }
+    const Due due = due_.front();
+    const std::uint64_t rows_block = grid_.rows_block();
+    const std::uint64_t offset = rows_block - rows_request_.address;
+    if (due.block.name.kind != 'G' || due.said == LineKind::given_back_before || said.address != rows_block ||
+        said.bytes != offset || said.number != rows_request_.number) {
+        fail_due();
+    }
+    if (due.said == LineKind::give_back && !grid_.heap().keep(due.block, rows_request_.line)) {
+        rejection_.fail("a line of the transcript", grid_.heap().conflict());
+    }
+    grid_.ownership().not_the_start(offset, rows_request_.line, lines_.number());
+    GridEvent& event = teller_.begin(Fact::not_a_start);
+    LineFacts& facts = event.record.facts;
+    facts.request = rows_request_.number;
+    facts.bytes_known = true;
+    facts.bytes = offset;
+    facts.block_known = true;
+    facts.block = name_of('G', 0);
+    event.offset = offset;
+    event.number = rows_request_.number;
+    due_.pop_front();
+}
+
+// The lab's last words of a run that returned: each block still held, by
+// its request, the first first. Each is a leak.
+void AllocatorLines::still_held_line(const TranscriptLine& said)
+{
+    if (!grid_.run_over()) {
+        rejection_.fail("a line of the transcript",
+                        "the lab tells the blocks still held only once the run has returned");
+    }
+    if (!due_.empty()) {
+        fail_due();
+    }
+    HeapModel::Placed next;
+    const bool held = next_still_held(next);
+    if (!held || next.start != said.address || request_of(next.name) != said.number ||
+        request_bytes(next.name) != said.bytes) {
+        rejection_.fail(held ? still_held_text(next)
+                             : std::string("the end of the input: no other block is still held"));
+    }
+    last_still_held_ = said.number;
+    grid_.ownership().leak(next.name, said.number, next.line, lines_.number());
+    GridEvent& event = teller_.begin(Fact::still_held);
+    LineFacts& facts = event.record.facts;
+    facts.request = said.number;
+    facts.bytes_known = true;
+    facts.bytes = said.bytes;
+    facts.block_known = true;
+    facts.block = next.name;
+    event.block = next.name;
+}
+
+// The block still held with the lowest request after the last the lab told.
+bool AllocatorLines::next_still_held(HeapModel::Placed& next) const
+{
+    bool found = false;
+    for (const HeapModel::Placed& block : grid_.heap().placed()) {
+        const std::int64_t request = request_of(block.name);
+        if (request > last_still_held_ && (!found || request < request_of(next.name))) {
+            next = block;
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::string AllocatorLines::still_held_text(const HeapModel::Placed& block) const
+{
+    using trace_forms::fixed;
+    using trace_forms::still_held;
+    return "\"" + std::string(fixed(still_held, 0)) + decimal(request_of(block.name)) +
+           std::string(fixed(still_held, 1)) + count_text(request_bytes(block.name)) +
+           std::string(fixed(still_held, 2)) + hex(block.start) + "\"";
+}
+
+// The bytes the block's request asked for.
+std::uint64_t AllocatorLines::request_bytes(const BlockName& name) const
+{
+    switch (name.kind) {
+    case 'G':
+        return rows_request_.bytes;
+    case 'Z':
+        return 0;
+    default:
+        return grid_.row_bytes();
+    }
+}
+
+void AllocatorLines::check_still_held()
+{
+    HeapModel::Placed next;
+    if (lab_ && grid_.run_over() && next_still_held(next)) {
+        rejection_.fail(still_held_text(next));
+    }
+}
+
+// The lab's last word, when no request failed.
+void AllocatorLines::no_failure_line(const TranscriptLine& said)
+{
+    if (request_failed_) {
+        rejection_.fail("no word that no request failed: request " + decimal(failed_request_.number) + " did");
+    }
+    const std::int64_t made = lab_ ? requests_ : grid_.requests_made();
+    if (said.number != made) {
+        rejection_.fail(made < 0 ? std::string("the end of the input: this run failed a request")
+                                 : "\"" + std::string(trace_forms::fixed(trace_forms::no_request_failed, 0)) +
+                                       decimal(made) +
+                                       std::string(trace_forms::fixed(trace_forms::no_request_failed, 1)) + "\"");
+    }
+    GridEvent& event = teller_.begin(Fact::no_failure);
+    event.number = said.number;
+    tell_line();
+    if (lines_.state() != LineSource::State::end) {
+        rejection_.fail("the end of the input after the lab's last word");
+    }
+}
+
+void AllocatorLines::check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known)
+{
+    if (!lab_ || (!request_failed_ && possible_without)) {
+        return;
+    }
+    if (!request_failed_) {
+        rejection_.fail("a line of the transcript", "no request failed");
+    }
+    if (bytes_known && failed_request_.bytes != bytes) {
+        rejection_.fail("a line of the transcript", "the request that failed asked for " +
+                                                        count_text(failed_request_.bytes) + " bytes, not " +
+                                                        count_text(bytes));
+    }
+}

@@ -1,0 +1,175 @@
+#ifndef GRID_EXPLAIN_ALLOCATOR_LINES_H
+#define GRID_EXPLAIN_ALLOCATOR_LINES_H
+
+#include "heap_model.h"
+#include "line_source.h"
+#include "line_teller.h"
+#include "record.h"
+#include "rejection.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class GridModel;
+
+// The lab's lines about the allocator, which may stand between any two
+// lines of the program: each storage request, failed request and give-back,
+// and the lab's last words. Ahead of the parser, it reads them as the
+// parser moves past each program line, reconciles them with what the
+// program's lines take and give back, and keeps the requests whose blocks
+// a line is still to show.
+class AllocatorLines {
+public:
+    struct Request {
+        std::int64_t number = 0;
+        std::uint64_t bytes = 0;
+        std::uint64_t address = 0;
+        std::int64_t line = 0; // where the request stands in the input
+        BlockName block;       // the block it will be
+    };
+
+    AllocatorLines(LineSource& lines, Rejection& rejection, LineTeller& teller, GridModel& grid)
+        : lines_(lines), rejection_(rejection), teller_(teller), grid_(grid)
+    {
+    }
+
+    // Reads the lab's lines up to the next line of the program, or the end,
+    // and checks that no give-back or request is left unshown before it.
+    // Inline for the usual line, which is the program's own and comes with
+    // nothing due.
+    void pass_lines()
+    {
+        if (lab_ || !is_program_line(lines_.current().kind)) {
+            pass_lines_on();
+        }
+    }
+    // Past the current line, once told, and the lab's lines after it. Without
+    // the lab's lines nothing is ever due or outstanding.
+    void next_line()
+    {
+        lines_.advance();
+        if (lab_ || !is_program_line(lines_.current().kind)) {
+            told();
+            pass_lines_on();
+        }
+    }
+    // The current line has been told: the blocks it gave back are due.
+    void told()
+    {
+        if (!line_due_.empty()) {
+            now_due();
+        }
+    }
+
+    // Whether the input has the lab's lines.
+    [[nodiscard]] bool shown() const
+    {
+        return lab_;
+    }
+
+    // The block the current program line shows must be the one the oldest
+    // request outstanding took: at the same place, of the same size.
+    void request_for(BlockEvent& block, const Expected& expected);
+    static void requested_by(BlockEvent& block, const Request& request);
+    // The block of rows at `address`, as the first request took it; then
+    // the empty row blocks, as the requests after it took them.
+    void rows_block_at(std::uint64_t address);
+    void empty_rows_after();
+    // The same, when the first empty row's request failed before any line
+    // showed the block of rows, or a later one's before the rows went.
+    void rows_undone();
+    [[nodiscard]] const Request& rows_request() const
+    {
+        return rows_request_;
+    }
+    [[nodiscard]] const Request& empty_request(std::int64_t row) const
+    {
+        return empty_requests_[static_cast<std::size_t>(row)];
+    }
+    // As many rows as the requests made empty blocks for.
+    [[nodiscard]] std::int64_t rows_requested() const
+    {
+        return static_cast<std::int64_t>(empty_requests_.size());
+    }
+
+    // A block the program gives back: whether the lab's line giving it back
+    // follows (a row or a grid that forgets to give a block back writes none).
+    [[nodiscard]] bool passed_on(const BlockEvent& block);
+    // The lab's line `said` must tell the block after the current line.
+    void owe(const BlockEvent& block, LineKind said)
+    {
+        line_due_.push_back(Due{block, said});
+    }
+
+    [[nodiscard]] bool request_failed() const
+    {
+        return request_failed_;
+    }
+    [[nodiscard]] const Request& failed_request() const
+    {
+        return failed_request_;
+    }
+    [[nodiscard]] std::int64_t outstanding() const
+    {
+        return static_cast<std::int64_t>(pending_.size());
+    }
+    [[nodiscard]] const Request& next_outstanding() const
+    {
+        return pending_.front();
+    }
+    // A storage failure needs the request that failed, of the size the
+    // failing block would have had; possible_without: or none at all.
+    void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
+    // Once the run has returned, the lab tells every block still held.
+    void check_still_held();
+
+private:
+    void pass_lines_on();
+    void now_due();
+
+    struct Due {
+        BlockEvent block;
+        LineKind said = LineKind::give_back; // or given_back_before, not_a_start
+    };
+
+    void allocator_line();
+    [[nodiscard]] bool takes_a_request(LineKind next) const;
+    void request_line(const TranscriptLine& said);
+    void give_back_line(const TranscriptLine& said);
+    void given_back_before_line(const TranscriptLine& said);
+    void not_a_start_line(const TranscriptLine& said);
+    void still_held_line(const TranscriptLine& said);
+    void no_failure_line(const TranscriptLine& said);
+    [[noreturn]] void fail_due();
+    bool next_still_held(HeapModel::Placed& next) const;
+    [[nodiscard]] std::string still_held_text(const HeapModel::Placed& block) const;
+    [[nodiscard]] std::uint64_t request_bytes(const BlockName& name) const;
+    [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
+    [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
+    static BlockEvent storage_of(const Request& request);
+    void clear_requests();
+    void tell_line();
+
+    LineSource& lines_;
+    Rejection& rejection_;
+    LineTeller& teller_;
+    GridModel& grid_;
+
+    bool lab_ = false;          // the allocator's lines are in the input
+    std::int64_t requests_ = 0; // the last request's number
+    bool request_failed_ = false;
+    Request failed_request_;
+    std::deque<Request> pending_;                  // requests not yet shown as a block
+    HeapModel requested_;                          // their storage
+    std::vector<Due> line_due_;                    // given back on the line being told
+    std::deque<Due> due_;                          // given back, the allocator's line to come
+    Request rows_request_;                         // the block of rows'
+    std::vector<Request> empty_requests_;          // each row's empty block's
+    std::vector<std::int64_t> temporary_requests_; // each row's temporary's
+    std::vector<std::int64_t> copy_requests_;      // each row's copy's
+    std::int64_t last_still_held_ = 0;             // the request of the last
+};
+
+#endif

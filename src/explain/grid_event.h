@@ -1,0 +1,59 @@
+#ifndef GRID_EXPLAIN_GRID_EVENT_H
+#define GRID_EXPLAIN_GRID_EVENT_H
+
+#include "record.h"
+
+#include <cstdint>
+#include <string_view>
+
+// What one line of the transcript did, as the parser and the grid model
+// found it: the record the views get (its facts say what the line is), and
+// what the narrator needs beyond those facts to tell it in words. Each kind
+// of line sets every field its sentence reads.
+struct GridEvent {
+    // How a row's block went as the row was destroyed.
+    enum class Release { given_back, kept, gone_before };
+    // The variant of a sentence, where a kind of line has more than one.
+    enum class Note {
+        none,
+        // The block of rows: where its count is, and how that is known.
+        count_wide,      // a 64-bit run: 8 bytes by the ABI's rule
+        count_open,      // the run's width still open: 4 or 8
+        count_requested, // the lab's request shows it
+        // Row 1's assignment, when line 1 left the width open.
+        count_by_wide_rows,
+        count_by_narrow_rows,
+        // The last destruction of a teardown or an undoing.
+        rows_block_follows, // then the block of rows
+        rows_left_behind,   // the block of rows goes back from row 0
+        // The program's error line.
+        nothing_written,
+        failure_reported,
+        // The first line of a storage failure's undoing.
+        empty_row_failed,
+        temporary_failed,
+        // The lab's give-back of the block of rows before any line showed it.
+        rows_block_undone,
+        // Reading cell (1, 1) outside the grid.
+        row_outside,
+        element_outside,
+    };
+
+    LineRecord record;
+
+    Note note = Note::none;
+    Note opening = Note::none; // the first line of an undoing: what failed
+    std::int64_t length = 0;   // the rows' Elements
+    std::uint64_t offset = 0;  // bytes into the block or the request
+    std::int64_t rows = 0;     // the grid's rows, or the empty row blocks requested
+    std::int64_t number = 0;   // a request's number, the row that failed, the requests made
+    std::uint64_t bytes = 0;   // a request's bytes
+    BlockName block;           // the block the line names
+    bool given = true;         // the block went back, as far as the lab's lines show
+    bool holds_block = true;   // a row destroyed in an undoing holds a block
+    Release release = Release::given_back;
+    bool rows_block_given = true; // the block of rows, after row 0
+    std::string_view failure;     // the program's report
+};
+
+#endif

@@ -1,0 +1,538 @@
+#include "grid_model.h"
+
+#include "number_text.h"
+
+#include <algorithm>
+
+namespace {
+
+using geometry::element_size;
+
+BlockName name_of(char kind, std::int64_t row)
+{
+    return BlockName{kind, row};
+}
+
+std::string row_label(std::int64_t row)
+{
+    return "row " + decimal(row);
+}
+
+} // namespace
+
+// The lines ------------------------------------------------------------------
+
+void GridModel::rows_block(std::uint64_t address, GridEvent& event)
+{
+    rows_block_ = address;
+    rows_line_ = lines_.number();
+    BlockEvent block;
+    block.name = name_of('G', 0);
+    block.address_known = true;
+    block.address = rows_block_;
+    const bool wide = geometry::proven_wide(0, rows_block_);
+    check_row_alignment(wide, {"the grid's block of rows at a row's alignment"});
+    if (!lab_.shown()) {
+        // The explanation tells the count in front of row 0 by the ABIs'
+        // rules, as far as this line shows the run's width, and the model
+        // counts what every ABI of that width keeps.
+        if (rows_block_ <= geometry::largest_count) {
+            rejection_.fail("the grid's block of rows where an allocator's storage can lie",
+                            "the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' rules, would "
+                            "start at or below address 4");
+        }
+        block.lead = geometry::count_bytes(wide);
+        rows_start_ = rows_block_ - block.lead;
+        rows_end_ = rows_block_ + 1;
+        take(block, {"the grid's block of rows"});
+        event.note = wide ? GridEvent::Note::count_wide : GridEvent::Note::count_open;
+        return;
+    }
+    lab_.rows_block_at(rows_block_);
+    const AllocatorLines::Request& request = lab_.rows_request();
+    AllocatorLines::requested_by(block, request);
+    rows_start_ = request.address;
+    take(block, {"the grid's block of rows"});
+    lab_.empty_rows_after();
+    for (std::int64_t i = 0; i < lab_.rows_requested(); ++i) {
+        take_empty_row_block(i);
+    }
+    event.note = GridEvent::Note::count_requested;
+    event.offset = rows_block_ - request.address;
+    event.number = request.number;
+    event.bytes = request.bytes;
+    event.rows = lab_.rows_requested();
+}
+
+void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t length)
+{
+    length_ = length;
+    temporary_ = address;
+    BlockEvent block;
+    block.name = name_of('T', i);
+    block.address_known = true;
+    block.address = temporary_;
+    block.bytes_known = true;
+    block.bytes = bytes_of(length_);
+    const Expected expected{"", i, "'s temporary in a block of its own"};
+    lab_.request_for(block, expected);
+    take(block, expected);
+    temporary_line_ = taken_line(block);
+}
+
+bool GridModel::assignment_at(std::int64_t i, std::uint64_t address)
+{
+    // Row 1 shows the row size, which must leave room for row 0.
+    if (i == 1 && address > rows_block_) {
+        row_size_ = address - rows_block_;
+    }
+    return address == row_address(i) && !(i == 1 && row_size_ == 0);
+}
+
+void GridModel::assignment(std::int64_t i, GridEvent& event)
+{
+    if (i == 1) {
+        rows_sized();
+    }
+    if (row_size_ > 0 && static_cast<std::uint64_t>(i) + 1 > (UINT64_MAX - rows_block_) / row_size_) {
+        rejection_.fail(row_label(i) + " inside memory", "it runs past the end of memory");
+    }
+    // The request for the block of rows must have made room for the count
+    // and every row.
+    const bool lab = lab_.shown();
+    if (lab && i == 1) {
+        const AllocatorLines::Request& request = lab_.rows_request();
+        const auto rows = static_cast<std::uint64_t>(lab_.rows_requested());
+        if (request.bytes != (rows_block_ - request.address) + row_size_ * rows) {
+            rejection_.fail(row_label(i) + " inside the block of rows",
+                            "request " + decimal(request.number) + " took " + count_text(request.bytes) +
+                                " bytes, not the count and " + count_text(rows) + " rows of " + count_text(row_size_));
+        }
+    }
+    // The block of rows reaches at least to the end of this row.
+    const std::uint64_t rows_end = i == 0 ? rows_block_ + 1 : row_address(i + 1);
+    if (!heap_.extend(rows_start_, rows_end)) {
+        rejection_.fail(row_label(i) + " at G" + decimal(i) + " clear of every other block still held",
+                        heap_.conflict());
+    }
+    if (!lab && lowest_past_rows_.start < rows_end) {
+        std::string why = "it overlaps ";
+        append_name(why, lowest_past_rows_.name);
+        rejection_.fail(row_label(i) + " at G" + decimal(i) +
+                            " clear of every block taken while the block of rows was held",
+                        why + ", taken at line " + decimal(lowest_past_rows_.line));
+    }
+    rows_end_ = std::max(rows_end_, rows_end);
+    if (length_ == 0) {
+        // A temporary of no Elements: only the allocator shows where it is.
+        BlockEvent block;
+        block.name = name_of('T', i);
+        block.bytes_known = true;
+        if (lab && lab_.outstanding() != 0) {
+            block.address_known = true;
+            block.address = lab_.next_outstanding().address;
+            temporary_ = block.address;
+        }
+        const Expected expected{"", i, "'s temporary of no Elements"};
+        lab_.request_for(block, expected);
+        take(block, expected);
+        temporary_line_ = taken_line(block);
+    }
+    assignment_line_ = lines_.number();
+    ownership_.holds(i, name_of('Z', i), Ownership::How::empty, rows_line_, rows_line_);
+    event.given = give_back_empty_row_block(i);
+    event.offset = row_address(i) - rows_block_;
+    event.length = length_;
+    event.note = GridEvent::Note::none;
+    if (i == 1 && !lab && !geometry::proven_wide(0, rows_block_)) {
+        // What row 1 tells of the count, when line 1 could not.
+        if (geometry::proven_wide(row_size_, widest_)) {
+            event.note = GridEvent::Note::count_by_wide_rows;
+        } else if (row_size_ == geometry::wide_row_size / 2) {
+            event.note = GridEvent::Note::count_by_narrow_rows;
+        }
+    }
+    if (teller_.wants_facts()) {
+        event.record.facts.row_address_known = true;
+        event.record.facts.row_address = row_address(i);
+    }
+}
+
+// Row 1 shows the row size: a row holds a pointer and a 32-bit length,
+// aligned as a pointer is, which tells the run's width and with it the
+// count in front of row 0.
+void GridModel::rows_sized()
+{
+    const bool wide = geometry::proven_wide(row_size_, widest_);
+    const std::uint64_t smallest_row = wide ? geometry::wide_row_size : geometry::wide_row_size / 2;
+    if (row_size_ < smallest_row || row_size_ % geometry::row_alignment(wide) != 0) {
+        rejection_.fail(row_label(1) + "'s assignment at a row's size past row 0",
+                        "rows " + count_text(row_size_) + " bytes apart cannot each hold a pointer and a length");
+    }
+    check_row_alignment(wide, {"", 1, "'s assignment at a row's alignment"});
+    const std::uint64_t count_start = rows_block_ - geometry::count_bytes(wide);
+    if (lab_.shown() || count_start >= rows_start_) {
+        return;
+    }
+    const std::string expected = row_label(1) + "'s assignment clear of the row count in front of row 0";
+    if (!heap_.reach_back(rows_start_, count_start)) {
+        rejection_.fail(expected, heap_.conflict());
+    }
+    if (highest_before_rows_.end > count_start) {
+        std::string why = "the count overlaps ";
+        append_name(why, highest_before_rows_.name);
+        rejection_.fail(expected, why + ", taken at line " + decimal(highest_before_rows_.line));
+    }
+    rows_start_ = count_start;
+}
+
+void GridModel::check_row_alignment(bool wide, const Expected& expected)
+{
+    const std::uint64_t alignment = geometry::row_alignment(wide);
+    if (rows_block_ % alignment != 0) {
+        rejection_.fail(expected.text(), "row 0 at " + hex(rows_block_) + " is not a multiple of " +
+                                             count_text(alignment) + ", a pointer's alignment" +
+                                             (wide ? " on a 64-bit run" : ""));
+    }
+}
+
+void GridModel::copy(std::int64_t i, std::uint64_t address)
+{
+    BlockEvent copy;
+    copy.name = name_of('E', i);
+    copy.address_known = true;
+    copy.address = address;
+    copy.bytes_known = true;
+    copy.bytes = bytes_of(length_);
+    const Expected expected{"a block of ", i, "'s own"};
+    lab_.request_for(copy, expected);
+    take(copy, expected);
+    copies_.push_back(address);
+    ownership_.holds(i, copy.name, Ownership::How::copy, taken_line(copy), lines_.number());
+}
+
+void GridModel::shallow_copy(std::int64_t i)
+{
+    copies_.push_back(temporary_);
+    ownership_.shallow_copy(i, name_of('T', i), temporary_line_, assignment_line_, lines_.number());
+}
+
+void GridModel::temporary_released(std::int64_t i, GridEvent& event)
+{
+    event.given = give_back_temporary(i);
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::none;
+}
+
+void GridModel::row_finished(std::int64_t i)
+{
+    ++rows_finished_;
+    if (teller_.wants_facts()) {
+        LineFacts& facts = teller_.event().record.facts;
+        facts.row_address_known = true;
+        facts.row_address = row_address(i);
+    }
+}
+
+void GridModel::row_released(std::int64_t r, bool only_row_zero, GridEvent& event)
+{
+    event.release = give_back_row_block(r);
+    event.block = ownership_.block_of(r);
+    event.record.facts.role = Role::row;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::none;
+    if (r != 0) {
+        return;
+    }
+    if (!only_row_zero) {
+        event.rows_block_given = give_back_rows_block();
+        event.note = GridEvent::Note::rows_block_follows;
+        return;
+    }
+    // Row 0 alone destroyed: the block of rows goes back from row 0, which
+    // is not where its storage starts, and no other row is ever destroyed.
+    for (std::int64_t other = 1; other < rows_; ++other) {
+        ownership_.never_destroyed(other, lines_.number());
+    }
+    event.note = GridEvent::Note::rows_left_behind;
+    event.rows = rows_;
+    if (lab_.shown()) {
+        BlockEvent block;
+        block.name = name_of('G', 0);
+        block.address_known = true;
+        block.address = rows_block_;
+        AllocatorLines::requested_by(block, lab_.rows_request());
+        lab_.owe(block, LineKind::not_a_start);
+    } else {
+        ownership_.not_the_start(0, rows_line_, lines_.number());
+    }
+}
+
+// Storage failures -------------------------------------------------------------
+
+void GridModel::empty_rows_taken(std::int64_t made)
+{
+    BlockEvent block;
+    block.name = name_of('G', 0);
+    if (lab_.shown()) {
+        AllocatorLines::requested_by(block, lab_.rows_request());
+    }
+    take(block, {"the grid's block of rows"});
+    for (std::int64_t k = 0; k < made; ++k) {
+        take_empty_row_block(k);
+    }
+}
+
+void GridModel::empty_row_destroyed(std::int64_t r, GridEvent& event)
+{
+    event.release = give_back(empty_row_block(r)) ? GridEvent::Release::given_back : GridEvent::Release::kept;
+    event.block = name_of('Z', r);
+    event.holds_block = true;
+    event.record.facts.role = Role::row;
+    event.record.facts.undo = Role::row;
+}
+
+// Row r as the failure passes out: it gives back what it holds.
+void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
+{
+    const std::int64_t failed_row = summary_.failed_row;
+    const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed;
+    event.holds_block = true;
+    if (r > failed_row || (r == failed_row && !its_copy_failed)) {
+        event.release = give_back_empty_row_block(r) ? GridEvent::Release::given_back : GridEvent::Release::kept;
+        event.block = name_of('Z', r);
+    } else if (r == failed_row) {
+        event.holds_block = false; // its empty one went back before the copy
+    } else {
+        event.release = give_back_row_block(r);
+        event.block = ownership_.block_of(r);
+    }
+    event.record.facts.role = Role::row;
+    event.record.facts.undo = Role::row;
+}
+
+// Row 0 is the last to be destroyed, and the block of rows goes after it.
+void GridModel::rows_block_after(std::int64_t r, GridEvent& event)
+{
+    event.note = GridEvent::Note::none;
+    if (r == 0) {
+        event.rows_block_given = give_back_rows_block();
+        event.note = GridEvent::Note::rows_block_follows;
+    }
+}
+
+void GridModel::copy_failed(std::int64_t i, GridEvent& event)
+{
+    event.given = give_back_temporary(i);
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::temporary;
+}
+
+void GridModel::ends(Ending ending, EndingDetail detail)
+{
+    summary_.ending = ending;
+    summary_.detail = detail;
+}
+
+void GridModel::fails_at(std::int64_t row, EndingDetail detail)
+{
+    summary_.failed_row = row;
+    summary_.detail = detail;
+}
+
+// Without the requests, the grid's shape tells how many there were: the
+// block of rows, then each row's empty block, temporary and copy; or, when
+// a negative length stopped row 0, the block and the empty rows.
+std::int64_t GridModel::requests_made() const
+{
+    const bool stopped = summary_.ending == Ending::storage_failure;
+    const bool length_rejected = summary_.detail == EndingDetail::temporary_failed && summary_.failed_row == 0;
+    if (rows_ < 0 || (stopped && !length_rejected)) {
+        return -1;
+    }
+    // A shallow copy asks for no copy.
+    return stopped ? 1 + rows_ : 1 + 2 * rows_ + heap_.taken_of('E');
+}
+
+// The heap ----------------------------------------------------------------
+
+void GridModel::take(BlockEvent block, const Expected& expected)
+{
+    if (block.address_known && block.name.kind != 'G' && block.address % geometry::element_alignment != 0) {
+        rejection_.fail(expected.text(), "a block of Elements at " + hex(block.address) + " is not a multiple of " +
+                                             count_text(geometry::element_alignment) + ", an Element's alignment");
+    }
+    if (!heap_.take(block, lines_.number())) {
+        rejection_.fail(expected.text(), heap_.conflict());
+    }
+    if (block.address_known) {
+        widest_ = std::max(widest_, block.address);
+    }
+    const bool watched = !lab_.shown() && rows_line_ > 0 && block.address_known && block.name.kind != 'G';
+    if (watched && block.storage_start() < rows_start_) {
+        const std::uint64_t end = block.storage_start() + std::max<std::uint64_t>(block.bytes, 1);
+        if (end > highest_before_rows_.end) {
+            highest_before_rows_ = Before{end, block.name, lines_.number()};
+        }
+    }
+    if (watched && block.storage_start() >= rows_end_ && block.storage_start() < lowest_past_rows_.start) {
+        lowest_past_rows_ = Past{block.storage_start(), block.name, lines_.number()};
+    }
+    teller_.event().record.taken.push_back(block);
+}
+
+bool GridModel::give_back(BlockEvent block, bool shown)
+{
+    const bool lab = lab_.shown();
+    if (lab && !shown && !lab_.passed_on(block)) {
+        return false;
+    }
+    if (!heap_.give_back(block)) {
+        rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+    }
+    ownership_.given_back(block.name, line_told());
+    block.taken_on = 0;
+    teller_.event().record.given_back.push_back(block);
+    if (lab) {
+        lab_.owe(block, LineKind::give_back);
+    }
+    return true;
+}
+
+bool GridModel::give_back_temporary(std::int64_t i)
+{
+    BlockEvent block;
+    block.name = name_of('T', i);
+    // Only the allocator shows where a temporary of no Elements lies.
+    block.address_known = length_ > 0 || lab_.shown();
+    block.address = temporary_;
+    block.bytes_known = true;
+    block.bytes = row_bytes();
+    return give_back(block);
+}
+
+// The block row r holds: its own copy, or the temporary's it kept.
+BlockEvent GridModel::row_block(std::int64_t r) const
+{
+    BlockEvent block;
+    block.name = ownership_.block_of(r);
+    block.address_known = true;
+    block.address = copies_[static_cast<std::size_t>(r)];
+    block.bytes_known = true;
+    block.bytes = row_bytes();
+    return block;
+}
+
+// Row r's own block as it is destroyed; a block already given back is a
+// double give-back, not given back again.
+GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
+{
+    const BlockEvent block = row_block(r);
+    if (!ownership_.destroyed(r, line_told())) {
+        if (lab_.shown()) {
+            lab_.owe(block, LineKind::given_back_before);
+        }
+        return GridEvent::Release::gone_before;
+    }
+    return give_back(block) ? GridEvent::Release::given_back : GridEvent::Release::kept;
+}
+
+bool GridModel::give_back_rows_block()
+{
+    BlockEvent block;
+    block.name = name_of('G', 0);
+    // A grid that failed while making its rows never showed the block.
+    block.address_known = rows_line_ > 0;
+    block.address = rows_block_;
+    block.lead = rows_block_ - rows_start_;
+    if (lab_.shown()) {
+        AllocatorLines::requested_by(block, lab_.rows_request());
+    }
+    return give_back(block);
+}
+
+BlockEvent GridModel::empty_row_block(std::int64_t i) const
+{
+    BlockEvent block;
+    block.name = name_of('Z', i);
+    block.bytes_known = true;
+    if (lab_.shown()) {
+        const AllocatorLines::Request& request = lab_.empty_request(i);
+        block.address_known = true;
+        block.address = request.address;
+        AllocatorLines::requested_by(block, request);
+    }
+    return block;
+}
+
+void GridModel::take_empty_row_block(std::int64_t i)
+{
+    take(empty_row_block(i), {"an empty block of ", i, "'s own"});
+}
+
+bool GridModel::give_back_empty_row_block(std::int64_t i)
+{
+    // Without the allocator's lines the transcript proves an empty block
+    // only as it goes; with them, the block of rows' line took them all.
+    if (!lab_.shown()) {
+        BlockEvent block = empty_row_block(i);
+        block.taken_on = rows_line_;
+        take(block, {"an empty block of ", i, "'s own"});
+    }
+    return give_back(empty_row_block(i));
+}
+
+// The summary -------------------------------------------------------------
+
+// The count in front of row 0: measured when the lab shows where the block of
+// rows' storage starts; else 8 bytes on a run shown to be a 64-bit one, where
+// x86-64 and AArch64 Linux agree, and 4 or 8 bytes on any other (x86 keeps the
+// count alone, 32-bit ARM pads it to the Element's size).
+CountFact GridModel::count_fact() const
+{
+    CountFact count;
+    if (heap_.taken_of('G') == 0) {
+        return count;
+    }
+    if (lab_.shown() && rows_line_ > 0) {
+        count.by = CountFact::By::request;
+        count.bytes_known = true;
+        count.bytes = rows_block_ - lab_.rows_request().address;
+        return count;
+    }
+    count.by = CountFact::By::abi;
+    count.bytes_known = geometry::proven_wide(row_size_, widest_);
+    count.bytes = count.bytes_known ? geometry::count_bytes(true) : 0;
+    return count;
+}
+
+Summary GridModel::summary()
+{
+    Summary summary = summary_;
+    summary.lines = teller_.last_line();
+    summary.rows = rows_;
+    summary.length = length_;
+    summary.row_size = row_size_ > 0 ? static_cast<std::int64_t>(row_size_) : -1;
+    summary.element_size = length_ >= 2 ? static_cast<std::int64_t>(element_size) : -1;
+    summary.blocks_taken = heap_.taken();
+    summary.blocks_given_back = heap_.given_back();
+    summary.taken_rows_block = heap_.taken_of('G');
+    summary.taken_empty = heap_.taken_of('Z');
+    summary.taken_temporaries = heap_.taken_of('T');
+    summary.taken_copies = heap_.taken_of('E');
+    summary.held_at_end = heap_.held();
+    summary.count = count_fact();
+    summary.faults = ownership_.all();
+    summary.leaks_shown = lab_.shown();
+    if (summary.ending != Ending::storage_failure) {
+        for (std::int64_t r = 0; r < rows_; ++r) {
+            MemoryRow memory_row;
+            memory_row.row_address = row_address(r);
+            memory_row.block = ownership_.block_of(r);
+            memory_row.block_address = copies_[static_cast<std::size_t>(r)];
+            memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
+            summary.memory.push_back(memory_row);
+        }
+    }
+    return summary;
+}

@@ -1,0 +1,254 @@
+#ifndef GRID_EXPLAIN_GRID_MODEL_H
+#define GRID_EXPLAIN_GRID_MODEL_H
+
+#include "allocator_lines.h"
+#include "grid_event.h"
+#include "grid_geometry.h"
+#include "heap_model.h"
+#include "line_source.h"
+#include "line_teller.h"
+#include "ownership.h"
+#include "record.h"
+#include "rejection.h"
+
+#include <cstdint>
+#include <vector>
+
+// The grid as its lines show it: the model of the heap and who owns which
+// block, and the grid's geometry (where the block of rows is, how far apart
+// its rows lie, the count in front of row 0, how far the block reaches). The
+// parser tells it each thing a line does; it checks that a real run could
+// have done it, puts the blocks taken and given back on the line's event,
+// and at the end makes the summary.
+class GridModel {
+public:
+    GridModel(LineSource& lines, Rejection& rejection, LineTeller& teller, AllocatorLines& lab)
+        : lines_(lines), rejection_(rejection), teller_(teller), lab_(lab)
+    {
+    }
+
+    // What the lines do, in the order they come.
+    void rows_block(std::uint64_t address, GridEvent& event);
+    void temporary(std::int64_t i, std::uint64_t address, std::int64_t length);
+    // Row i's assignment at `address`: false when the address is not the
+    // row's (row 1's gives the row size, which must leave room for row 0).
+    [[nodiscard]] bool assignment_at(std::int64_t i, std::uint64_t address);
+    void assignment(std::int64_t i, GridEvent& event);
+    void copy(std::int64_t i, std::uint64_t address);
+    void shallow_copy(std::int64_t i);
+    void temporary_released(std::int64_t i, GridEvent& event);
+    void row_finished(std::int64_t i);
+    // Row i's cells, as the driver writes them one after another: what
+    // each line needs is found once for the row.
+    struct CellRow {
+        std::int64_t row = 0;
+        std::uint64_t address = 0; // the row's
+        std::uint64_t block = 0;   // the block its cells are in
+        BlockName name;
+        bool gone = false; // the block went back already
+    };
+    [[nodiscard]] CellRow cell_row(std::int64_t i) const
+    {
+        return CellRow{i, row_address(i), copies_[static_cast<std::size_t>(i)], ownership_.block_of(i),
+                       ownership_.gone(i)};
+    }
+    void cell_written(const CellRow& row, std::int64_t j, GridEvent& event)
+    {
+        LineRecord& record = event.record;
+        record.has_cell = true;
+        record.cell_row = row.row;
+        record.cell_column = j;
+        record.cell_value = 1;
+        event.block = row.name;
+        event.offset = element_address(0, j);
+        if (teller_.wants_facts()) {
+            record.facts.row_address_known = true;
+            record.facts.row_address = row.address;
+        }
+        if (row.gone) {
+            ownership_.written(row.row, lines_.number());
+        }
+        ++cells_written_;
+    }
+    // The teardown: row r released, the last first; only_row_zero when
+    // the block of rows goes back from row 0 with delete, not delete[].
+    void row_released(std::int64_t r, bool only_row_zero, GridEvent& event);
+    // A storage failure's undoing: row r destroyed as it passes out.
+    void empty_rows_taken(std::int64_t made);
+    void empty_row_destroyed(std::int64_t r, GridEvent& event);
+    void row_destroyed(std::int64_t r, GridEvent& event);
+    void rows_block_after(std::int64_t r, GridEvent& event);
+    void copy_failed(std::int64_t i, GridEvent& event);
+
+    // The block of a request the lab's lines show the program gave back
+    // before a line showed it.
+    void take(BlockEvent block, const Expected& expected);
+    bool give_back(BlockEvent block, bool shown = false); // shown: the lab's line giving it back is the current one
+
+    // How the run ends.
+    void ends(Ending ending, EndingDetail detail = EndingDetail::normal);
+    void fails_at(std::int64_t row, EndingDetail detail);
+    void run_returns()
+    {
+        run_over_ = true;
+    }
+    void rows_counted(std::int64_t rows)
+    {
+        rows_ = rows;
+    }
+    // The line being told, when it is not the current one (a row an
+    // undoing destroyed, told once the rows are counted); 0 for the current.
+    void tell_as(std::int64_t line)
+    {
+        line_told_ = line;
+    }
+
+    // Where lines must be.
+    [[nodiscard]] std::uint64_t row_address(std::int64_t i) const
+    {
+        return rows_block_ + row_size_ * static_cast<std::uint64_t>(i);
+    }
+    [[nodiscard]] static std::uint64_t element_address(std::uint64_t block, std::int64_t k)
+    {
+        return block + geometry::element_size * static_cast<std::uint64_t>(k);
+    }
+    [[nodiscard]] std::uint64_t temporary_block() const
+    {
+        return temporary_;
+    }
+    [[nodiscard]] std::uint64_t row_block_address(std::int64_t i) const
+    {
+        return copies_[static_cast<std::size_t>(i)];
+    }
+
+    // What the lines have shown so far.
+    [[nodiscard]] std::int64_t length() const
+    {
+        return length_;
+    }
+    void set_length(std::int64_t length)
+    {
+        length_ = length;
+    }
+    [[nodiscard]] std::int64_t rows() const
+    {
+        return rows_;
+    }
+    [[nodiscard]] std::int64_t rows_line() const
+    {
+        return rows_line_;
+    }
+    [[nodiscard]] std::uint64_t rows_block() const
+    {
+        return rows_block_;
+    }
+    [[nodiscard]] std::int64_t rows_finished() const
+    {
+        return rows_finished_;
+    }
+    [[nodiscard]] bool run_over() const
+    {
+        return run_over_;
+    }
+    [[nodiscard]] const Summary& ending() const
+    {
+        return summary_;
+    }
+    // The bytes of a row's block.
+    [[nodiscard]] std::uint64_t row_bytes() const
+    {
+        return bytes_of(std::max<std::int64_t>(length_, 0));
+    }
+    [[nodiscard]] static std::uint64_t bytes_of(std::int64_t length)
+    {
+        return geometry::element_size * static_cast<std::uint64_t>(length);
+    }
+    // Without the lab's requests, how many the grid's shape shows there were; -1 when it cannot tell.
+    [[nodiscard]] std::int64_t requests_made() const;
+    // The highest address shown, by the program or the lab.
+    void note_address(std::uint64_t address)
+    {
+        widest_ = std::max(widest_, address);
+    }
+    // The row's block, as the row holds it: its own copy or the temporary's.
+    [[nodiscard]] const BlockName& block_of(std::int64_t row) const
+    {
+        return ownership_.block_of(row);
+    }
+
+    HeapModel& heap()
+    {
+        return heap_;
+    }
+    Ownership& ownership()
+    {
+        return ownership_;
+    }
+
+    [[nodiscard]] Summary summary();
+
+private:
+    void rows_sized();
+    void check_row_alignment(bool wide, const Expected& expected);
+    [[nodiscard]] GridEvent::Release give_back_row_block(std::int64_t r);
+    [[nodiscard]] BlockEvent row_block(std::int64_t r) const;
+    bool give_back_rows_block();
+    bool give_back_temporary(std::int64_t i);
+    [[nodiscard]] BlockEvent empty_row_block(std::int64_t i) const;
+    void take_empty_row_block(std::int64_t i);
+    bool give_back_empty_row_block(std::int64_t i);
+    [[nodiscard]] CountFact count_fact() const;
+    // The line that took a block: its request's, or the current one.
+    [[nodiscard]] std::int64_t taken_line(const BlockEvent& block)
+    {
+        return block.taken_on != 0 ? block.taken_on : lines_.number();
+    }
+    [[nodiscard]] std::int64_t line_told()
+    {
+        return line_told_ > 0 ? line_told_ : lines_.number();
+    }
+
+    LineSource& lines_;
+    Rejection& rejection_;
+    LineTeller& teller_;
+    AllocatorLines& lab_;
+    HeapModel heap_;
+    Ownership ownership_;
+    Summary summary_;
+
+    std::int64_t rows_line_ = 0;        // the line of the block of rows
+    std::uint64_t rows_block_ = 0;      // G0, the block of rows as the transcript shows it
+    std::uint64_t row_size_ = 0;        // G1 - G0, once row 1 shows it
+    std::int64_t length_ = -1;          // the rows' length, once row 0 shows it
+    std::int64_t rows_ = -1;            // the row count, once known
+    std::uint64_t temporary_ = 0;       // the current temporary's block
+    std::vector<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
+    std::int64_t cells_written_ = 0;
+    std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
+    std::int64_t temporary_line_ = 0;  // the line that took the current temporary
+    std::int64_t assignment_line_ = 0; // the current row's operator=
+    std::int64_t rows_finished_ = 0;
+    bool run_over_ = false;    // the run has returned: only the lab's last words may follow
+    std::uint64_t widest_ = 0; // the highest address shown
+    // Without the allocator's lines the block of rows shows its end only as
+    // its rows show themselves; no block taken while it was held may ever
+    // turn out to lie inside it. The lowest such block taken past its end:
+    struct Past {
+        std::uint64_t start = UINT64_MAX;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    Past lowest_past_rows_;
+    // The block taken in front of the block of rows that reaches highest,
+    // should the count there turn out wider than first counted.
+    struct Before {
+        std::uint64_t end = 0;
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    Before highest_before_rows_;
+    std::uint64_t rows_end_ = 0;   // how far the block of rows is shown to reach
+    std::uint64_t rows_start_ = 0; // where its storage starts, by the ABI's rule or its request
+};
+
+#endif

@@ -1,0 +1,314 @@
+#include "narrator.h"
+
+#include "number_text.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+BlockName name_of(char kind, std::int64_t row)
+{
+    return BlockName{kind, row};
+}
+
+// Writes a literal at `at`, for the lines told most, and returns its end.
+template <std::size_t size> char* put(char* at, const char (&text)[size])
+{
+    std::memcpy(at, text, size - 1);
+    return at + size - 1;
+}
+
+char* put_name(char* at, char kind, std::int64_t row)
+{
+    *at = kind;
+    return write_decimal(at + 1, row);
+}
+
+char* put_offset(char* at, std::uint64_t offset)
+{
+    if (offset == 0) {
+        return at;
+    }
+    *at = '+';
+    return write_decimal(at + 1, static_cast<std::int64_t>(offset));
+}
+
+} // namespace
+
+// Nearly every line of a big grid is an Element or a cell: those are
+// written straight in, a number at a time.
+bool Narrator::tell_short(const GridEvent& event)
+{
+    const LineFacts& facts = event.record.facts;
+    if (!event.record.faults.empty() || !out_.has_short_room()) {
+        return false;
+    }
+    char* at = out_.at();
+    switch (facts.kind) {
+    case Fact::temporary_element:
+        if (facts.element == 0) {
+            return false;
+        }
+        at = write_decimal(put(at, "Element "), facts.element);
+        at = put_offset(put_name(put(at, " at "), 'T', facts.row), event.offset);
+        break;
+    case Fact::copied_element:
+        at = write_decimal(put(at, "Element "), facts.element);
+        at = put_offset(put_name(put(at, " copied to "), 'E', facts.row), event.offset);
+        break;
+    case Fact::cell_written:
+        at = write_decimal(put(at, "cell ("), facts.row);
+        at = write_decimal(put(at, ", "), facts.element);
+        at = put_name(put(at, ") set to 1 at "), event.block.kind, event.block.row);
+        at = put_offset(at, event.offset);
+        break;
+    default:
+        return false;
+    }
+    out_.done(at);
+    return true;
+}
+
+void Narrator::tell(const GridEvent& event)
+{
+    if (tell_short(event)) {
+        return;
+    }
+    const LineFacts& facts = event.record.facts;
+    const std::int64_t i = facts.row;
+    switch (facts.kind) {
+    case Fact::rows_block:
+        rows_block(event);
+        break;
+    case Fact::temporary_element:
+        if (facts.element == 0) {
+            say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(name_of('T', i));
+            say("; Element 0 at ").say_name(name_of('T', i));
+        } else {
+            say("Element ").say(facts.element).say(" at ").say_name(name_of('T', i)).say_offset(event.offset);
+        }
+        break;
+    case Fact::assignment:
+        assignment(event);
+        break;
+    case Fact::copy_block:
+        say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
+        break;
+    case Fact::copied_element:
+        say("Element ").say(facts.element).say(" copied to ").say_name(name_of('E', i)).say_offset(event.offset);
+        break;
+    case Fact::temporary_released:
+        temporary_released(event);
+        break;
+    case Fact::row_finished:
+        say_row(i).say(" finished at ").say_name(name_of('G', i));
+        break;
+    case Fact::cell_written:
+        say("cell (").say(i).say(", ").say(facts.element).say(") set to 1 at ").say_name(event.block);
+        say_offset(event.offset);
+        break;
+    case Fact::value_read:
+        say("cell (1, 1) read back: 1");
+        break;
+    case Fact::index_out_of_range:
+        say(event.note == GridEvent::Note::row_outside
+                ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
+                : "reading cell (1, 1): Element 1 is outside row 1; the run ends, nothing is destroyed");
+        break;
+    case Fact::grid_released:
+        say("grid released: its rows go next, the last first");
+        break;
+    case Fact::row_released:
+        row_released(event);
+        break;
+    case Fact::program_error:
+        if (event.note == GridEvent::Note::nothing_written) {
+            say("the grid could not be built: no line of the transcript was written before the failure (");
+            say(event.failure).say(")");
+        } else {
+            say("the program reports the failure: ").say(event.failure);
+        }
+        break;
+    case Fact::request:
+    case Fact::failed_request:
+        request(event);
+        break;
+    case Fact::give_back:
+        if (event.note == GridEvent::Note::rows_block_undone) {
+            say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
+        }
+        say("storage of ").say_block(event.block).say(" given back to the allocator");
+        break;
+    case Fact::given_back_before:
+        say("the allocator's report: the storage of ")
+            .say_block(event.block)
+            .say(" was given back before; it is not given back again");
+        break;
+    case Fact::not_a_start:
+        say("the allocator's report: G0 is ").say(static_cast<std::int64_t>(event.offset));
+        say(" bytes into request ").say(event.number).say("'s storage, not its start: G stays held");
+        break;
+    case Fact::still_held:
+        say("the allocator's report: ").say_block(event.block).say(" is still held at the end");
+        break;
+    case Fact::no_failure:
+        say("the lab failed no request: the run made ").say(event.number).say(" requests");
+        break;
+    }
+    for (const Fault& fault : event.record.faults) {
+        say("; fault: ").say(fault.text);
+    }
+}
+
+void Narrator::rows_block(const GridEvent& event)
+{
+    switch (event.note) {
+    case GridEvent::Note::count_wide:
+        say("block of rows G taken: its rows from G0 on, 8 bytes past its start, where new[] keeps the row count by "
+            "the C++ ABI's rule on x86-64 and AArch64 Linux; every row starts with an empty block");
+        return;
+    case GridEvent::Note::count_open:
+        say("block of rows G taken: its rows from G0 on, past the row count new[] keeps in front of them: 8 bytes on "
+            "x86-64 and AArch64 Linux, 4 or 8 on a 32-bit one, by the C++ ABIs' rules; every row starts with an "
+            "empty block");
+        return;
+    default:
+        break;
+    }
+    const std::int64_t rows = event.rows;
+    say("block of rows G taken: its rows from G0 on, ").say(static_cast<std::int64_t>(event.offset));
+    say(" bytes into request ").say(event.number).say("'s ");
+    say(static_cast<std::int64_t>(event.bytes)).say(" bytes, where new[] keeps the row count; then ");
+    say(rows).say(rows == 1 ? " empty row block" : " empty row blocks");
+}
+
+void Narrator::assignment(const GridEvent& event)
+{
+    const std::int64_t i = event.record.facts.row;
+    say_row(i).say(" at ").say_name(name_of('G', i));
+    if (i > 0) {
+        say(" = G0 + ").say(static_cast<std::int64_t>(event.offset));
+    }
+    say(" assigned from a temporary of ")
+        .say_elements(event.length)
+        .say("; its empty block ")
+        .say_name(name_of('Z', i));
+    say_given_back(event.given);
+    if (event.note == GridEvent::Note::count_by_wide_rows) {
+        say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their "
+            "C++ ABIs' rule");
+    } else if (event.note == GridEvent::Note::count_by_narrow_rows) {
+        say("; rows 8 bytes apart: a 32-bit run, where the row count in front of row 0 takes 4 bytes on x86 and 8 on "
+            "ARM (a row's size and the count), by the C++ ABIs' rules");
+    }
+}
+
+void Narrator::temporary_released(const GridEvent& event)
+{
+    const std::int64_t i = event.record.facts.row;
+    if (event.record.facts.undo == Role::temporary) {
+        say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
+        say("failure passes out, ");
+    } else {
+        say("temporary released, ");
+    }
+    say_name(name_of('T', i)).say_given_back(event.given);
+}
+
+void Narrator::row_released(const GridEvent& event)
+{
+    const std::int64_t r = event.record.facts.row;
+    if (event.record.facts.undo == Role::none) {
+        say_row(r).say(" released, ").say_name(event.block);
+        say_release(event.release);
+    } else {
+        if (event.opening == GridEvent::Note::empty_row_failed) {
+            say("a storage failure: ").say_row(event.number).say("'s empty block could not be made; ");
+        } else if (event.opening == GridEvent::Note::temporary_failed) {
+            say("a storage failure: ").say_row(event.number).say("'s temporary could not be made; ");
+        }
+        say_row(r).say(" destroyed");
+        if (event.holds_block) {
+            say(", ").say_name(event.block);
+            say_release(event.release);
+        } else {
+            say("; it holds no block, its empty one went back before the copy");
+        }
+    }
+    if (event.note == GridEvent::Note::rows_block_follows) {
+        say("; then the block of rows G");
+        if (!event.rows_block_given) {
+            say_given_back(false);
+        }
+    } else if (event.note == GridEvent::Note::rows_left_behind) {
+        const std::int64_t rows = event.rows;
+        say("; the block of rows goes back from G0, not from its start, and ");
+        if (rows == 2) {
+            say("row 1 is never destroyed");
+        } else {
+            say("rows 1 to ").say(rows - 1).say(" are never destroyed");
+        }
+    }
+}
+
+void Narrator::request(const GridEvent& event)
+{
+    say("storage request ").say(event.number).say(": ").say_count(event.bytes);
+    if (event.record.facts.kind == Fact::request) {
+        say(event.bytes == 1 ? " byte taken" : " bytes taken");
+    } else {
+        say(" bytes: it fails with std::bad_alloc");
+    }
+}
+
+Narrator& Narrator::say_count(std::uint64_t count)
+{
+    std::array<char, longest_decimal> digits{};
+    char* const end = write_count(digits.data(), count);
+    return say(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+Narrator& Narrator::say_name(const BlockName& name)
+{
+    out_.append(name.kind);
+    out_.append_number(name.row);
+    return *this;
+}
+
+Narrator& Narrator::say_block(const BlockName& name)
+{
+    return name.kind == 'G' ? say("G") : say_name(name);
+}
+
+Narrator& Narrator::say_offset(std::uint64_t bytes)
+{
+    if (bytes != 0) {
+        say("+").say(static_cast<std::int64_t>(bytes));
+    }
+    return *this;
+}
+
+Narrator& Narrator::say_row(std::int64_t row)
+{
+    return say("row ").say(row);
+}
+
+Narrator& Narrator::say_elements(std::int64_t count)
+{
+    return say(count).say(count == 1 ? " Element" : " Elements");
+}
+
+Narrator& Narrator::say_given_back(bool given)
+{
+    return say(given ? " given back" : " not given back: the allocator's lines show no give-back");
+}
+
+void Narrator::say_release(GridEvent::Release release)
+{
+    if (release == GridEvent::Release::gone_before) {
+        say(" already given back");
+    } else {
+        say_given_back(release == GridEvent::Release::given_back);
+    }
+}

@@ -1,0 +1,42 @@
+#ifndef GRID_EXPLAIN_REJECTION_H
+#define GRID_EXPLAIN_REJECTION_H
+
+#include "line_source.h"
+#include "record.h"
+
+#include <cstdint>
+#include <string>
+
+// The first line that cannot be right ends the reading: every stage rejects
+// it here, and read() gives the problem back as a value.
+struct Inconsistent {
+    Problem problem;
+};
+struct Unreadable {};
+
+// What a line was expected to be, put into words only when it is not:
+// before, then "row N" when it names a row, then after.
+struct Expected {
+    const char* before = "";
+    std::int64_t row = -1;
+    const char* after = "";
+    [[nodiscard]] std::string text() const;
+};
+
+class Rejection {
+public:
+    explicit Rejection(LineSource& lines) : lines_(lines) {}
+
+    // Throws Inconsistent or Unreadable when the current line is too long or
+    // cannot be read.
+    void check_readable();
+    // Rejects the current line: "line N: expected E, found L (why)".
+    [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
+    // Rejects the input as a whole: the message says all.
+    [[noreturn]] static void fail_with(std::int64_t line, std::string message);
+
+private:
+    LineSource& lines_;
+};
+
+#endif

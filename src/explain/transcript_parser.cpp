@@ -1,0 +1,492 @@
+#include "transcript_parser.h"
+
+#include "number_text.h"
+#include "trace_forms.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+std::string row_label(std::int64_t row)
+{
+    return "row " + decimal(row);
+}
+
+// A line of the given form with these fields, quoted, for a message.
+std::string quoted(const char* form, std::initializer_list<std::string_view> fields)
+{
+    std::string text = "\"";
+    std::size_t n = 0;
+    for (const std::string_view field : fields) {
+        text += trace_forms::fixed(form, n++);
+        text += field;
+    }
+    text += trace_forms::fixed(form, n);
+    return text + "\"";
+}
+
+// The beginning of a line of the given form, quoted, for a message.
+std::string quoted_start(const char* form)
+{
+    return "\"" + std::string(trace_forms::fixed(form, 0)) + "...\"";
+}
+
+} // namespace
+
+void TranscriptParser::emit()
+{
+    teller_.tell(lines_.number(), lines_.text());
+    lab_.next_line();
+}
+
+void TranscriptParser::expect(LineKind wanted, const char* expected)
+{
+    if (kind() != wanted) {
+        fail(expected);
+    }
+}
+
+// The line of Element k of a block, with the rows' length, must stand here.
+void TranscriptParser::expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k)
+{
+    const std::uint64_t address = GridModel::element_address(block, k);
+    const TranscriptLine& element = line();
+    const std::int64_t length = grid_.length();
+    if (kind() != wanted || element.address != address || element.number != k || element.length != length) {
+        fail(quoted(form, {hex(address), decimal(k), decimal(length)}));
+    }
+}
+
+TranscriptParser::Held TranscriptParser::hold_rows_released()
+{
+    Held held{lines_.number(), 0};
+    while (kind() == LineKind::row_released) {
+        ++held.count;
+        lab_.next_line();
+    }
+    return held;
+}
+
+void TranscriptParser::tell_held(const Held& held, std::int64_t n)
+{
+    teller_.tell(held.first + n, trace_forms::row_released);
+    lab_.told();
+}
+
+// The transcript --------------------------------------------------------------
+
+void TranscriptParser::transcript()
+{
+    lab_.pass_lines(); // those in front of the program's first line
+    switch (kind()) {
+    case LineKind::build_failed:
+        nothing_written();
+        return;
+    case LineKind::row_released:
+        empty_rows_undone();
+        return;
+    default:
+        break;
+    }
+    if (lines_.state() == LineSource::State::end) {
+        Rejection::fail_with(1, "line 1: the input is empty; expected the grid's block of rows (" +
+                                    quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+    }
+    block_of_rows();
+    if (!rows()) {
+        return;
+    }
+    cells();
+    if (read_back()) {
+        teardown();
+    }
+    end_of_input();
+}
+
+void TranscriptParser::block_of_rows()
+{
+    if (kind() != LineKind::block_of_rows) {
+        fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+    }
+    grid_.rows_block(line().address, teller_.begin(Fact::rows_block));
+    emit();
+}
+
+bool TranscriptParser::rows()
+{
+    std::int64_t i = 0;
+    for (;; ++i) {
+        const LineKind next = kind();
+        if (next == LineKind::temporary_element || next == LineKind::assignment) {
+            if (!row(i)) {
+                return false;
+            }
+            continue;
+        }
+        if (next == LineKind::row_released) {
+            temporary_failed(i);
+            return false;
+        }
+        if (next == LineKind::cell || next == LineKind::out_of_range) {
+            break;
+        }
+        fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) +
+             "), its assignment, or a cell line");
+    }
+    if (lab_.shown() && i != lab_.rows_requested()) {
+        fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
+             "the requests made " + decimal(lab_.rows_requested()) + " empty row blocks");
+    }
+    grid_.rows_counted(i);
+    return true;
+}
+
+bool TranscriptParser::row(std::int64_t i)
+{
+    temporary(i);
+    assignment(i);
+    if (kind() != LineKind::row_released) {
+        copy(i);
+    } else if (shallow_copy_follows(i)) {
+        grid_.shallow_copy(i);
+    } else {
+        copy_failed(i);
+        return false;
+    }
+    temporary_released(i);
+    row_finished(i);
+    return true;
+}
+
+// The temporary released straight after the operator=: no copy was made,
+// because storage failed, or because the row took the temporary's block.
+// A failure shows as a failed request, or else as no "&arr2[i]" line after.
+bool TranscriptParser::shallow_copy_follows(std::int64_t i)
+{
+    if (lab_.shown()) {
+        return !lab_.request_failed();
+    }
+    return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::row_finished &&
+           lines_.next().address == grid_.row_address(i);
+}
+
+void TranscriptParser::temporary(std::int64_t i)
+{
+    const std::int64_t length = grid_.length();
+    if (kind() == LineKind::assignment) {
+        // A temporary of no Elements writes no line of its own.
+        if (length > 0) {
+            fail(row_label(i) + "'s temporary's Element 0");
+        }
+        grid_.set_length(0);
+        return;
+    }
+    const TranscriptLine& first = line();
+    if (first.number != 0 || first.length <= 0 || (length >= 0 && first.length != length)) {
+        fail(row_label(i) + "'s temporary's Element 0" +
+             (length >= 0 ? " with len:" + decimal(length) : std::string()));
+    }
+    grid_.temporary(i, first.address, first.length);
+    GridEvent& event = teller_.begin(Fact::temporary_element, i, 0);
+    event.length = first.length;
+    emit();
+    const std::uint64_t block = grid_.temporary_block();
+    for (std::int64_t k = 1; k < grid_.length(); ++k) {
+        expect_element(LineKind::temporary_element, trace_forms::temporary_element, block, k);
+        teller_.begin(Fact::temporary_element, i, k).offset = GridModel::element_address(0, k);
+        emit();
+    }
+}
+
+void TranscriptParser::assignment(std::int64_t i)
+{
+    if (kind() != LineKind::assignment || !grid_.assignment_at(i, line().address)) {
+        const bool unsized = i == 1 && grid_.row_address(1) == grid_.rows_block();
+        fail(row_label(i) + "'s assignment (" +
+             quoted(trace_forms::assignment, {unsized ? std::string("<G1>") : hex(grid_.row_address(i))}) + ")");
+    }
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    grid_.assignment(i, event);
+    emit();
+}
+
+void TranscriptParser::copy(std::int64_t i)
+{
+    if (kind() != LineKind::copy_block) {
+        fail(row_label(i) + "'s new block (" + quoted_start(trace_forms::copy_block) + ")");
+    }
+    const std::uint64_t block = line().address;
+    grid_.copy(i, block);
+    teller_.begin(Fact::copy_block, i);
+    emit();
+    for (std::int64_t k = 0; k < grid_.length(); ++k) {
+        expect_element(LineKind::copy_element, trace_forms::copy_element, block, k);
+        teller_.begin(Fact::copied_element, i, k).offset = GridModel::element_address(0, k);
+        emit();
+    }
+}
+
+void TranscriptParser::temporary_released(std::int64_t i)
+{
+    if (kind() != LineKind::row_released) {
+        fail("the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+    }
+    GridEvent& event = teller_.begin(Fact::temporary_released, i);
+    grid_.temporary_released(i, event);
+    emit();
+}
+
+void TranscriptParser::row_finished(std::int64_t i)
+{
+    if (kind() != LineKind::row_finished || line().address != grid_.row_address(i)) {
+        fail(quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
+    }
+    grid_.row_finished(i);
+    teller_.begin(Fact::row_finished, i);
+    emit();
+}
+
+void TranscriptParser::cells()
+{
+    const std::int64_t rows = grid_.rows();
+    const std::int64_t length = grid_.length();
+    if (rows < 1 || length < 1) {
+        return;
+    }
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const GridModel::CellRow row = grid_.cell_row(i);
+        for (std::int64_t j = 0; j < length; ++j) {
+            const std::uint64_t cell = GridModel::element_address(row.block, j);
+            const TranscriptLine& written = line();
+            if (kind() != LineKind::cell || written.address != row.address || written.cell != cell ||
+                written.number != 1) {
+                fail(quoted(trace_forms::cell, {hex(row.address), hex(cell), "1"}));
+            }
+            grid_.cell_written(row, j, teller_.begin(Fact::cell_written, i, j));
+            emit();
+        }
+    }
+}
+
+bool TranscriptParser::read_back()
+{
+    if (grid_.rows() >= 2 && grid_.length() >= 2) {
+        if (kind() != LineKind::value || line().number != 1) {
+            fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
+        }
+        teller_.begin(Fact::value_read);
+        emit();
+        return true;
+    }
+    if (kind() != LineKind::out_of_range) {
+        fail(quoted(trace_forms::out_of_range, {}));
+    }
+    const bool row_outside = grid_.rows() < 2;
+    grid_.ends(Ending::invalid_index, row_outside ? EndingDetail::bad_row_index : EndingDetail::bad_element_index);
+    teller_.begin(Fact::index_out_of_range).note =
+        row_outside ? GridEvent::Note::row_outside : GridEvent::Note::element_outside;
+    emit();
+    return false;
+}
+
+void TranscriptParser::teardown()
+{
+    if (kind() != LineKind::grid_released) {
+        fail("the grid's release (" + quoted(trace_forms::grid_released, {}) + ")");
+    }
+    teller_.begin(Fact::grid_released);
+    emit();
+    const bool only_row_zero = destroys_row_zero_first();
+    for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
+        if (kind() != LineKind::row_released) {
+            fail(quoted(trace_forms::row_released, {}));
+        }
+        GridEvent& event = teller_.begin(Fact::row_released, r);
+        grid_.row_released(r, only_row_zero, event);
+        if (r == 0) {
+            // The run returns with this line: the lab's last words may follow it.
+            grid_.ends(Ending::normal);
+            grid_.run_returns();
+        }
+        emit();
+    }
+}
+
+// The grid's first Array1 is row 0's, not the last row's, when its block
+// goes back with delete, not delete[]: the lab's next line gives back row
+// 0's block, or tells the block of rows given back from row 0; without the
+// lab, the transcript ends.
+bool TranscriptParser::destroys_row_zero_first()
+{
+    const std::int64_t rows = grid_.rows();
+    if (rows < 2 || kind() != LineKind::row_released) {
+        return false;
+    }
+    if (lines_.next_state() != LineSource::State::line) {
+        return !lab_.shown() && lines_.next_state() == LineSource::State::end;
+    }
+    const TranscriptLine& next = lines_.next();
+    if (!lab_.shown()) {
+        return next.kind == LineKind::no_request_failed; // the lab's last word, at the end
+    }
+    const bool row_zero_block =
+        next.address == grid_.row_block_address(0) && next.address != grid_.row_block_address(rows - 1);
+    return next.kind == LineKind::not_a_start ||
+           ((next.kind == LineKind::give_back || next.kind == LineKind::given_back_before) && row_zero_block);
+}
+
+// Storage failures -------------------------------------------------------------
+
+void TranscriptParser::nothing_written()
+{
+    if (lab_.shown() && (!lab_.request_failed() || lab_.outstanding() != 0)) {
+        fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
+             lab_.request_failed() ? "a request's block is still to be shown" : "no request failed");
+    }
+    grid_.ends(Ending::storage_failure, EndingDetail::nothing_written);
+    GridEvent& event = teller_.begin(Fact::program_error);
+    event.note = GridEvent::Note::nothing_written;
+    event.failure = line().failure;
+    // Nothing may follow: the lab's lines after it are no more read than any other.
+    teller_.tell(lines_.number(), lines_.text());
+    lines_.advance();
+    if (lines_.state() != LineSource::State::end) {
+        fail("the end of the transcript");
+    }
+}
+
+void TranscriptParser::empty_rows_undone()
+{
+    // The array allocation destroys the rows it has made, the last first, and
+    // gives the block of rows back; neither wrote a line before. Without the
+    // allocator's lines only the end of the lines tells how many rows there
+    // were, so they are held until then; with them, the failing request tells.
+    grid_.ends(Ending::storage_failure, EndingDetail::empty_rows);
+    const bool lab = lab_.shown();
+    Held held;
+    std::int64_t made = 0;
+    if (lab) {
+        const AllocatorLines::Request& failed = lab_.failed_request();
+        if (!lab_.request_failed() || failed.number < 2 || lab_.outstanding() != failed.number - 1) {
+            fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
+                 "no request failed for an empty row");
+        }
+        made = failed.number - 2;
+        lab_.check_failed_request(false, 0, true);
+        lab_.rows_undone();
+    } else {
+        held = hold_rows_released();
+        made = held.count;
+    }
+    grid_.fails_at(made, EndingDetail::empty_rows);
+    for (std::int64_t n = 0; n < made; ++n) {
+        const std::int64_t r = made - 1 - n;
+        if (lab && kind() != LineKind::row_released) {
+            fail(quoted(trace_forms::row_released, {}) + " for " + row_label(r));
+        }
+        if (n == 0) {
+            grid_.empty_rows_taken(made);
+        }
+        grid_.tell_as(lab ? 0 : held.first + n);
+        GridEvent& event = teller_.begin(Fact::row_released, r);
+        event.opening = n == 0 ? GridEvent::Note::empty_row_failed : GridEvent::Note::none;
+        event.number = made;
+        grid_.empty_row_destroyed(r, event);
+        grid_.rows_block_after(r, event);
+        lab ? emit() : tell_held(held, n);
+    }
+    grid_.tell_as(0);
+    after_undo();
+}
+
+void TranscriptParser::temporary_failed(std::int64_t i)
+{
+    // Only row 0's temporary can fail without a request: a negative length
+    // is rejected before any is made.
+    const std::int64_t length = grid_.length();
+    grid_.fails_at(i, EndingDetail::temporary_failed);
+    lab_.check_failed_request(i == 0 && length < 0, GridModel::bytes_of(length), length >= 0);
+    rows_destroyed(i, false);
+}
+
+void TranscriptParser::copy_failed(std::int64_t i)
+{
+    grid_.fails_at(i, EndingDetail::copy_failed);
+    lab_.check_failed_request(false, GridModel::bytes_of(grid_.length()), true);
+    GridEvent& event = teller_.begin(Fact::temporary_released, i);
+    grid_.copy_failed(i, event);
+    emit();
+    rows_destroyed(i, true);
+}
+
+void TranscriptParser::rows_destroyed(std::int64_t failed_row, bool copy_failed)
+{
+    // The grid gives back its block of rows, which destroys every row in it,
+    // the last first. How many there are the requests tell, or else only the
+    // number of lines: then the lines are held until it is known.
+    grid_.ends(Ending::storage_failure, copy_failed ? EndingDetail::copy_failed : EndingDetail::temporary_failed);
+    const bool lab = lab_.shown();
+    if (lab && lab_.outstanding() != 0) {
+        fail("a block for request " + decimal(lab_.next_outstanding().number), "the request took one");
+    }
+    Held held;
+    const std::int64_t destroyed = lab ? lab_.rows_requested() : (held = hold_rows_released()).count;
+    const std::int64_t row_count = std::max(destroyed, failed_row + 1);
+    for (std::int64_t n = 0; n < destroyed; ++n) {
+        const std::int64_t r = row_count - 1 - n;
+        if (lab && kind() != LineKind::row_released) {
+            fail(quoted(trace_forms::row_released, {}) + " for " + row_label(r));
+        }
+        grid_.tell_as(lab ? 0 : held.first + n);
+        GridEvent& event = teller_.begin(Fact::row_released, r);
+        event.opening = n == 0 && !copy_failed ? GridEvent::Note::temporary_failed : GridEvent::Note::none;
+        event.number = failed_row;
+        grid_.row_destroyed(r, event);
+        grid_.rows_block_after(r, event);
+        lab ? emit() : tell_held(held, n);
+    }
+    grid_.tell_as(0);
+    if (destroyed < failed_row + 1) {
+        fail(quoted(trace_forms::row_released, {}) + " for each of at least " + decimal(failed_row + 1) +
+             (failed_row == 0 ? " row" : " rows"));
+    }
+    grid_.rows_counted(destroyed);
+    after_undo();
+}
+
+void TranscriptParser::after_undo()
+{
+    if (kind() == LineKind::build_failed) {
+        // A negative length is the only size the rows reject themselves;
+        // with the allocator's lines, the failed request tells which it was.
+        const Summary& ending = grid_.ending();
+        const bool length_rejected = ending.detail == EndingDetail::temporary_failed && ending.failed_row == 0;
+        const std::string_view failure = line().failure;
+        if (lab_.shown()) {
+            const char* expected = lab_.request_failed() ? "std::bad_alloc" : "std::bad_array_new_length";
+            if (failure != expected) {
+                fail(quoted(trace_forms::build_failed, {expected}),
+                     lab_.request_failed() ? "a request failed" : "no request failed");
+            }
+        } else if (failure != "std::bad_alloc" && !length_rejected) {
+            fail(quoted(trace_forms::build_failed, {"std::bad_alloc"}));
+        }
+        GridEvent& event = teller_.begin(Fact::program_error);
+        event.note = GridEvent::Note::failure_reported;
+        event.failure = failure;
+        grid_.run_returns();
+        emit();
+        end_of_input();
+    } else if (lines_.state() != LineSource::State::end) {
+        fail("another " + quoted(trace_forms::row_released, {}) + ", the program's report of the failure, or the end");
+    }
+}
+
+void TranscriptParser::end_of_input()
+{
+    if (kind() != LineKind::unknown || lines_.state() != LineSource::State::end) {
+        fail("the end of the transcript");
+    }
+    lab_.check_still_held();
+}

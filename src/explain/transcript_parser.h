@@ -1,0 +1,88 @@
+#ifndef GRID_EXPLAIN_TRANSCRIPT_PARSER_H
+#define GRID_EXPLAIN_TRANSCRIPT_PARSER_H
+
+#include "allocator_lines.h"
+#include "grid_model.h"
+#include "line_source.h"
+#include "line_teller.h"
+#include "rejection.h"
+
+#include <cstdint>
+#include <string>
+
+// The program's grammar: one function for each part of a transcript, in
+// the order the parts come. Each line it accepts becomes an event, which
+// the grid model checks and completes and the teller passes on; moving past
+// a line lets the lab's lines after it be read. Looking at a line never
+// moves past it.
+class TranscriptParser {
+public:
+    TranscriptParser(LineSource& lines, Rejection& rejection, LineTeller& teller, AllocatorLines& lab, GridModel& grid)
+        : lines_(lines), rejection_(rejection), teller_(teller), lab_(lab), grid_(grid)
+    {
+    }
+
+    // The whole transcript, or the first line that cannot be right (thrown
+    // as Inconsistent, or Unreadable).
+    void transcript();
+
+private:
+    void block_of_rows();
+    bool rows();              // false when a storage failure ends the run
+    bool row(std::int64_t i); // false when a storage failure ends the run
+    void temporary(std::int64_t i);
+    void assignment(std::int64_t i);
+    [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
+    void copy(std::int64_t i);
+    void temporary_released(std::int64_t i);
+    void row_finished(std::int64_t i);
+    void cells();
+    bool read_back(); // false when the read ends the run
+    void teardown();
+    [[nodiscard]] bool destroys_row_zero_first();
+    // The undoing of a storage failure, as it passes out of the grid.
+    void nothing_written();
+    void empty_rows_undone();
+    void temporary_failed(std::int64_t i);
+    void copy_failed(std::int64_t i);
+    void rows_destroyed(std::int64_t failed_row, bool copy_failed);
+    void after_undo();
+    void end_of_input();
+
+    // The "Array1" lines of the rows a storage failure destroys, when only
+    // how many there are tells how many rows the grid had: held as they
+    // come, then told in order once they are counted. They are all one
+    // text, so the hold is where they start and how many there are.
+    struct Held {
+        std::int64_t first = 0;
+        std::int64_t count = 0;
+    };
+    Held hold_rows_released();
+    void tell_held(const Held& held, std::int64_t n);
+
+    // The current line, which looking at never moves past.
+    [[nodiscard]] LineKind kind()
+    {
+        return lines_.current().kind;
+    }
+    [[nodiscard]] const TranscriptLine& line()
+    {
+        return lines_.current();
+    }
+    void expect(LineKind wanted, const char* expected);
+    void expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k);
+    [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string())
+    {
+        rejection_.fail(expected, why);
+    }
+    // The current line told, then past it and the lab's lines after it.
+    void emit();
+
+    LineSource& lines_;
+    Rejection& rejection_;
+    LineTeller& teller_;
+    AllocatorLines& lab_;
+    GridModel& grid_;
+};
+
+#endif
