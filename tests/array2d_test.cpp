@@ -2,6 +2,7 @@
 #include "child_process.h"
 #include "expected_lines.h"
 #include "sanitizer.h"
+#include "trace_forms.h"
 #include "trace_notes.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::string last_word(const std::string& line)
 // The address on a line of the temporary's Elements.
 std::string temporary_address(const std::string& line)
 {
-    const std::size_t start = std::string("[1] arr1 new   ").size();
+    const std::size_t start = trace_forms::fixed(trace_forms::temporary_element, 0).size();
     return line.substr(start, line.find(' ', start) - start);
 }
 
@@ -50,7 +51,7 @@ TEST(Grid, SmallGridLaysItsRowsOutOneRowApartAndTearsDownAfterArray2)
     ASSERT_EQ(lines.size(), 1U + 2U * 8U + 2U + 4U) << result.out;
     const auto notes = notes_of(lines);
     const std::string block = last_word(lines[0]);
-    Lines expected = {"arr2 new   " + block};
+    Lines expected = {block_of_rows_line(block)};
     for (int i = 0; i < 2; ++i) {
         const std::string temporary = temporary_address(lines[expected.size()]);
         const std::string cells = notes.at("cells" + std::to_string(i));
@@ -116,9 +117,9 @@ TEST(Grid, GridOfNoRowsNeverUsesTheRowLength)
     });
     const Lines lines = result.out_lines();
     ASSERT_EQ(lines.size(), 4U) << result.out;
-    EXPECT_EQ(lines[0], "arr2 new   " + last_word(lines[0]));
+    EXPECT_EQ(lines[0], block_of_rows_line(last_word(lines[0])));
     EXPECT_EQ(lines[1], "Array2");
-    EXPECT_EQ(lines[2].rfind("arr2 new   ", 0), 0U);
+    EXPECT_EQ(lines[2].rfind(block_of_rows_line(""), 0), 0U);
     EXPECT_EQ(lines[3], "Out of index range");
     EXPECT_EQ(result.status, 1);
 }
@@ -157,7 +158,7 @@ TEST(Grid, NegativeRowLengthFailsAtRowZeroAndDestroysTheRows)
     });
     const Lines lines = result.out_lines();
     ASSERT_EQ(lines.size(), 4U) << result.out;
-    EXPECT_EQ(lines[0].rfind("arr2 new   ", 0), 0U);
+    EXPECT_EQ(lines[0].rfind(block_of_rows_line(""), 0), 0U);
     EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"Array1", "Array1", "=rejected 1"}));
 }
 

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "expected_lines.h"
 #include "text_file.h"
 #include "transcript_mask.h"
 
@@ -77,7 +78,7 @@ TEST(Dimensions, NegativeRowLengthKeepsTheTraceAndReportsTheFailure)
         const ChildResult result = run_sized(3, -1, target);
         const Lines lines = result.out_lines();
         ASSERT_EQ(lines.size(), 4U) << result.out;
-        EXPECT_EQ(lines[0].rfind("arr2 new   ", 0), 0U);
+        EXPECT_EQ(lines[0].rfind(block_of_rows_line(""), 0), 0U);
         EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), Lines(3, "Array1"));
         EXPECT_EQ(result.err, "grid_demo: the grid could not be built: std::bad_array_new_length\n");
         EXPECT_TRUE(result.exited);

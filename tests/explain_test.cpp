@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "explain_runs.h"
 #include "text_file.h"
+#include "trace_forms.h"
 #include "transcript_mask.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
 
     // Damaged: each line of the allocator's that no run could write.
     const Lines good = normal.out_lines();
-    ASSERT_EQ(good[8].rfind("grid_lab: give back ", 0), 0U);
+    ASSERT_EQ(good[8].rfind(trace_forms::fixed(trace_forms::give_back, 0), 0), 0U);
     struct Case {
         const char* damage;
         Lines lines;
@@ -150,8 +151,8 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
     const auto without = [&good](std::size_t line) {
         return without_line(good, line);
     };
-    const std::string row_zero = good[3].substr(std::string("arr2 new   ").size());
-    const std::string copy_zero = good[10].substr(std::string("[deep_copy] arr1 new    ").size());
+    const std::string row_zero = good[3].substr(trace_forms::fixed(trace_forms::block_of_rows, 0).size());
+    const std::string copy_zero = good[10].substr(trace_forms::fixed(trace_forms::copy_block, 0).size());
     const std::string request_two = good[1].substr(good[1].rfind(' ') + 1);
     // A line put before line `before`.
     const auto inserted = [&good](std::size_t before, const std::string& text) {
@@ -167,7 +168,7 @@ TEST(Explain, ReadsTheAllocatorsLinesOfTheLab)
         const Lines lines = without(give_back);
         for (std::size_t k = give_back; k <= lines.size(); ++k) {
             const std::string& line = lines[k - 1];
-            if (line.rfind("grid_lab: request ", 0) == 0 && line.size() > address.size() &&
+            if (line.rfind(trace_forms::fixed(trace_forms::request, 0), 0) == 0 && line.size() > address.size() &&
                 line.compare(line.size() - address.size() - 1, std::string::npos, " " + address) == 0) {
                 return static_cast<int>(k);
             }

@@ -1,7 +1,9 @@
 #include "array1d.h"
 #include "child_process.h"
+#include "expected_lines.h"
 #include "storage_lines.h"
 #include "text_file.h"
+#include "trace_forms.h"
 #include "trace_notes.h"
 #include "transcript_mask.h"
 
@@ -43,9 +45,10 @@ std::string word(const std::string& line, std::size_t index)
     return found;
 }
 
-bool starts_with(const std::string& line, const std::string& start)
+// Whether the line is of the form, by the words it begins with.
+bool starts_as(const std::string& line, const char* format)
 {
-    return line.rfind(start, 0) == 0;
+    return line.rfind(trace_forms::fixed(format, 0), 0) == 0;
 }
 
 // The lines of a normal run with --requests, both streams in one, as the
@@ -61,13 +64,12 @@ struct Size {
 Lines with_requests(const Lines& transcript, const Size& size, const Lines& empty_blocks)
 {
     Lines expected;
-    int number = 0;
+    std::uint64_t number = 0;
     const auto request = [&](std::size_t bytes, const std::string& address) {
-        expected.push_back("grid_lab: request " + std::to_string(++number) + ": " + std::to_string(bytes) +
-                           " bytes at " + address);
+        expected.push_back(request_line(++number, bytes, address));
     };
     const auto give_back = [&](const std::string& address) {
-        expected.push_back("grid_lab: give back " + address);
+        expected.push_back(give_back_line(address));
     };
     const std::string row_0 = word(transcript.front(), 2);
     const std::string rows_block = hex(std::stoull(row_0, nullptr, 16) - count_bytes);
@@ -82,23 +84,23 @@ Lines with_requests(const Lines& transcript, const Size& size, const Lines& empt
     Lines copies;
     bool tearing_down = false;
     for (const std::string& line : transcript) {
-        if (starts_with(line, "[1] arr1 new ") && word(line, 4) == "0") {
+        if (starts_as(line, trace_forms::temporary_element) && word(line, 4) == "0") {
             temporary = word(line, 3);
             request(row_bytes, temporary);
-        } else if (starts_with(line, "[deep_copy] arr1 new ")) {
+        } else if (starts_as(line, trace_forms::copy_block)) {
             copies.push_back(word(line, 3));
             request(row_bytes, copies.back());
         }
         expected.push_back(line);
-        if (starts_with(line, "operator=")) {
+        if (starts_as(line, trace_forms::assignment)) {
             give_back(row < empty_blocks.size() ? empty_blocks[row] : "?");
-        } else if (starts_with(line, "&arr2[i]")) {
+        } else if (starts_as(line, trace_forms::row_finished)) {
             ++row;
-        } else if (line == "Array2") {
+        } else if (line == trace_forms::grid_released) {
             tearing_down = true;
-        } else if (line == "Array1" && !tearing_down) {
+        } else if (line == trace_forms::row_released && !tearing_down) {
             give_back(temporary);
-        } else if (line == "Array1" && !copies.empty()) {
+        } else if (line == trace_forms::row_released && !copies.empty()) {
             give_back(copies.back());
             copies.pop_back();
         }
@@ -169,14 +171,15 @@ TEST(Lab, AFailRequestPastTheLastRequestSaysSoAfterTheRun)
         int status;
         std::string err;
     };
-    const std::string none_failed = "grid_lab: no request failed: the run made ";
+    const auto none_failed = [](std::uint64_t requests) {
+        return no_request_failed_line(requests) + "\n";
+    };
     const std::string rejected = "grid_demo: the grid could not be built: std::bad_array_new_length\n";
     for (const Case& c : {
-             Case{{"4", "2", "--fail-request", "14"}, "transcript_4x2.txt", 0, none_failed + "13 requests\n"},
-             Case{{"--fail-request", "1000", "4", "2"}, "transcript_4x2.txt", 0, none_failed + "13 requests\n"},
-             Case{{"1", "2", "--fail-request", "5"}, "transcript_1x2.txt", 1, none_failed + "4 requests\n"},
-             Case{
-                 {"3", "-1", "--fail-request", "5"}, "transcript_3x-1.txt", 1, rejected + none_failed + "4 requests\n"},
+             Case{{"4", "2", "--fail-request", "14"}, "transcript_4x2.txt", 0, none_failed(13)},
+             Case{{"--fail-request", "1000", "4", "2"}, "transcript_4x2.txt", 0, none_failed(13)},
+             Case{{"1", "2", "--fail-request", "5"}, "transcript_1x2.txt", 1, none_failed(4)},
+             Case{{"3", "-1", "--fail-request", "5"}, "transcript_3x-1.txt", 1, rejected + none_failed(4)},
              Case{
                  {"-1", "2", "--fail-request", "2"}, "", 1, "grid_demo: the grid could not be built: std::bad_alloc\n"},
          }) {
@@ -197,7 +200,7 @@ TEST(Lab, NoRequestFailedIsTheLastLineAfterTheLastGiveBack)
     const std::vector<StorageLine> requests = requests_of(lines);
     ASSERT_EQ(requests.size(), 7U);
     ASSERT_GE(lines.size(), 2U);
-    EXPECT_EQ(lines[lines.size() - 2], "grid_lab: give back " + requests.front().address);
+    EXPECT_EQ(lines[lines.size() - 2], give_back_line(requests.front().address));
     EXPECT_EQ(lines.back(), "grid_lab: no request failed: the run made 7 requests");
     EXPECT_EQ(storage_fault(lines), "");
     EXPECT_EQ(result.status, 0);

@@ -1,7 +1,10 @@
 #include "../src/lab/mistake.h"
 #include "child_process.h"
+#include "expected_lines.h"
+#include "form_regex.h"
 #include "storage_lines.h"
 #include "text_file.h"
+#include "trace_forms.h"
 #include "transcript_mask.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +52,8 @@ Lines with_mistakes(Lines arguments, const Lines& mistakes)
 // follows it; in "give back ADDRESS: why" a colon does.
 std::string masked(std::string text)
 {
-    const std::vector<std::string> reasons = {": given back before", ": not the start of any request"};
+    const std::vector<std::string> reasons = {std::string(trace_forms::fixed(trace_forms::given_back_before, 1)),
+                                              std::string(trace_forms::fixed(trace_forms::not_a_start, 1))};
     for (const std::string& reason : reasons) {
         for (std::size_t at = text.find(reason); at != std::string::npos; at = text.find(reason, at + 2)) {
             text.insert(at, " ");
@@ -114,10 +118,8 @@ public:
     // The fault this line shows, or "".
     std::string read(const std::string& line)
     {
-        static const std::regex again(R"(grid_lab: give back ([0-9a-f]+): given back before)");
-        static const std::regex inside(
-            R"(grid_lab: give back ([0-9a-f]+): not the start of any request \(([0-9]+) bytes into request ([0-9]+)\))");
-        static const std::regex held_at_end(R"(grid_lab: still held at the end: .*)");
+        static const std::regex again(form_regex(trace_forms::given_back_before));
+        static const std::regex inside(form_regex(trace_forms::not_a_start));
         const StorageLine parsed = storage_line(line);
         std::smatch match;
         if (parsed.kind == StorageLine::Kind::request) {
@@ -135,7 +137,7 @@ public:
         if (std::regex_match(line, match, inside)) {
             return inside_request(match);
         }
-        if (std::regex_match(line, match, held_at_end)) {
+        if (line.rfind(trace_forms::fixed(trace_forms::still_held, 0), 0) == 0) {
             still_held_.push_back(line);
         }
         return "";
@@ -151,9 +153,7 @@ public:
         Lines lines;
         for (const StorageLine& request : in_order_) {
             if (held_.count(request.address) != 0) {
-                std::string line = "grid_lab: still held at the end: request ";
-                line += std::to_string(request.number) + ", " + std::to_string(request.bytes) + " bytes at ";
-                lines.push_back(line + request.address);
+                lines.push_back(still_held_line(request.number, request.bytes, request.address));
             }
         }
         return lines;
@@ -197,8 +197,15 @@ std::string account_fault(const Lines& lines, bool returns = true)
 // A lab line of a mistaken run, or the run's own report.
 bool lab_line(const std::string& line)
 {
-    static const std::regex lab(R"(grid_lab: (request|give back|still held at the end|no request failed).*)");
-    return line == failure_line || std::regex_match(line, lab);
+    // The words of a request begin a failed one's too, and a give-back's those
+    // of the give-backs that say why.
+    for (const char* format :
+         {trace_forms::request, trace_forms::give_back, trace_forms::still_held, trace_forms::no_request_failed}) {
+        if (line.rfind(trace_forms::fixed(format, 0), 0) == 0) {
+            return true;
+        }
+    }
+    return line == failure_line;
 }
 
 TEST(Mistakes, TheAllocatorsAccountOfEachMistakenRunAddsUp)
@@ -244,9 +251,7 @@ TEST(Mistakes, EveryFailingRequestOfA2x2GridUnderEachMistakeEndsAsTheProgramSays
             const bool fails = n <= requests;
             const Lines arguments = with_mistakes({"2", "2", "--fail-request", std::to_string(n)}, mistakes);
             const ChildResult quiet = run_lab(arguments, Stdout::pipe);
-            EXPECT_EQ(quiet.err,
-                      fails ? std::string(failure_line) + "\n"
-                            : "grid_lab: no request failed: the run made " + std::to_string(requests) + " requests\n");
+            EXPECT_EQ(quiet.err, fails ? std::string(failure_line) + "\n" : no_request_failed_line(requests) + "\n");
             EXPECT_TRUE(quiet.exited);
             EXPECT_EQ(quiet.status, fails ? 1 : 0);
 

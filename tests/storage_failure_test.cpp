@@ -1,5 +1,7 @@
 #include "child_process.h"
+#include "expected_lines.h"
 #include "storage_lines.h"
+#include "trace_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ constexpr const char* failure_line = "grid_demo: the grid could not be built: st
 struct Failing {
     int request;
     std::size_t lines_before; // transcript lines written before the failure
-    std::string last_before;  // how the last of them begins
+    const char* last_before;  // the form of the last of them, "" for none
     Lines undo;
 };
 
@@ -36,16 +38,16 @@ std::vector<Failing> failings()
         // Row 1's empty block: the new-expression destroys row 0.
         {3, 0, "", {"Array1", "give back #2", "give back #1"}},
         // Row 0's temporary: the grid destroys both rows, still empty, last first.
-        {4, 1, "arr2 new   ", {"Array1", "give back #3", "Array1", "give back #2", "give back #1"}},
+        {4, 1, trace_forms::block_of_rows, {"Array1", "give back #3", "Array1", "give back #2", "give back #1"}},
         // Row 0's copy: its temporary goes first; row 0 gave its empty block back
         // before the copy was asked for, and holds nothing.
-        {5, 4, "operator=   this  :  ", {"Array1", "give back #4", "Array1", "give back #3", "Array1", "give back #1"}},
+        {5, 4, trace_forms::assignment, {"Array1", "give back #4", "Array1", "give back #3", "Array1", "give back #1"}},
         // Row 1's temporary: row 1 holds its empty block, row 0 its copy.
-        {6, 9, "&arr2[i] Array1D()   ", {"Array1", "give back #3", "Array1", "give back #5", "give back #1"}},
+        {6, 9, trace_forms::row_finished, {"Array1", "give back #3", "Array1", "give back #5", "give back #1"}},
         // Row 1's copy.
         {7,
          12,
-         "operator=   this  :  ",
+         trace_forms::assignment,
          {"Array1", "give back #6", "Array1", "Array1", "give back #5", "give back #1"}},
     };
 }
@@ -68,7 +70,7 @@ Lines resolved(const Lines& undo, const std::vector<StorageLine>& requests)
             continue;
         }
         const std::size_t k = std::stoul(line.substr(hash + 1));
-        lines.push_back("grid_lab: give back " + (k <= requests.size() ? requests[k - 1].address : "?"));
+        lines.push_back(give_back_line(k <= requests.size() ? requests[k - 1].address : "?"));
     }
     return lines;
 }
@@ -97,15 +99,14 @@ TEST(StorageFailure, EveryRequestOfA2x2GridFailedInTurnIsUndoneWithoutLeakOrDoub
             EXPECT_EQ(requests[k].number, k + 1);
             EXPECT_EQ(requests[k].bytes, normal_requests[k].bytes);
         }
-        const std::string failed_line =
-            "grid_lab: request " + std::to_string(n) + ": " + std::to_string(requests.back().bytes) + " bytes: fails";
+        const std::string failed_line = failed_request_line(n, requests.back().bytes);
         const auto failed_at = std::find(lines.begin(), lines.end(), failed_line);
         ASSERT_NE(failed_at, lines.end());
 
         const Lines before = without_storage_lines(Lines(lines.begin(), failed_at));
         ASSERT_EQ(before.size(), failing.lines_before);
         if (!before.empty()) {
-            EXPECT_EQ(before.back().rfind(failing.last_before, 0), 0U) << before.back();
+            EXPECT_EQ(before.back().rfind(trace_forms::fixed(failing.last_before, 0), 0), 0U) << before.back();
         }
         EXPECT_EQ(Lines(failed_at + 1, lines.end() - 1), resolved(failing.undo, requests));
     }

@@ -1,6 +1,9 @@
 #ifndef GRID_TESTS_STORAGE_LINES_H
 #define GRID_TESTS_STORAGE_LINES_H
 
+#include "form_regex.h"
+#include "trace_forms.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -11,7 +14,8 @@
 
 // The lines grid_lab --requests writes on standard error among the
 // transcript's: "grid_lab: request N: B bytes at ADDRESS", "grid_lab: request
-// N: B bytes: fails" and "grid_lab: give back ADDRESS".
+// N: B bytes: fails" and "grid_lab: give back ADDRESS", read by the table's
+// forms of them.
 struct StorageLine {
     enum class Kind { none, request, failed_request, give_back };
     Kind kind = Kind::none; // none: a line of the transcript or another message
@@ -22,15 +26,19 @@ struct StorageLine {
 
 inline StorageLine storage_line(const std::string& line)
 {
-    static const std::regex request(R"(grid_lab: request ([0-9]+): ([0-9]+) bytes( at ([0-9a-f]+)|: fails))");
-    static const std::regex give_back(R"(grid_lab: give back ([0-9a-f]+))");
+    static const std::regex request(form_regex(trace_forms::request));
+    static const std::regex failed_request(form_regex(trace_forms::request_fails));
+    static const std::regex give_back(form_regex(trace_forms::give_back));
     std::smatch match;
     StorageLine parsed;
-    if (std::regex_match(line, match, request)) {
-        parsed.kind = match[4].matched ? StorageLine::Kind::request : StorageLine::Kind::failed_request;
+    const bool handed_out = std::regex_match(line, match, request);
+    if (handed_out || std::regex_match(line, match, failed_request)) {
+        parsed.kind = handed_out ? StorageLine::Kind::request : StorageLine::Kind::failed_request;
         parsed.number = std::stoull(match[1]);
         parsed.bytes = std::stoull(match[2]);
-        parsed.address = match[4];
+        if (handed_out) {
+            parsed.address = match[3];
+        }
     } else if (std::regex_match(line, match, give_back)) {
         parsed.kind = StorageLine::Kind::give_back;
         parsed.address = match[1];

@@ -1,7 +1,10 @@
 // The table of line forms against what writes and reads the lines: the
 // containers' and the driver's literal formats, the lines the programs write,
 // the recogniser and the fuzz dictionary.
+#include "all_forms.h"
 #include "child_process.h"
+#include "form_regex.h"
+#include "fuzz/transcript_dictionary.h"
 #include "trace_forms.h"
 #include "transcript_line.h"
 
@@ -9,48 +12,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-struct Form {
-    const char* name;
-    std::string_view format;
-};
-
-// Every form of the table, the program's first.
-const std::vector<Form>& all_forms()
-{
-    static const std::vector<Form> forms = {
-        {"block_of_rows", trace_forms::block_of_rows},
-        {"temporary_element", trace_forms::temporary_element},
-        {"assignment", trace_forms::assignment},
-        {"copy_block", trace_forms::copy_block},
-        {"copy_element", trace_forms::copy_element},
-        {"row_finished", trace_forms::row_finished},
-        {"cell", trace_forms::cell},
-        {"build_failed", trace_forms::build_failed},
-        {"row_released", trace_forms::row_released},
-        {"grid_released", trace_forms::grid_released},
-        {"out_of_range", trace_forms::out_of_range},
-        {"value", trace_forms::value},
-        {"request", trace_forms::request},
-        {"request_fails", trace_forms::request_fails},
-        {"give_back", trace_forms::give_back},
-        {"no_request_failed", trace_forms::no_request_failed},
-        {"given_back_before", trace_forms::given_back_before},
-        {"not_a_start", trace_forms::not_a_start},
-        {"still_held", trace_forms::still_held},
-    };
-    return forms;
-}
 
 std::string file_text(const std::string& path)
 {
@@ -141,6 +116,62 @@ std::vector<std::string> matching_forms(const std::string& line)
     return names;
 }
 
+// The same by the forms' regular expressions, which the tests read lines with.
+std::vector<std::string> regex_matching_forms(const std::string& line)
+{
+    static const std::vector<std::regex> patterns = [] {
+        std::vector<std::regex> compiled;
+        std::transform(all_forms().begin(), all_forms().end(), std::back_inserter(compiled), [](const Form& form) {
+            return std::regex(form_regex(form.format));
+        });
+        return compiled;
+    }();
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+        if (std::regex_match(line, patterns[k])) {
+            names.emplace_back(all_forms()[k].name);
+        }
+    }
+    return names;
+}
+
+// libFuzzer drops every word of a dictionary longer than this, and says nothing.
+constexpr std::size_t longest_dictionary_word = 64;
+
+// The bytes of a line of a dictionary as libFuzzer reads it: those between
+// the first and the last quote, at least one, with \\, \" and \xNN read as one
+// byte each; none for a line it refuses, which makes it refuse the whole
+// dictionary. Stricter in two ways: no blanks around the line, and no byte
+// unescaped that is not printable.
+std::optional<std::string> dictionary_bytes(std::string_view line)
+{
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos || line.size() < open + 3 || line.back() != '"') {
+        return std::nullopt;
+    }
+    const std::string_view quoted = line.substr(open + 1, line.size() - open - 2);
+    std::string bytes;
+    for (std::size_t at = 0; at < quoted.size(); ++at) {
+        const char c = quoted[at];
+        if (std::isprint(static_cast<unsigned char>(c)) == 0) {
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            bytes += c;
+        } else if (at + 1 < quoted.size() && (quoted[at + 1] == '\\' || quoted[at + 1] == '"')) {
+            bytes += quoted[++at];
+        } else if (at + 3 < quoted.size() && quoted[at + 1] == 'x' &&
+                   std::isxdigit(static_cast<unsigned char>(quoted[at + 2])) != 0 &&
+                   std::isxdigit(static_cast<unsigned char>(quoted[at + 3])) != 0) {
+            bytes += static_cast<char>(std::stoi(std::string(quoted.substr(at + 2, 2)), nullptr, 16));
+            at += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST(TraceForms, TheFixedWordsStandBetweenTheConversions)
@@ -201,6 +232,7 @@ TEST(TraceForms, EveryLineTheProgramsWriteIsOfExactlyOneForm)
         ASSERT_FALSE(run.out.empty()) << argv.back();
         for (const std::string& line : run.out_lines()) {
             EXPECT_EQ(matching_forms(line).size(), 1U) << line;
+            EXPECT_EQ(regex_matching_forms(line), matching_forms(line)) << line;
         }
     }
     // The forms of the mistaken runs' give-backs come up in them.
@@ -292,32 +324,53 @@ TEST(TraceForms, TheRecogniserReadsEveryLineWrittenFromTheTable)
     EXPECT_EQ(parse_line("grid_lab: give back 55d0c4a1bfa0 ").kind, LineKind::unknown);
 }
 
-// The fuzz dictionary holds the fixed words of every form, so that the
-// fuzzer can build each line from it.
+// The dictionary holds the fixed words of every form, so that the fuzzer can
+// build each line from them, and the names of the failures a build reports.
 TEST(TraceForms, TheFuzzDictionaryHoldsEveryFormsFixedWords)
 {
     std::vector<std::string> entries;
-    std::istringstream dictionary(file_text(std::string(GRID_SOURCE_DIR) + "/tests/fuzz/transcript.dict"));
+    std::istringstream dictionary(transcript_dictionary());
     for (std::string line; std::getline(dictionary, line);) {
-        const std::size_t quote = line.find('"');
-        if (line.empty() || line[0] == '#' || quote == std::string::npos || line.back() != '"') {
+        if (line.empty() || line[0] == '#') {
             continue;
         }
-        entries.push_back(line.substr(quote + 1, line.size() - quote - 2));
+        const std::optional<std::string> bytes = dictionary_bytes(line);
+        ASSERT_TRUE(bytes.has_value()) << line;
+        EXPECT_LE(bytes->size(), longest_dictionary_word) << line;
+        entries.push_back(*bytes);
     }
-    ASSERT_FALSE(entries.empty());
+    const auto held = [&entries](std::string_view words) {
+        return std::find(entries.begin(), entries.end(), words) != entries.end();
+    };
     for (const Form& form : all_forms()) {
-        const auto conversions = static_cast<std::size_t>(std::count(form.format.begin(), form.format.end(), '%'));
-        for (std::size_t n = 0; n <= conversions; ++n) {
-            const std::string_view words = trace_forms::fixed(form.format, n);
-            if (words.empty()) {
-                continue;
-            }
-            bool held = false;
-            for (const std::string& entry : entries) {
-                held = held || entry.find(words) != std::string::npos;
-            }
-            EXPECT_TRUE(held) << form.name << ": \"" << words << "\"";
+        for (const std::string_view words : fixed_words(form.format)) {
+            EXPECT_TRUE(words.empty() || held(words)) << form.name << ": \"" << words << "\"";
         }
     }
+    EXPECT_TRUE(held("std::bad_alloc"));
+    EXPECT_TRUE(held("std::bad_array_new_length"));
+    EXPECT_TRUE(held("\n"));
+}
+
+TEST(TraceForms, TheFuzzDictionaryEscapesWhatLibFuzzerWouldMisread)
+{
+    struct Case {
+        std::string_view bytes;
+        std::string_view entry;
+    };
+    for (const Case& c : {
+             Case{"arr2 new   ", R"(w="arr2 new   ")"},
+             Case{"a \"word\"", R"(w="a \"word\"")"},
+             Case{"back\\slash", R"(w="back\\slash")"},
+             Case{"\r\n", R"(w="\x0d\x0a")"},
+             Case{std::string_view("\0\t\x7f\xff", 4), R"(w="\x00\x09\x7f\xff")"},
+         }) {
+        EXPECT_EQ(dictionary_entry("w", c.bytes), c.entry);
+    }
+    // Every byte reads back as itself.
+    std::string every_byte;
+    for (int byte = 0; byte < 256; ++byte) {
+        every_byte += static_cast<char>(byte);
+    }
+    EXPECT_EQ(dictionary_bytes(dictionary_entry("all", every_byte)), every_byte);
 }

@@ -1,7 +1,10 @@
 #include "transcript_mask.h"
 
+#include "trace_forms.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,17 +22,20 @@ bool is_hex_digit(char c)
 // explanation of it.
 bool reports_new_block(const std::string& line)
 {
-    if (line.find("arr2 new   ") != std::string::npos || line.find("[deep_copy] arr1 new    ") != std::string::npos ||
-        line.find("grid_lab: request ") != std::string::npos) {
-        return true;
+    for (const char* format : {trace_forms::block_of_rows, trace_forms::copy_block, trace_forms::request}) {
+        if (line.find(trace_forms::fixed(format, 0)) != std::string::npos) {
+            return true;
+        }
     }
-    const std::string element = "[1] arr1 new   ";
+    const std::string_view element = trace_forms::fixed(trace_forms::temporary_element, 0);
     const std::size_t at = line.find(element);
     if (at == std::string::npos) {
         return false;
     }
     const std::size_t index = line.find_first_not_of("0123456789abcdef", at + element.size());
-    return line.compare(index, 6, "    0 ") == 0;
+    const std::string element_zero = std::string(trace_forms::fixed(trace_forms::temporary_element, 1)) + "0" +
+                                     std::string(trace_forms::fixed(trace_forms::temporary_element, 2));
+    return line.compare(index, element_zero.size(), element_zero) == 0;
 }
 
 class Namer {
