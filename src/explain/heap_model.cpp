@@ -1,5 +1,7 @@
 #include "heap_model.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -26,7 +28,7 @@ void append_name(std::string& out, const BlockName& name)
 {
     out += name.kind;
     if (name.kind != 'G') {
-        out += std::to_string(name.row);
+        out += decimal(name.row);
     }
 }
 
@@ -47,7 +49,7 @@ bool HeapModel::clash(const Held& other, const char* how)
     conflict_ += how;
     conflict_ += " ";
     append_name(conflict_, other.name);
-    conflict_ += ", held since line " + std::to_string(other.line);
+    conflict_ += ", held since line " + decimal(other.line);
     return false;
 }
 

@@ -3,8 +3,6 @@
 #include "number_text.h"
 
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -155,9 +153,6 @@ private:
 
 constexpr std::size_t char_values = 256;
 constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
-// A name (kind and row), and an address in quotes or after a field's name.
-constexpr std::size_t name_size = 24;
-constexpr std::size_t quoted_address_size = 2 * sizeof(std::uint64_t) + sizeof R"(,"starts":"")";
 
 // 1 for the characters a JSON string cannot hold as they are, and those that
 // could end a script element; 0 for the others.
@@ -214,9 +209,8 @@ void JsonView::string(std::string_view text)
         } else {
             // A byte outside ASCII stands for itself as a code point, which
             // keeps the output valid UTF-8 whatever the input held.
-            std::array<char, sizeof "\\u00ff"> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
-            out_.append(std::string_view(escape.data(), escape.size() - 1));
+            out_.append("\\u00");
+            out_.append(hex_byte(c));
         }
     }
     out_.append("\"");
@@ -242,16 +236,15 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
     for (const BlockEvent& block : blocks) {
         out_.append(first ? R"({"block":")" : R"(,{"block":")");
         first = false;
-        std::array<char, name_size> name{};
-        const int length = block.name.kind == 'G'
-                               ? std::snprintf(name.data(), name.size(), "G")
-                               : std::snprintf(name.data(), name.size(), "%c%" PRId64, block.name.kind, block.name.row);
-        out_.append(std::string_view(name.data(), static_cast<std::size_t>(length)));
+        out_.append(block.name.kind);
+        if (block.name.kind != 'G') {
+            out_.append_number(block.name.row);
+        }
         out_.append(R"(","address":)");
         if (block.address_known) {
-            std::array<char, quoted_address_size> address{};
-            const int digits = std::snprintf(address.data(), address.size(), R"("%)" PRIx64 "\"", block.address);
-            out_.append(std::string_view(address.data(), static_cast<std::size_t>(digits)));
+            out_.append("\"");
+            out_.append_hex(block.address);
+            out_.append("\"");
         } else {
             out_.append("null");
         }
@@ -268,10 +261,9 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
         if (block.requested) {
             out_.append(R"(,"request":)");
             out_.append_number(block.request);
-            std::array<char, quoted_address_size> starts{};
-            const int written =
-                std::snprintf(starts.data(), starts.size(), R"(,"starts":"%)" PRIx64 R"(")", block.starts);
-            out_.append(std::string_view(starts.data(), static_cast<std::size_t>(written)));
+            out_.append(R"(,"starts":")");
+            out_.append_hex(block.starts);
+            out_.append("\"");
             out_.append(R"(,"bytes_requested":)");
             out_.append_number(static_cast<std::int64_t>(block.bytes_requested));
         }
@@ -385,11 +377,11 @@ void JsonView::faults(const std::vector<Fault>& faults, bool with_line)
         append_name(text, fault.block);
         text += R"(","lines":[)";
         for (std::size_t k = 0; k < fault.lines.size(); ++k) {
-            text += (k == 0 ? "" : ",") + std::to_string(fault.lines[k]);
+            text += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
         }
         text += "]";
         if (with_line) {
-            text += R"(,"line":)" + std::to_string(fault.lines.front());
+            text += R"(,"line":)" + decimal(fault.lines.front());
         }
         text += "}";
     }

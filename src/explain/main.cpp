@@ -3,12 +3,12 @@
 #include "html_view.h"
 #include "json_view.h"
 #include "line_source.h"
+#include "number_text.h"
 #include "output_buffer.h"
 #include "text_view.h"
 #include "transcript_reader.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,8 +46,8 @@ int explain(std::FILE* input, const char* name, Format format)
     }
     if (page != nullptr && result != TranscriptReader::Result::read_error) {
         if (page->too_long()) {
-            std::fprintf(stderr, "grid_explain: more than %" PRId64 " lines: too long for a page\n",
-                         HtmlView::max_lines);
+            std::fprintf(stderr, "grid_explain: more than %s lines: too long for a page\n",
+                         decimal(HtmlView::max_lines).c_str());
             // The transcript's problem is told all the same, below, as every view tells it.
             if (result != TranscriptReader::Result::inconsistent) {
                 return usage_error;
@@ -72,7 +72,8 @@ int explain(std::FILE* input, const char* name, Format format)
         return usage_error;
     }
     for (const Fault& fault : outcome.faults) {
-        std::fprintf(stderr, "grid_explain: line %" PRId64 ": fault: %s\n", fault.lines.front(), fault.text.c_str());
+        std::fprintf(stderr, "grid_explain: line %s: fault: %s\n", decimal(fault.lines.front()).c_str(),
+                     fault.text.c_str());
     }
     return outcome.faults.empty() ? consistent : faulty;
 }

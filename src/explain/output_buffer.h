@@ -29,6 +29,14 @@ public:
         used_ += text.size();
     }
 
+    void append(char c)
+    {
+        if (used_ == buffer_.size()) {
+            flush();
+        }
+        buffer_.at(used_++) = c;
+    }
+
     void pad(std::size_t blanks)
     {
         while (blanks > 0) {
@@ -56,6 +64,14 @@ public:
             flush();
         }
         used_ = static_cast<std::size_t>(write_count(buffer_.data() + used_, count) - buffer_.data());
+    }
+
+    void append_hex(std::uint64_t address)
+    {
+        if (buffer_.size() - used_ < longest_hex) {
+            flush();
+        }
+        used_ = static_cast<std::size_t>(write_hex(buffer_.data() + used_, address) - buffer_.data());
     }
 
     // Room for up to size characters written in place, then commit() of

@@ -1,5 +1,7 @@
 #include "ownership.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -14,7 +16,7 @@ std::string name_of(const BlockName& block)
 
 std::string line_label(std::int64_t line)
 {
-    return "line " + std::to_string(line);
+    return "line " + decimal(line);
 }
 
 } // namespace
@@ -51,13 +53,13 @@ void Ownership::shallow_copy(std::int64_t row, const BlockName& temporary, std::
 {
     holds(row, temporary, How::kept, taken, assigned);
     name(FaultKind::shallow_copy, temporary, {line, taken, assigned},
-         "a shallow copy: row " + std::to_string(row) + " now shares the temporary's block " + name_of(temporary) +
+         "a shallow copy: row " + decimal(row) + " now shares the temporary's block " + name_of(temporary) +
              ": its operator= (" + line_label(assigned) + ") made no copy");
 }
 
 std::string Ownership::how_held(std::int64_t row, const Holding& holding)
 {
-    const std::string which = "row " + std::to_string(row);
+    const std::string which = "row " + decimal(row);
     const std::string block = name_of(holding.block);
     const std::string since = " (" + line_label(holding.since) + ")";
     switch (holding.how) {
@@ -98,7 +100,7 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
 void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
-    std::string text = "a row never destroyed: row " + std::to_string(row) + "'s destructor never runs, ";
+    std::string text = "a row never destroyed: row " + decimal(row) + "'s destructor never runs, ";
     if (holding.gone_on == 0) {
         text += "so its block " + name_of(holding.block) + " is left behind";
     } else {
@@ -114,7 +116,7 @@ void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int
     std::string text = "storage given back from a place that is not its start: the block of rows G goes back from "
                        "row 0 at G0";
     if (offset > 0) {
-        text += ", " + std::to_string(offset) + " bytes past its start";
+        text += ", " + count_text(offset) + " bytes past its start";
     }
     text += ", as delete gives back what new[] took; the block stays held";
     name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken}, std::move(text));
@@ -124,7 +126,7 @@ void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int
 void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
 {
     name(FaultKind::leak, block, {line, taken},
-         "a leak: " + name_of(block) + ", taken by request " + std::to_string(request) + " (" + line_label(taken) +
+         "a leak: " + name_of(block) + ", taken by request " + decimal(request) + " (" + line_label(taken) +
              "), was never given back");
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -17,7 +15,7 @@ constexpr std::int64_t map_cells = 8;
 
 std::string plural(std::int64_t count, const char* one, const char* many)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return decimal(count) + " " + (count == 1 ? one : many);
 }
 
 std::string grid_lines(const Summary& s)
@@ -26,10 +24,9 @@ std::string grid_lines(const Summary& s)
         "  Grid: " + plural(s.rows, "row", "rows") +
         (s.length >= 0 ? " of " + plural(s.length, "Element", "Elements") : std::string(", their length not shown")) +
         "\n";
-    text +=
-        "  Row size: " + (s.row_size > 0 ? std::to_string(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
-        "; Element size: " +
-        (s.element_size > 0 ? std::to_string(s.element_size) + " bytes" : std::string("not shown")) + "\n";
+    text += "  Row size: " + (s.row_size > 0 ? decimal(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
+            "; Element size: " + (s.element_size > 0 ? decimal(s.element_size) + " bytes" : std::string("not shown")) +
+            "\n";
     // Said only where the transcript leaves the run's width open or shows a
     // 32-bit one; a 64-bit run's count is the one line 1 told.
     constexpr std::int64_t narrow_row_size = 8;
@@ -45,12 +42,12 @@ std::string grid_lines(const Summary& s)
 
 std::string blocks_line(const Summary& s)
 {
-    return "  Storage blocks: " + std::to_string(s.blocks_taken) + " taken (" +
+    return "  Storage blocks: " + decimal(s.blocks_taken) + " taken (" +
            (s.taken_rows_block == 1 ? std::string("the block of rows") : std::string("no block of rows")) + ", " +
            plural(s.taken_empty, "empty row block", "empty row blocks") + ", " +
            plural(s.taken_temporaries, "temporary", "temporaries") + ", " +
-           plural(s.taken_copies, "row copy", "row copies") + "), " + std::to_string(s.blocks_given_back) +
-           " given back, " + std::to_string(s.blocks_taken - s.blocks_given_back) + " still held at the end\n";
+           plural(s.taken_copies, "row copy", "row copies") + "), " + decimal(s.blocks_given_back) + " given back, " +
+           decimal(s.blocks_taken - s.blocks_given_back) + " still held at the end\n";
 }
 
 std::string memory_map(const Summary& s)
@@ -74,9 +71,9 @@ std::string memory_map(const Summary& s)
             values += " 1";
         }
         if (cells > map_cells) {
-            values += " ... (" + std::to_string(cells) + " cells, all 1)";
+            values += " ... (" + decimal(cells) + " cells, all 1)";
         }
-        const std::string index = std::to_string(r);
+        const std::string index = count_text(r);
         text += "    G";
         text += index;
         text += " " + hex(row.row_address);
@@ -95,10 +92,10 @@ std::string faults_lines(const Summary& s)
 {
     std::string text;
     if (!s.faults.empty()) {
-        text += "  Ownership faults: " + std::to_string(s.faults.size()) + "\n";
+        text += "  Ownership faults: " + count_text(s.faults.size()) + "\n";
     }
     for (const Fault& fault : s.faults) {
-        text += "    line " + std::to_string(fault.lines.front()) + ": " + fault.text + "\n";
+        text += "    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n";
     }
     if (!s.leaks_shown && (!s.faults.empty() || s.detail == EndingDetail::normal)) {
         text += "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
@@ -137,7 +134,7 @@ std::string ending_line(const Summary& s)
     case EndingDetail::copy_failed:
         break;
     }
-    return "  Ended: cut short by a storage failure while building row " + std::to_string(s.failed_row) + "; " +
+    return "  Ended: cut short by a storage failure while building row " + decimal(s.failed_row) + "; " +
            plural(s.rows, "row", "rows") + " destroyed as it passed out.\n";
 }
 
@@ -149,7 +146,7 @@ std::string summary_text(const Summary& s)
     if (s.detail == EndingDetail::nothing_written) {
         text += "  The grid could not be built: storage failed before any line of the transcript was written.\n";
     } else if (s.detail == EndingDetail::empty_rows) {
-        text += "  The grid could not make its rows: row " + std::to_string(s.failed_row) + " failed; the " +
+        text += "  The grid could not make its rows: row " + decimal(s.failed_row) + " failed; the " +
                 plural(s.failed_row, "row", "rows") + " made before it " + (s.failed_row == 1 ? "was" : "were") +
                 " destroyed and the block of rows given back.\n";
         text += blocks_line(s);
