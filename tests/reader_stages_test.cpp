@@ -134,7 +134,7 @@ TEST(ReaderStages, TheRowsAFailureDestroysAreToldAsTheRowsOfItsUndoing)
     EXPECT_EQ(view.lines.back().kind, Fact::program_error);
 }
 
-std::string told(const GridEvent& event, std::size_t filled = 0)
+std::string narrated(const GridEvent& event, std::size_t filled = 0)
 {
     ShortText text;
     text.append(std::string(filled, '.'));
@@ -148,13 +148,13 @@ std::string told(const GridEvent& event, std::size_t filled = 0)
 TEST(Narrator, TellsAnElementOrACellAlikeEitherWay)
 {
     struct Case {
-        Fact kind;
-        std::int64_t row;
-        std::int64_t element;
-        std::uint64_t offset;
+        Fact kind = Fact::cell_written;
+        std::int64_t row = 0;
+        std::int64_t element = 0;
+        std::uint64_t offset = 0;
         BlockName block;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {Fact::temporary_element, 0, 1, 4, {}},
         {Fact::temporary_element, 1234567, 99999, 399996, {}},
         {Fact::copied_element, 3, 0, 0, {}},
@@ -170,18 +170,18 @@ TEST(Narrator, TellsAnElementOrACellAlikeEitherWay)
         event.record.facts.element = c.element;
         event.offset = c.offset;
         event.block = c.block;
-        const std::string direct = told(event);
+        const std::string direct = narrated(event);
         SCOPED_TRACE(direct);
         EXPECT_FALSE(direct.empty());
 
         // Little room left: the sentence is the same, cut where the room ends.
         const std::size_t filled = ShortText::capacity - ShortText::short_room + 1;
-        EXPECT_EQ(told(event, filled), direct.substr(0, ShortText::capacity - filled));
+        EXPECT_EQ(narrated(event, filled), direct.substr(0, ShortText::capacity - filled));
 
         Fault fault;
         fault.text = "a fault";
         event.record.faults.push_back(fault);
-        EXPECT_EQ(told(event), direct + "; fault: a fault");
+        EXPECT_EQ(narrated(event), direct + "; fault: a fault");
     }
 }
 

@@ -64,6 +64,7 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
     event.rows = lab_.rows_requested();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its temporary as the line shows it
 void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t length)
 {
     length_ = length;
@@ -102,11 +103,12 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     const bool lab = lab_.shown();
     if (lab && i == 1) {
         const AllocatorLines::Request& request = lab_.rows_request();
-        const auto rows = static_cast<std::uint64_t>(lab_.rows_requested());
-        if (request.bytes != (rows_block_ - request.address) + row_size_ * rows) {
+        const auto row_count = static_cast<std::uint64_t>(lab_.rows_requested());
+        if (request.bytes != (rows_block_ - request.address) + row_size_ * row_count) {
             rejection_.fail(row_label(i) + " inside the block of rows",
                             "request " + decimal(request.number) + " took " + count_text(request.bytes) +
-                                " bytes, not the count and " + count_text(rows) + " rows of " + count_text(row_size_));
+                                " bytes, not the count and " + count_text(row_count) + " rows of " +
+                                count_text(row_size_));
         }
     }
     // The block of rows reaches at least to the end of this row.
@@ -196,6 +198,7 @@ void GridModel::check_row_alignment(bool wide, const Expected& expected)
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows them
 void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
     BlockEvent copy;
@@ -525,6 +528,7 @@ Summary GridModel::summary()
     summary.faults = ownership_.all();
     summary.leaks_shown = lab_.shown();
     if (summary.ending != Ending::storage_failure) {
+        summary.memory.reserve(static_cast<std::size_t>(std::max<std::int64_t>(rows_, 0)));
         for (std::int64_t r = 0; r < rows_; ++r) {
             MemoryRow memory_row;
             memory_row.row_address = row_address(r);

@@ -171,7 +171,7 @@ public:
         widest_ = std::max(widest_, address);
     }
     // The row's block, as the row holds it: its own copy or the temporary's.
-    [[nodiscard]] const BlockName& block_of(std::int64_t row) const
+    [[nodiscard]] BlockName block_of(std::int64_t row) const
     {
         return ownership_.block_of(row);
     }

@@ -12,17 +12,17 @@ BlockName name_of(char kind, std::int64_t row)
     return BlockName{kind, row};
 }
 
-// Writes a literal at `at`, for the lines told most, and returns its end.
-template <std::size_t size> char* put(char* at, const char (&text)[size])
+// Writes a piece at `at`, for the lines told most, and returns its end.
+char* put(char* at, std::string_view text)
 {
-    std::memcpy(at, text, size - 1);
-    return at + size - 1;
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
-char* put_name(char* at, char kind, std::int64_t row)
+char* put_name(char* at, const BlockName& name)
 {
-    *at = kind;
-    return write_decimal(at + 1, row);
+    *at = name.kind;
+    return write_decimal(at + 1, name.row);
 }
 
 char* put_offset(char* at, std::uint64_t offset)
@@ -51,16 +51,16 @@ bool Narrator::tell_short(const GridEvent& event)
             return false;
         }
         at = write_decimal(put(at, "Element "), facts.element);
-        at = put_offset(put_name(put(at, " at "), 'T', facts.row), event.offset);
+        at = put_offset(put_name(put(at, " at "), name_of('T', facts.row)), event.offset);
         break;
     case Fact::copied_element:
         at = write_decimal(put(at, "Element "), facts.element);
-        at = put_offset(put_name(put(at, " copied to "), 'E', facts.row), event.offset);
+        at = put_offset(put_name(put(at, " copied to "), name_of('E', facts.row)), event.offset);
         break;
     case Fact::cell_written:
         at = write_decimal(put(at, "cell ("), facts.row);
         at = write_decimal(put(at, ", "), facts.element);
-        at = put_name(put(at, ") set to 1 at "), event.block.kind, event.block.row);
+        at = put_name(put(at, ") set to 1 at "), event.block);
         at = put_offset(at, event.offset);
         break;
     default:

@@ -32,7 +32,7 @@ Ownership::Holding& Ownership::row_at(std::int64_t row)
 
 void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since)
 {
-    row_at(row) = Holding{block, how, taken, since, 0};
+    row_at(row) = Holding{block.kind, how, taken, since, 0};
 }
 
 void Ownership::given_back(const BlockName& block, std::int64_t line)
@@ -42,7 +42,7 @@ void Ownership::given_back(const BlockName& block, std::int64_t line)
         return;
     }
     Holding& holding = rows_[static_cast<std::size_t>(block.row)];
-    if (holding.block == block && holding.gone_on == 0) {
+    if (holding.kind == block.kind && holding.gone_on == 0) {
         holding.gone_on = line;
     }
 }
@@ -60,7 +60,7 @@ void Ownership::shallow_copy(std::int64_t row, const BlockName& temporary, std::
 std::string Ownership::how_held(std::int64_t row, const Holding& holding)
 {
     const std::string which = "row " + decimal(row);
-    const std::string block = name_of(holding.block);
+    const std::string block = name_of(BlockName{holding.kind, row});
     const std::string since = " (" + line_label(holding.since) + ")";
     switch (holding.how) {
     case How::kept:
@@ -79,7 +79,7 @@ void Ownership::written(std::int64_t row, std::int64_t line)
     if (holding.gone_on == 0) {
         return;
     }
-    name(FaultKind::use_after_give_back, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+    name(FaultKind::use_after_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
          "a use after give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
              " gave it back; this line writes into it");
 }
@@ -90,7 +90,7 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
     if (holding.gone_on == 0) {
         return true;
     }
-    name(FaultKind::double_give_back, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+    name(FaultKind::double_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
          "a double give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
              " gave it back; this line gives it back again");
     return false;
@@ -102,11 +102,11 @@ void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
     const Holding& holding = row_at(row);
     std::string text = "a row never destroyed: row " + decimal(row) + "'s destructor never runs, ";
     if (holding.gone_on == 0) {
-        text += "so its block " + name_of(holding.block) + " is left behind";
+        text += "so its block " + name_of(block_of(row)) + " is left behind";
     } else {
-        text += "and its block " + name_of(holding.block) + " went back on " + line_label(holding.gone_on);
+        text += "and its block " + name_of(block_of(row)) + " went back on " + line_label(holding.gone_on);
     }
-    name(FaultKind::never_destroyed, holding.block, {line, holding.taken, holding.since, holding.gone_on},
+    name(FaultKind::never_destroyed, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
          std::move(text));
 }
 

@@ -4,6 +4,7 @@
 #include "record.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 class Ownership {
 public:
     // How a row came to hold its block.
-    enum class How {
+    enum class How : std::uint8_t {
         empty, // the empty block every row starts with
         copy,  // its own copy, as operator= makes it
         kept,  // the temporary's block, which a shallow copy keeps
@@ -43,9 +44,9 @@ public:
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 
     // The block the row holds, and whether it went back already.
-    [[nodiscard]] const BlockName& block_of(std::int64_t row) const
+    [[nodiscard]] BlockName block_of(std::int64_t row) const
     {
-        return rows_.at(static_cast<std::size_t>(row)).block;
+        return BlockName{rows_.at(static_cast<std::size_t>(row)).kind, row};
     }
     [[nodiscard]] bool gone(std::int64_t row) const
     {
@@ -66,8 +67,10 @@ public:
     }
 
 private:
+    // A row holds only a block named for it (Z, E or T and its own row),
+    // so its kind tells which. Kept small: a big grid has one for each row.
     struct Holding {
-        BlockName block;
+        char kind = 'Z';
         How how = How::empty;
         std::int64_t taken = 0;   // the line that took the block
         std::int64_t since = 0;   // the line that made the row hold it
@@ -78,7 +81,7 @@ private:
     void name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text);
     [[nodiscard]] static std::string how_held(std::int64_t row, const Holding& holding);
 
-    std::vector<Holding> rows_;
+    std::deque<Holding> rows_; // grown a piece at a time, never copied whole
     std::vector<Fault> all_;
     std::size_t told_ = 0; // of all_, those already taken
     bool fresh_ = false;   // some are not

@@ -40,13 +40,6 @@ void TranscriptParser::emit()
     lab_.next_line();
 }
 
-void TranscriptParser::expect(LineKind wanted, const char* expected)
-{
-    if (kind() != wanted) {
-        fail(expected);
-    }
-}
-
 // The line of Element k of a block, with the rows' length, must stand here.
 void TranscriptParser::expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k)
 {
@@ -249,21 +242,21 @@ void TranscriptParser::row_finished(std::int64_t i)
 
 void TranscriptParser::cells()
 {
-    const std::int64_t rows = grid_.rows();
+    const std::int64_t row_count = grid_.rows();
     const std::int64_t length = grid_.length();
-    if (rows < 1 || length < 1) {
+    if (row_count < 1 || length < 1) {
         return;
     }
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const GridModel::CellRow row = grid_.cell_row(i);
+    for (std::int64_t i = 0; i < row_count; ++i) {
+        const GridModel::CellRow cells_of = grid_.cell_row(i);
         for (std::int64_t j = 0; j < length; ++j) {
-            const std::uint64_t cell = GridModel::element_address(row.block, j);
+            const std::uint64_t cell = GridModel::element_address(cells_of.block, j);
             const TranscriptLine& written = line();
-            if (kind() != LineKind::cell || written.address != row.address || written.cell != cell ||
+            if (kind() != LineKind::cell || written.address != cells_of.address || written.cell != cell ||
                 written.number != 1) {
-                fail(quoted(trace_forms::cell, {hex(row.address), hex(cell), "1"}));
+                fail(quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"}));
             }
-            grid_.cell_written(row, j, teller_.begin(Fact::cell_written, i, j));
+            grid_.cell_written(cells_of, j, teller_.begin(Fact::cell_written, i, j));
             emit();
         }
     }
@@ -319,8 +312,8 @@ void TranscriptParser::teardown()
 // lab, the transcript ends.
 bool TranscriptParser::destroys_row_zero_first()
 {
-    const std::int64_t rows = grid_.rows();
-    if (rows < 2 || kind() != LineKind::row_released) {
+    const std::int64_t row_count = grid_.rows();
+    if (row_count < 2 || kind() != LineKind::row_released) {
         return false;
     }
     if (lines_.next_state() != LineSource::State::line) {
@@ -331,7 +324,7 @@ bool TranscriptParser::destroys_row_zero_first()
         return next.kind == LineKind::no_request_failed; // the lab's last word, at the end
     }
     const bool row_zero_block =
-        next.address == grid_.row_block_address(0) && next.address != grid_.row_block_address(rows - 1);
+        next.address == grid_.row_block_address(0) && next.address != grid_.row_block_address(row_count - 1);
     return next.kind == LineKind::not_a_start ||
            ((next.kind == LineKind::give_back || next.kind == LineKind::given_back_before) && row_zero_block);
 }

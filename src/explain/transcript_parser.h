@@ -69,7 +69,6 @@ private:
     {
         return lines_.current();
     }
-    void expect(LineKind wanted, const char* expected);
     void expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k);
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string())
     {
