@@ -21,7 +21,9 @@ struct Told {
     std::int64_t number;
     std::string text;
     Fact kind;
+    std::int64_t row;
     Role undo;
+    std::string explanation;
 };
 
 class RecordingView : public View {
@@ -32,7 +34,8 @@ public:
     }
     void line(const LineRecord& record) override
     {
-        lines.push_back(Told{record.number, std::string(record.text), record.facts.kind, record.facts.undo});
+        lines.push_back(Told{record.number, std::string(record.text), record.facts.kind, record.facts.row,
+                             record.facts.undo, std::string(record.explanation)});
     }
     void summary(const Summary& /*summary*/) override
     {
@@ -43,6 +46,23 @@ public:
     std::vector<Told> lines;
     bool summarised = false;
 };
+
+struct Read {
+    TranscriptReader::Outcome outcome;
+    std::vector<Told> lines;
+};
+
+Read read(std::string transcript)
+{
+    RecordingView view;
+    std::FILE* stream = fmemopen(transcript.data(), transcript.size(), "rb");
+    EXPECT_NE(stream, nullptr);
+    LineSource lines(stream);
+    TranscriptReader reader(lines, view);
+    Read result{reader.read(), view.lines};
+    std::fclose(stream);
+    return result;
+}
 
 std::vector<std::string> split(const std::string& text)
 {
@@ -119,19 +139,59 @@ TEST(ReaderStages, TheRowsAFailureDestroysAreToldAsTheRowsOfItsUndoing)
     std::fclose(stream);
 
     std::vector<std::int64_t> undone;
+    std::vector<std::int64_t> rows;
     for (const Told& told : view.lines) {
         if (told.kind == Fact::row_released) {
             EXPECT_EQ(told.undo, Role::row);
             EXPECT_EQ(told.text, "Array1");
             undone.push_back(told.number);
+            rows.push_back(told.row);
         }
     }
     // Request 13 is row 3's temporary: rows 4 to 0 are destroyed, one line each.
+    EXPECT_EQ(rows, (std::vector<std::int64_t>{4, 3, 2, 1, 0}));
     ASSERT_EQ(undone.size(), 5U);
     for (std::size_t k = 1; k < undone.size(); ++k) {
         EXPECT_EQ(undone[k], undone[k - 1] + 1);
     }
     EXPECT_EQ(view.lines.back().kind, Fact::program_error);
+}
+
+// Where the lab's lines meet the program's at the edges of what the
+// stages keep: each transcript is rejected on the line that proves it.
+TEST(ReaderStages, TheLabsLinesAtTheEdgesOfTheRowsAreRejectedWhereTheyStand)
+{
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"the lab's lines first showing after rows held for an undoing",
+         "Array1\ngrid_lab: request 1: 24 bytes at 56143ff51020\ngrid_lab: request 2: 0 bytes: fails\n"
+         "grid_lab: give back 56143ff51020\ngrid_demo: the grid could not be built: std::bad_alloc\n",
+         "line 5: expected \"Array1\" for row 0, found \"grid_demo: the grid could not be built: std::bad_alloc\""},
+        {"a row more than the requests made empty blocks for",
+         "grid_lab: request 1: 40 bytes at 1000\narr2 new   1008\ngrid_lab: request 2: 0 bytes at 2000\n"
+         "grid_lab: request 3: 0 bytes at 2010\noperator=   this  :  1008\n",
+         "line 5: expected a cell line, found \"operator=   this  :  1008\" (the requests made 0 empty row blocks)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read told = read(c.transcript);
+        ASSERT_EQ(told.outcome.result, TranscriptReader::Result::inconsistent);
+        EXPECT_EQ(told.outcome.problem.message, c.problem);
+    }
+}
+
+// A request's size is a count of bytes, told as such however big.
+TEST(ReaderStages, TellsARequestOfMoreThanHalfOfMemoryAsItsCount)
+{
+    const Read told = read("grid_lab: request 1: 9223372036854775816 bytes at 1000\narr2 new   1008\n");
+    ASSERT_GE(told.lines.size(), 2U);
+    EXPECT_EQ(told.lines[1].explanation, "block of rows G taken: its rows from G0 on, 8 bytes into request 1's "
+                                         "9223372036854775816 bytes, where new[] keeps the row count; then 0 empty "
+                                         "row blocks");
 }
 
 std::string narrated(const GridEvent& event, std::size_t filled = 0)

@@ -6,11 +6,6 @@
 
 namespace {
 
-BlockName name_of(char kind, std::int64_t row)
-{
-    return BlockName{kind, row};
-}
-
 bool is_allocator_line(LineKind kind)
 {
     switch (kind) {
@@ -171,14 +166,6 @@ void AllocatorLines::empty_rows_after()
     clear_requests();
 }
 
-void AllocatorLines::rows_undone()
-{
-    rows_request_ = pending_.front();
-    pending_.pop_front();
-    empty_requests_.assign(pending_.begin(), pending_.end());
-    clear_requests();
-}
-
 std::int64_t AllocatorLines::request_of(const BlockName& name) const
 {
     switch (name.kind) {
@@ -199,11 +186,11 @@ std::int64_t AllocatorLines::request_of(const BlockName& name) const
 BlockName AllocatorLines::block_of_request(std::int64_t number) const
 {
     if (grid_.rows_line() == 0) {
-        return number == 1 ? name_of('G', 0) : name_of('Z', number - 2);
+        return number == 1 ? BlockName{'G', 0} : BlockName{'Z', number - 2};
     }
     const std::int64_t rows_finished = grid_.rows_finished();
     const bool temporary_taken = static_cast<std::int64_t>(temporary_requests_.size()) > rows_finished;
-    return name_of(temporary_taken ? 'E' : 'T', rows_finished);
+    return BlockName{temporary_taken ? 'E' : 'T', rows_finished};
 }
 
 BlockEvent AllocatorLines::storage_of(const Request& request)
@@ -283,9 +270,7 @@ void AllocatorLines::request_line(const TranscriptLine& said)
         // still to show.
         const Request request{said.number, said.bytes, said.address, lines_.number(), block_of_request(said.number)};
         const BlockEvent storage = storage_of(request);
-        if (!grid_.heap().clear_of(storage)) {
-            rejection_.fail("storage apart from every block still held", grid_.heap().conflict());
-        }
+        grid_.check_clear_of(storage, "storage apart from every block still held");
         if (!requested_.take(storage, request.line)) {
             rejection_.fail("storage apart from every block still held", requested_.conflict());
         }
@@ -308,14 +293,12 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
     if (due_.empty() && request_failed_ && grid_.rows_line() == 0 && pending_.size() == 1 &&
         failed_request_.number == 2) {
         BlockEvent rows_block;
-        rows_block.name = name_of('G', 0);
+        rows_block.name = BlockName{'G', 0};
         rows_request_ = pending_.front();
         requested_by(rows_block, rows_request_);
         clear_requests();
-        grid_.take(rows_block, {"the grid's block of rows"});
-        grid_.give_back(rows_block, true);
+        grid_.rows_block_undone(rows_block);
         due_.push_back(Due{rows_block, LineKind::give_back});
-        line_due_.clear();
         event.note = GridEvent::Note::rows_block_undone;
     }
     if (due_.empty()) {
@@ -369,17 +352,17 @@ void AllocatorLines::not_a_start_line(const TranscriptLine& said)
         said.bytes != offset || said.number != rows_request_.number) {
         fail_due();
     }
-    if (due.said == LineKind::give_back && !grid_.heap().keep(due.block, rows_request_.line)) {
-        rejection_.fail("a line of the transcript", grid_.heap().conflict());
+    if (due.said == LineKind::give_back) {
+        grid_.kept_by_allocator(due.block, rows_request_.line);
     }
-    grid_.ownership().not_the_start(offset, rows_request_.line, lines_.number());
+    grid_.given_back_from_row_zero(offset, rows_request_.line);
     GridEvent& event = teller_.begin(Fact::not_a_start);
     LineFacts& facts = event.record.facts;
     facts.request = rows_request_.number;
     facts.bytes_known = true;
     facts.bytes = offset;
     facts.block_known = true;
-    facts.block = name_of('G', 0);
+    facts.block = BlockName{'G', 0};
     event.offset = offset;
     event.number = rows_request_.number;
     due_.pop_front();
@@ -404,7 +387,7 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
                              : std::string("the end of the input: no other block is still held"));
     }
     last_still_held_ = said.number;
-    grid_.ownership().leak(next.name, said.number, next.line, lines_.number());
+    grid_.leaked(next.name, said.number, next.line);
     GridEvent& event = teller_.begin(Fact::still_held);
     LineFacts& facts = event.record.facts;
     facts.request = said.number;
@@ -419,7 +402,7 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
 bool AllocatorLines::next_still_held(HeapModel::Placed& next) const
 {
     bool found = false;
-    for (const HeapModel::Placed& block : grid_.heap().placed()) {
+    for (const HeapModel::Placed& block : grid_.placed()) {
         const std::int64_t request = request_of(block.name);
         if (request > last_still_held_ && (!found || request < request_of(next.name))) {
             next = block;
@@ -492,5 +475,48 @@ void AllocatorLines::check_failed_request(bool possible_without, std::uint64_t b
         rejection_.fail("a line of the transcript", "the request that failed asked for " +
                                                         count_text(failed_request_.bytes) + " bytes, not " +
                                                         count_text(bytes));
+    }
+}
+
+void AllocatorLines::check_nothing_written()
+{
+    if (lab_ && (!request_failed_ || !pending_.empty())) {
+        rejection_.fail("the grid's block of rows (\"" +
+                            std::string(trace_forms::fixed(trace_forms::block_of_rows, 0)) + "<address>\")",
+                        request_failed_ ? "a request's block is still to be shown" : "no request failed");
+    }
+}
+
+// Request 1 took the block of rows, each after it an empty row's block, up
+// to the one that failed.
+std::int64_t AllocatorLines::rows_before_failed_empty_row()
+{
+    if (!request_failed_ || failed_request_.number < 2 ||
+        static_cast<std::int64_t>(pending_.size()) != failed_request_.number - 1) {
+        rejection_.fail("the grid's block of rows (\"" +
+                            std::string(trace_forms::fixed(trace_forms::block_of_rows, 0)) + "<address>\")",
+                        "no request failed for an empty row");
+    }
+    check_failed_request(false, 0, true);
+    rows_request_ = pending_.front();
+    pending_.pop_front();
+    empty_requests_.assign(pending_.begin(), pending_.end());
+    clear_requests();
+    return failed_request_.number - 2;
+}
+
+void AllocatorLines::check_nothing_outstanding()
+{
+    if (lab_ && !pending_.empty()) {
+        rejection_.fail("a block for request " + decimal(pending_.front().number), "the request took one");
+    }
+}
+
+void AllocatorLines::check_failure_reported(std::string_view failure)
+{
+    const char* expected = request_failed_ ? "std::bad_alloc" : "std::bad_array_new_length";
+    if (failure != expected) {
+        rejection_.fail("\"" + std::string(trace_forms::fixed(trace_forms::build_failed, 0)) + expected + "\"",
+                        request_failed_ ? "a request failed" : "no request failed");
     }
 }

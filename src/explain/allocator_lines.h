@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GridModel;
@@ -77,9 +78,6 @@ public:
     // the empty row blocks, as the requests after it took them.
     void rows_block_at(std::uint64_t address);
     void empty_rows_after();
-    // The same, when the first empty row's request failed before any line
-    // showed the block of rows, or a later one's before the rows went.
-    void rows_undone();
     [[nodiscard]] const Request& rows_request() const
     {
         return rows_request_;
@@ -111,17 +109,27 @@ public:
     {
         return failed_request_;
     }
-    [[nodiscard]] std::int64_t outstanding() const
+    // Where the oldest request still to be shown took its storage, if any.
+    [[nodiscard]] bool next_request_at(std::uint64_t& address) const
     {
-        return static_cast<std::int64_t>(pending_.size());
-    }
-    [[nodiscard]] const Request& next_outstanding() const
-    {
-        return pending_.front();
+        if (pending_.empty()) {
+            return false;
+        }
+        address = pending_.front().address;
+        return true;
     }
     // A storage failure needs the request that failed, of the size the
     // failing block would have had; possible_without: or none at all.
     void check_failed_request(bool possible_without, std::uint64_t bytes, bool bytes_known);
+    // What the lab's lines must show of the failure a program line tells:
+    // the first request failed, with no block to show;
+    void check_nothing_written();
+    // an empty row's request failed: how many rows were made before it;
+    [[nodiscard]] std::int64_t rows_before_failed_empty_row();
+    // the rows go, and no request is left to show a block;
+    void check_nothing_outstanding();
+    // the program's report names the failure the lab made, if any.
+    void check_failure_reported(std::string_view failure);
     // Once the run has returned, the lab tells every block still held.
     void check_still_held();
 

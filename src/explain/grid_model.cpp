@@ -8,16 +8,6 @@ namespace {
 
 using geometry::element_size;
 
-BlockName name_of(char kind, std::int64_t row)
-{
-    return BlockName{kind, row};
-}
-
-std::string row_label(std::int64_t row)
-{
-    return "row " + decimal(row);
-}
-
 } // namespace
 
 // The lines ------------------------------------------------------------------
@@ -27,7 +17,7 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
     rows_block_ = address;
     rows_line_ = lines_.number();
     BlockEvent block;
-    block.name = name_of('G', 0);
+    block.name = BlockName{'G', 0};
     block.address_known = true;
     block.address = rows_block_;
     const bool wide = geometry::proven_wide(0, rows_block_);
@@ -70,7 +60,7 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
     length_ = length;
     temporary_ = address;
     BlockEvent block;
-    block.name = name_of('T', i);
+    block.name = BlockName{'T', i};
     block.address_known = true;
     block.address = temporary_;
     block.bytes_known = true;
@@ -79,15 +69,6 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
     lab_.request_for(block, expected);
     take(block, expected);
     temporary_line_ = taken_line(block);
-}
-
-bool GridModel::assignment_at(std::int64_t i, std::uint64_t address)
-{
-    // Row 1 shows the row size, which must leave room for row 0.
-    if (i == 1 && address > rows_block_) {
-        row_size_ = address - rows_block_;
-    }
-    return address == row_address(i) && !(i == 1 && row_size_ == 0);
 }
 
 void GridModel::assignment(std::int64_t i, GridEvent& event)
@@ -128,11 +109,10 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     if (length_ == 0) {
         // A temporary of no Elements: only the allocator shows where it is.
         BlockEvent block;
-        block.name = name_of('T', i);
+        block.name = BlockName{'T', i};
         block.bytes_known = true;
-        if (lab && lab_.outstanding() != 0) {
+        if (lab && lab_.next_request_at(block.address)) {
             block.address_known = true;
-            block.address = lab_.next_outstanding().address;
             temporary_ = block.address;
         }
         const Expected expected{"", i, "'s temporary of no Elements"};
@@ -141,7 +121,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
         temporary_line_ = taken_line(block);
     }
     assignment_line_ = lines_.number();
-    ownership_.holds(i, name_of('Z', i), Ownership::How::empty, rows_line_, rows_line_);
+    ownership_.holds(i, BlockName{'Z', i}, Ownership::How::empty, rows_line_, rows_line_);
     event.given = give_back_empty_row_block(i);
     event.offset = row_address(i) - rows_block_;
     event.length = length_;
@@ -202,7 +182,7 @@ void GridModel::check_row_alignment(bool wide, const Expected& expected)
 void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
     BlockEvent copy;
-    copy.name = name_of('E', i);
+    copy.name = BlockName{'E', i};
     copy.address_known = true;
     copy.address = address;
     copy.bytes_known = true;
@@ -217,7 +197,7 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
 void GridModel::shallow_copy(std::int64_t i)
 {
     copies_.push_back(temporary_);
-    ownership_.shallow_copy(i, name_of('T', i), temporary_line_, assignment_line_, lines_.number());
+    ownership_.shallow_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
 }
 
 void GridModel::temporary_released(std::int64_t i, GridEvent& event)
@@ -261,7 +241,7 @@ void GridModel::row_released(std::int64_t r, bool only_row_zero, GridEvent& even
     event.rows = rows_;
     if (lab_.shown()) {
         BlockEvent block;
-        block.name = name_of('G', 0);
+        block.name = BlockName{'G', 0};
         block.address_known = true;
         block.address = rows_block_;
         AllocatorLines::requested_by(block, lab_.rows_request());
@@ -276,7 +256,7 @@ void GridModel::row_released(std::int64_t r, bool only_row_zero, GridEvent& even
 void GridModel::empty_rows_taken(std::int64_t made)
 {
     BlockEvent block;
-    block.name = name_of('G', 0);
+    block.name = BlockName{'G', 0};
     if (lab_.shown()) {
         AllocatorLines::requested_by(block, lab_.rows_request());
     }
@@ -289,7 +269,7 @@ void GridModel::empty_rows_taken(std::int64_t made)
 void GridModel::empty_row_destroyed(std::int64_t r, GridEvent& event)
 {
     event.release = give_back(empty_row_block(r)) ? GridEvent::Release::given_back : GridEvent::Release::kept;
-    event.block = name_of('Z', r);
+    event.block = BlockName{'Z', r};
     event.holds_block = true;
     event.record.facts.role = Role::row;
     event.record.facts.undo = Role::row;
@@ -303,7 +283,7 @@ void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
     event.holds_block = true;
     if (r > failed_row || (r == failed_row && !its_copy_failed)) {
         event.release = give_back_empty_row_block(r) ? GridEvent::Release::given_back : GridEvent::Release::kept;
-        event.block = name_of('Z', r);
+        event.block = BlockName{'Z', r};
     } else if (r == failed_row) {
         event.holds_block = false; // its empty one went back before the copy
     } else {
@@ -324,8 +304,18 @@ void GridModel::rows_block_after(std::int64_t r, GridEvent& event)
     }
 }
 
+void GridModel::temporary_failed(std::int64_t i)
+{
+    fails_at(i, EndingDetail::temporary_failed);
+    // Only row 0's temporary can fail without a request: a negative length
+    // is rejected before any is made.
+    lab_.check_failed_request(i == 0 && length_ < 0, bytes_of(length_), length_ >= 0);
+}
+
 void GridModel::copy_failed(std::int64_t i, GridEvent& event)
 {
+    fails_at(i, EndingDetail::copy_failed);
+    lab_.check_failed_request(false, bytes_of(length_), true);
     event.given = give_back_temporary(i);
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::temporary;
@@ -396,16 +386,46 @@ bool GridModel::give_back(BlockEvent block, bool shown)
     ownership_.given_back(block.name, line_told());
     block.taken_on = 0;
     teller_.event().record.given_back.push_back(block);
-    if (lab) {
+    if (lab && !shown) {
         lab_.owe(block, LineKind::give_back);
     }
     return true;
 }
 
+void GridModel::check_clear_of(const BlockEvent& storage, const char* expected)
+{
+    if (!heap_.clear_of(storage)) {
+        rejection_.fail(expected, heap_.conflict());
+    }
+}
+
+void GridModel::rows_block_undone(const BlockEvent& block)
+{
+    take(block, {"the grid's block of rows"});
+    give_back(block, true);
+}
+
+void GridModel::kept_by_allocator(const BlockEvent& block, std::int64_t taken)
+{
+    if (!heap_.keep(block, taken)) {
+        rejection_.fail("a line of the transcript", heap_.conflict());
+    }
+}
+
+void GridModel::given_back_from_row_zero(std::uint64_t offset, std::int64_t taken)
+{
+    ownership_.not_the_start(offset, taken, lines_.number());
+}
+
+void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_t taken)
+{
+    ownership_.leak(block, request, taken, lines_.number());
+}
+
 bool GridModel::give_back_temporary(std::int64_t i)
 {
     BlockEvent block;
-    block.name = name_of('T', i);
+    block.name = BlockName{'T', i};
     // Only the allocator shows where a temporary of no Elements lies.
     block.address_known = length_ > 0 || lab_.shown();
     block.address = temporary_;
@@ -443,7 +463,7 @@ GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
 bool GridModel::give_back_rows_block()
 {
     BlockEvent block;
-    block.name = name_of('G', 0);
+    block.name = BlockName{'G', 0};
     // A grid that failed while making its rows never showed the block.
     block.address_known = rows_line_ > 0;
     block.address = rows_block_;
@@ -457,7 +477,7 @@ bool GridModel::give_back_rows_block()
 BlockEvent GridModel::empty_row_block(std::int64_t i) const
 {
     BlockEvent block;
-    block.name = name_of('Z', i);
+    block.name = BlockName{'Z', i};
     block.bytes_known = true;
     if (lab_.shown()) {
         const AllocatorLines::Request& request = lab_.empty_request(i);

@@ -30,9 +30,22 @@ public:
     // What the lines do, in the order they come.
     void rows_block(std::uint64_t address, GridEvent& event);
     void temporary(std::int64_t i, std::uint64_t address, std::int64_t length);
-    // Row i's assignment at `address`: false when the address is not the
-    // row's (row 1's gives the row size, which must leave room for row 0).
-    [[nodiscard]] bool assignment_at(std::int64_t i, std::uint64_t address);
+    // Row 1's assignment at `address` shows the row size, when it lies past row 0.
+    void size_rows(std::uint64_t address)
+    {
+        if (address > rows_block_) {
+            row_size_ = address - rows_block_;
+        }
+    }
+    [[nodiscard]] bool row_size_known() const
+    {
+        return row_size_ > 0;
+    }
+    // Whether row i's assignment may stand at `address`.
+    [[nodiscard]] bool is_row_at(std::int64_t i, std::uint64_t address) const
+    {
+        return address == row_address(i) && (i != 1 || row_size_known());
+    }
     void assignment(std::int64_t i, GridEvent& event);
     void copy(std::int64_t i, std::uint64_t address);
     void shallow_copy(std::int64_t i);
@@ -60,7 +73,7 @@ public:
         record.cell_column = j;
         record.cell_value = 1;
         event.block = row.name;
-        event.offset = element_address(0, j);
+        event.offset = element_offset(j);
         if (teller_.wants_facts()) {
             record.facts.row_address_known = true;
             record.facts.row_address = row.address;
@@ -78,12 +91,21 @@ public:
     void empty_row_destroyed(std::int64_t r, GridEvent& event);
     void row_destroyed(std::int64_t r, GridEvent& event);
     void rows_block_after(std::int64_t r, GridEvent& event);
+    // A row's temporary or its copy could not be made; with the lab's
+    // lines, the request that failed must be of its size.
+    void temporary_failed(std::int64_t i);
     void copy_failed(std::int64_t i, GridEvent& event);
 
-    // The block of a request the lab's lines show the program gave back
-    // before a line showed it.
-    void take(BlockEvent block, const Expected& expected);
-    bool give_back(BlockEvent block, bool shown = false); // shown: the lab's line giving it back is the current one
+    // What the lab's lines report of the blocks.
+    void check_clear_of(const BlockEvent& storage, const char* expected); // a request's storage
+    void rows_block_undone(const BlockEvent& block); // taken and given back before any line showed it
+    void kept_by_allocator(const BlockEvent& block, std::int64_t taken); // given back from inside it
+    void given_back_from_row_zero(std::uint64_t offset, std::int64_t taken);
+    void leaked(const BlockName& block, std::int64_t request, std::int64_t taken);
+    [[nodiscard]] std::vector<HeapModel::Placed> placed() const
+    {
+        return heap_.placed();
+    }
 
     // How the run ends.
     void ends(Ending ending, EndingDetail detail = EndingDetail::normal);
@@ -110,7 +132,11 @@ public:
     }
     [[nodiscard]] static std::uint64_t element_address(std::uint64_t block, std::int64_t k)
     {
-        return block + geometry::element_size * static_cast<std::uint64_t>(k);
+        return block + element_offset(k);
+    }
+    [[nodiscard]] static std::uint64_t element_offset(std::int64_t k)
+    {
+        return geometry::element_size * static_cast<std::uint64_t>(k);
     }
     [[nodiscard]] std::uint64_t temporary_block() const
     {
@@ -170,16 +196,7 @@ public:
     {
         widest_ = std::max(widest_, address);
     }
-    // The row's block, as the row holds it: its own copy or the temporary's.
-    [[nodiscard]] BlockName block_of(std::int64_t row) const
-    {
-        return ownership_.block_of(row);
-    }
-
-    HeapModel& heap()
-    {
-        return heap_;
-    }
+    // Who owns which block, for the faults it names; the reader's teller takes them from it.
     Ownership& ownership()
     {
         return ownership_;
@@ -192,6 +209,8 @@ private:
     void check_row_alignment(bool wide, const Expected& expected);
     [[nodiscard]] GridEvent::Release give_back_row_block(std::int64_t r);
     [[nodiscard]] BlockEvent row_block(std::int64_t r) const;
+    void take(BlockEvent block, const Expected& expected);
+    bool give_back(BlockEvent block, bool shown = false); // shown: the lab's line giving it back is the current one
     bool give_back_rows_block();
     bool give_back_temporary(std::int64_t i);
     [[nodiscard]] BlockEvent empty_row_block(std::int64_t i) const;

@@ -250,7 +250,7 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
         }
         out_.append(R"(,"bytes":)");
         if (block.bytes_known) {
-            out_.append_number(static_cast<std::int64_t>(block.bytes));
+            out_.append_count(block.bytes);
         } else {
             out_.append("null");
         }
@@ -265,7 +265,7 @@ void JsonView::blocks(const std::vector<BlockEvent>& blocks)
             out_.append_hex(block.starts);
             out_.append("\"");
             out_.append(R"(,"bytes_requested":)");
-            out_.append_number(static_cast<std::int64_t>(block.bytes_requested));
+            out_.append_count(block.bytes_requested);
         }
         out_.append("}");
     }

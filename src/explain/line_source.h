@@ -12,8 +12,9 @@
 // The lines of a transcript, numbered and recognised, with one line of
 // lookahead: current() is the line the reader decides on, and stays valid
 // until advance(). A second line of lookahead, next(), is there for the few
-// lines that only the line after them tells apart; reading it keeps a copy of
-// the current line's text.
+// lines that only the line after them tells apart; reading it first moves the
+// current line's text into a copy, so a view of text() or of current()'s
+// fields taken before that read must not be used after it.
 class LineSource {
 public:
     enum class State { line, end, too_long, read_error };

@@ -7,11 +7,6 @@
 
 namespace {
 
-BlockName name_of(char kind, std::int64_t row)
-{
-    return BlockName{kind, row};
-}
-
 // Writes a piece at `at`, for the lines told most, and returns its end.
 char* put(char* at, std::string_view text)
 {
@@ -31,7 +26,7 @@ char* put_offset(char* at, std::uint64_t offset)
         return at;
     }
     *at = '+';
-    return write_decimal(at + 1, static_cast<std::int64_t>(offset));
+    return write_count(at + 1, offset);
 }
 
 } // namespace
@@ -51,11 +46,11 @@ bool Narrator::tell_short(const GridEvent& event)
             return false;
         }
         at = write_decimal(put(at, "Element "), facts.element);
-        at = put_offset(put_name(put(at, " at "), name_of('T', facts.row)), event.offset);
+        at = put_offset(put_name(put(at, " at "), BlockName{'T', facts.row}), event.offset);
         break;
     case Fact::copied_element:
         at = write_decimal(put(at, "Element "), facts.element);
-        at = put_offset(put_name(put(at, " copied to "), name_of('E', facts.row)), event.offset);
+        at = put_offset(put_name(put(at, " copied to "), BlockName{'E', facts.row}), event.offset);
         break;
     case Fact::cell_written:
         at = write_decimal(put(at, "cell ("), facts.row);
@@ -83,26 +78,26 @@ void Narrator::tell(const GridEvent& event)
         break;
     case Fact::temporary_element:
         if (facts.element == 0) {
-            say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(name_of('T', i));
-            say("; Element 0 at ").say_name(name_of('T', i));
+            say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(BlockName{'T', i});
+            say("; Element 0 at ").say_name(BlockName{'T', i});
         } else {
-            say("Element ").say(facts.element).say(" at ").say_name(name_of('T', i)).say_offset(event.offset);
+            say("Element ").say(facts.element).say(" at ").say_name(BlockName{'T', i}).say_offset(event.offset);
         }
         break;
     case Fact::assignment:
         assignment(event);
         break;
     case Fact::copy_block:
-        say_row(i).say(": its own block taken, ").say_name(name_of('E', i));
+        say_row(i).say(": its own block taken, ").say_name(BlockName{'E', i});
         break;
     case Fact::copied_element:
-        say("Element ").say(facts.element).say(" copied to ").say_name(name_of('E', i)).say_offset(event.offset);
+        say("Element ").say(facts.element).say(" copied to ").say_name(BlockName{'E', i}).say_offset(event.offset);
         break;
     case Fact::temporary_released:
         temporary_released(event);
         break;
     case Fact::row_finished:
-        say_row(i).say(" finished at ").say_name(name_of('G', i));
+        say_row(i).say(" finished at ").say_name(BlockName{'G', i});
         break;
     case Fact::cell_written:
         say("cell (").say(i).say(", ").say(facts.element).say(") set to 1 at ").say_name(event.block);
@@ -146,7 +141,7 @@ void Narrator::tell(const GridEvent& event)
             .say(" was given back before; it is not given back again");
         break;
     case Fact::not_a_start:
-        say("the allocator's report: G0 is ").say(static_cast<std::int64_t>(event.offset));
+        say("the allocator's report: G0 is ").say_count(event.offset);
         say(" bytes into request ").say(event.number).say("'s storage, not its start: G stays held");
         break;
     case Fact::still_held:
@@ -177,23 +172,23 @@ void Narrator::rows_block(const GridEvent& event)
         break;
     }
     const std::int64_t rows = event.rows;
-    say("block of rows G taken: its rows from G0 on, ").say(static_cast<std::int64_t>(event.offset));
+    say("block of rows G taken: its rows from G0 on, ").say_count(event.offset);
     say(" bytes into request ").say(event.number).say("'s ");
-    say(static_cast<std::int64_t>(event.bytes)).say(" bytes, where new[] keeps the row count; then ");
+    say_count(event.bytes).say(" bytes, where new[] keeps the row count; then ");
     say(rows).say(rows == 1 ? " empty row block" : " empty row blocks");
 }
 
 void Narrator::assignment(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
-    say_row(i).say(" at ").say_name(name_of('G', i));
+    say_row(i).say(" at ").say_name(BlockName{'G', i});
     if (i > 0) {
-        say(" = G0 + ").say(static_cast<std::int64_t>(event.offset));
+        say(" = G0 + ").say_count(event.offset);
     }
     say(" assigned from a temporary of ")
         .say_elements(event.length)
         .say("; its empty block ")
-        .say_name(name_of('Z', i));
+        .say_name(BlockName{'Z', i});
     say_given_back(event.given);
     if (event.note == GridEvent::Note::count_by_wide_rows) {
         say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their "
@@ -213,7 +208,7 @@ void Narrator::temporary_released(const GridEvent& event)
     } else {
         say("temporary released, ");
     }
-    say_name(name_of('T', i)).say_given_back(event.given);
+    say_name(BlockName{'T', i}).say_given_back(event.given);
 }
 
 void Narrator::row_released(const GridEvent& event)
@@ -284,7 +279,7 @@ Narrator& Narrator::say_block(const BlockName& name)
 Narrator& Narrator::say_offset(std::uint64_t bytes)
 {
     if (bytes != 0) {
-        say("+").say(static_cast<std::int64_t>(bytes));
+        say("+").say_count(bytes);
     }
     return *this;
 }

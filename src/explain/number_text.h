@@ -115,6 +115,10 @@ inline char* write_decimal(char* at, std::int64_t number)
 // characters, and returns the end of what it wrote.
 inline char* write_count(char* at, std::uint64_t count)
 {
+    constexpr std::uint64_t thousand = 1000;
+    if (count < thousand) {
+        return write_decimal(at, static_cast<std::int64_t>(count));
+    }
     char* const end = at + decimal_digits(count);
     write_digits_before(end, count);
     return end;

@@ -191,7 +191,7 @@ struct Summary {
 struct Problem {
     std::int64_t line = 0;
     bool has_text = false; // false at the end of the input, and for a line too long to hold
-    std::string_view text; // the line as read
+    std::string_view text; // the line as read, while the line source stays on it
     std::string message;   // "line N: ..."
 };
 

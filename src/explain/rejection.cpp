@@ -2,8 +2,6 @@
 
 #include "number_text.h"
 
-#include <array>
-
 namespace {
 
 constexpr std::size_t shown_length = 80;
@@ -26,9 +24,14 @@ std::string shown(std::string_view line)
 
 } // namespace
 
+std::string row_label(std::int64_t row)
+{
+    return "row " + decimal(row);
+}
+
 std::string Expected::text() const
 {
-    return before + (row >= 0 ? "row " + decimal(row) : std::string()) + after;
+    return before + (row >= 0 ? row_label(row) : std::string()) + after;
 }
 
 void Rejection::check_readable()

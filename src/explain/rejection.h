@@ -23,6 +23,9 @@ struct Expected {
     [[nodiscard]] std::string text() const;
 };
 
+// "row N", as the messages name a row.
+std::string row_label(std::int64_t row);
+
 class Rejection {
 public:
     explicit Rejection(LineSource& lines) : lines_(lines) {}

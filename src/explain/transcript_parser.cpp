@@ -3,14 +3,15 @@
 #include "number_text.h"
 #include "trace_forms.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
 namespace {
 
-std::string row_label(std::int64_t row)
+std::string empty_row_blocks(std::int64_t count)
 {
-    return "row " + decimal(row);
+    return decimal(count) + (count == 1 ? " empty row block" : " empty row blocks");
 }
 
 // A line of the given form with these fields, quoted, for a message.
@@ -112,6 +113,9 @@ bool TranscriptParser::rows()
     for (;; ++i) {
         const LineKind next = kind();
         if (next == LineKind::temporary_element || next == LineKind::assignment) {
+            if (lab_.shown() && i >= lab_.rows_requested()) {
+                fail("a cell line", "the requests made " + empty_row_blocks(lab_.rows_requested()));
+            }
             if (!row(i)) {
                 return false;
             }
@@ -129,7 +133,7 @@ bool TranscriptParser::rows()
     }
     if (lab_.shown() && i != lab_.rows_requested()) {
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
-             "the requests made " + decimal(lab_.rows_requested()) + " empty row blocks");
+             "the requests made " + empty_row_blocks(lab_.rows_requested()));
     }
     grid_.rows_counted(i);
     return true;
@@ -180,22 +184,25 @@ void TranscriptParser::temporary(std::int64_t i)
         fail(row_label(i) + "'s temporary's Element 0" +
              (length >= 0 ? " with len:" + decimal(length) : std::string()));
     }
-    grid_.temporary(i, first.address, first.length);
     GridEvent& event = teller_.begin(Fact::temporary_element, i, 0);
     event.length = first.length;
+    grid_.temporary(i, first.address, first.length);
     emit();
     const std::uint64_t block = grid_.temporary_block();
     for (std::int64_t k = 1; k < grid_.length(); ++k) {
         expect_element(LineKind::temporary_element, trace_forms::temporary_element, block, k);
-        teller_.begin(Fact::temporary_element, i, k).offset = GridModel::element_address(0, k);
+        teller_.begin(Fact::temporary_element, i, k).offset = GridModel::element_offset(k);
         emit();
     }
 }
 
 void TranscriptParser::assignment(std::int64_t i)
 {
-    if (kind() != LineKind::assignment || !grid_.assignment_at(i, line().address)) {
-        const bool unsized = i == 1 && grid_.row_address(1) == grid_.rows_block();
+    if (i == 1 && kind() == LineKind::assignment) {
+        grid_.size_rows(line().address);
+    }
+    if (kind() != LineKind::assignment || !grid_.is_row_at(i, line().address)) {
+        const bool unsized = i == 1 && !grid_.row_size_known();
         fail(row_label(i) + "'s assignment (" +
              quoted(trace_forms::assignment, {unsized ? std::string("<G1>") : hex(grid_.row_address(i))}) + ")");
     }
@@ -210,12 +217,12 @@ void TranscriptParser::copy(std::int64_t i)
         fail(row_label(i) + "'s new block (" + quoted_start(trace_forms::copy_block) + ")");
     }
     const std::uint64_t block = line().address;
-    grid_.copy(i, block);
     teller_.begin(Fact::copy_block, i);
+    grid_.copy(i, block);
     emit();
     for (std::int64_t k = 0; k < grid_.length(); ++k) {
         expect_element(LineKind::copy_element, trace_forms::copy_element, block, k);
-        teller_.begin(Fact::copied_element, i, k).offset = GridModel::element_address(0, k);
+        teller_.begin(Fact::copied_element, i, k).offset = GridModel::element_offset(k);
         emit();
     }
 }
@@ -235,8 +242,8 @@ void TranscriptParser::row_finished(std::int64_t i)
     if (kind() != LineKind::row_finished || line().address != grid_.row_address(i)) {
         fail(quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
     }
-    grid_.row_finished(i);
     teller_.begin(Fact::row_finished, i);
+    grid_.row_finished(i);
     emit();
 }
 
@@ -333,15 +340,12 @@ bool TranscriptParser::destroys_row_zero_first()
 
 void TranscriptParser::nothing_written()
 {
-    if (lab_.shown() && (!lab_.request_failed() || lab_.outstanding() != 0)) {
-        fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
-             lab_.request_failed() ? "a request's block is still to be shown" : "no request failed");
-    }
+    lab_.check_nothing_written();
     grid_.ends(Ending::storage_failure, EndingDetail::nothing_written);
     GridEvent& event = teller_.begin(Fact::program_error);
     event.note = GridEvent::Note::nothing_written;
     event.failure = line().failure;
-    // Nothing may follow: the lab's lines after it are no more read than any other.
+    // Nothing may follow, not even the lab's lines: this is the last line of such a run.
     teller_.tell(lines_.number(), lines_.text());
     lines_.advance();
     if (lines_.state() != LineSource::State::end) {
@@ -356,25 +360,20 @@ void TranscriptParser::empty_rows_undone()
     // allocator's lines only the end of the lines tells how many rows there
     // were, so they are held until then; with them, the failing request tells.
     grid_.ends(Ending::storage_failure, EndingDetail::empty_rows);
-    const bool lab = lab_.shown();
     Held held;
     std::int64_t made = 0;
-    if (lab) {
-        const AllocatorLines::Request& failed = lab_.failed_request();
-        if (!lab_.request_failed() || failed.number < 2 || lab_.outstanding() != failed.number - 1) {
-            fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
-                 "no request failed for an empty row");
-        }
-        made = failed.number - 2;
-        lab_.check_failed_request(false, 0, true);
-        lab_.rows_undone();
+    if (lab_.shown()) {
+        made = lab_.rows_before_failed_empty_row();
     } else {
         held = hold_rows_released();
         made = held.count;
     }
     grid_.fails_at(made, EndingDetail::empty_rows);
+    // The lab's lines may first show themselves after the held lines: then
+    // these lines are theirs to tell, and the held lines were not the rows.
     for (std::int64_t n = 0; n < made; ++n) {
         const std::int64_t r = made - 1 - n;
+        const bool lab = lab_.shown();
         if (lab && kind() != LineKind::row_released) {
             fail(quoted(trace_forms::row_released, {}) + " for " + row_label(r));
         }
@@ -397,16 +396,12 @@ void TranscriptParser::temporary_failed(std::int64_t i)
 {
     // Only row 0's temporary can fail without a request: a negative length
     // is rejected before any is made.
-    const std::int64_t length = grid_.length();
-    grid_.fails_at(i, EndingDetail::temporary_failed);
-    lab_.check_failed_request(i == 0 && length < 0, GridModel::bytes_of(length), length >= 0);
+    grid_.temporary_failed(i);
     rows_destroyed(i, false);
 }
 
 void TranscriptParser::copy_failed(std::int64_t i)
 {
-    grid_.fails_at(i, EndingDetail::copy_failed);
-    lab_.check_failed_request(false, GridModel::bytes_of(grid_.length()), true);
     GridEvent& event = teller_.begin(Fact::temporary_released, i);
     grid_.copy_failed(i, event);
     emit();
@@ -419,15 +414,13 @@ void TranscriptParser::rows_destroyed(std::int64_t failed_row, bool copy_failed)
     // the last first. How many there are the requests tell, or else only the
     // number of lines: then the lines are held until it is known.
     grid_.ends(Ending::storage_failure, copy_failed ? EndingDetail::copy_failed : EndingDetail::temporary_failed);
-    const bool lab = lab_.shown();
-    if (lab && lab_.outstanding() != 0) {
-        fail("a block for request " + decimal(lab_.next_outstanding().number), "the request took one");
-    }
+    lab_.check_nothing_outstanding();
     Held held;
-    const std::int64_t destroyed = lab ? lab_.rows_requested() : (held = hold_rows_released()).count;
+    const std::int64_t destroyed = lab_.shown() ? lab_.rows_requested() : (held = hold_rows_released()).count;
     const std::int64_t row_count = std::max(destroyed, failed_row + 1);
     for (std::int64_t n = 0; n < destroyed; ++n) {
         const std::int64_t r = row_count - 1 - n;
+        const bool lab = lab_.shown(); // as above, the lab's lines may first show after the held ones
         if (lab && kind() != LineKind::row_released) {
             fail(quoted(trace_forms::row_released, {}) + " for " + row_label(r));
         }
@@ -457,11 +450,7 @@ void TranscriptParser::after_undo()
         const bool length_rejected = ending.detail == EndingDetail::temporary_failed && ending.failed_row == 0;
         const std::string_view failure = line().failure;
         if (lab_.shown()) {
-            const char* expected = lab_.request_failed() ? "std::bad_alloc" : "std::bad_array_new_length";
-            if (failure != expected) {
-                fail(quoted(trace_forms::build_failed, {expected}),
-                     lab_.request_failed() ? "a request failed" : "no request failed");
-            }
+            lab_.check_failure_reported(failure);
         } else if (failure != "std::bad_alloc" && !length_rejected) {
             fail(quoted(trace_forms::build_failed, {"std::bad_alloc"}));
         }

@@ -36,8 +36,10 @@ public:
 private:
     View& view_;
     Rejection rejection_;
-    // The grid model and the lab's lines know each other; each keeps only a
-    // reference to the other until the reading starts.
+    // The grid model and the lab's lines refer to each other for the whole
+    // reading. The order below matters: the teller takes the grid's record
+    // of who owns what, so the grid comes first, and no constructor here
+    // uses a stage it is given, only keeps it.
     GridModel grid_;
     LineTeller teller_;
     AllocatorLines lab_;
