@@ -52,8 +52,9 @@ struct Read {
     std::vector<Told> lines;
 };
 
-Read read(std::string transcript)
+Read read(const std::string& text)
 {
+    std::string transcript = text; // fmemopen reads from a buffer of its own
     RecordingView view;
     std::FILE* stream = fmemopen(transcript.data(), transcript.size(), "rb");
     EXPECT_NE(stream, nullptr);
@@ -170,11 +171,11 @@ TEST(ReaderStages, TheLabsLinesAtTheEdgesOfTheRowsAreRejectedWhereTheyStand)
         {"the lab's lines first showing after rows held for an undoing",
          "Array1\ngrid_lab: request 1: 24 bytes at 56143ff51020\ngrid_lab: request 2: 0 bytes: fails\n"
          "grid_lab: give back 56143ff51020\ngrid_demo: the grid could not be built: std::bad_alloc\n",
-         "line 5: expected \"Array1\" for row 0, found \"grid_demo: the grid could not be built: std::bad_alloc\""},
+         R"(line 5: expected "Array1" for row 0, found "grid_demo: the grid could not be built: std::bad_alloc")"},
         {"a row more than the requests made empty blocks for",
          "grid_lab: request 1: 40 bytes at 1000\narr2 new   1008\ngrid_lab: request 2: 0 bytes at 2000\n"
          "grid_lab: request 3: 0 bytes at 2010\noperator=   this  :  1008\n",
-         "line 5: expected a cell line, found \"operator=   this  :  1008\" (the requests made 0 empty row blocks)"},
+         R"(line 5: expected a cell line, found "operator=   this  :  1008" (the requests made 0 empty row blocks))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
