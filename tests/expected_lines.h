@@ -13,16 +13,9 @@
 // table of forms.
 
 // A line of the form with its fields, in order, as text.
-inline std::string form_line(std::string_view format, std::initializer_list<std::string> fields)
+inline std::string form_line(std::string_view format, std::initializer_list<std::string_view> fields)
 {
-    std::string line;
-    std::size_t n = 0;
-    for (const std::string& field : fields) {
-        line += trace_forms::fixed(format, n++);
-        line += field;
-    }
-    line += trace_forms::fixed(format, n);
-    return line;
+    return trace_forms::line(format, fields);
 }
 
 inline std::string block_of_rows_line(const std::string& block)

@@ -4,26 +4,6 @@
 #include "number_text.h"
 #include "trace_forms.h"
 
-namespace {
-
-bool is_allocator_line(LineKind kind)
-{
-    switch (kind) {
-    case LineKind::request:
-    case LineKind::request_fails:
-    case LineKind::give_back:
-    case LineKind::no_request_failed:
-    case LineKind::given_back_before:
-    case LineKind::not_a_start:
-    case LineKind::still_held:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 void AllocatorLines::pass_lines_on()
 {
     for (;;) {
@@ -228,18 +208,17 @@ void AllocatorLines::fail_due()
     const Due due = due_.front();
     due_.clear(); // the problem is told once
     const std::uint64_t rows_block = grid_.rows_block();
-    std::string expected =
-        "\"" + std::string(trace_forms::fixed(trace_forms::give_back, 0)) + hex(due.block.storage_start());
-    if (due.said == LineKind::given_back_before) {
-        expected += trace_forms::fixed(trace_forms::given_back_before, 1);
-    } else if (due.said == LineKind::not_a_start) {
-        expected = "\"" + std::string(trace_forms::fixed(trace_forms::not_a_start, 0)) + hex(rows_block) +
-                   std::string(trace_forms::fixed(trace_forms::not_a_start, 1)) +
-                   count_text(rows_block - rows_request_.address) +
-                   std::string(trace_forms::fixed(trace_forms::not_a_start, 2)) + decimal(rows_request_.number) +
-                   std::string(trace_forms::fixed(trace_forms::not_a_start, 3));
+    const std::string start = hex(due.block.storage_start());
+    switch (due.said) {
+    case LineKind::given_back_before:
+        rejection_.fail(quoted(trace_forms::given_back_before, {start}));
+    case LineKind::not_a_start:
+        rejection_.fail(
+            quoted(trace_forms::not_a_start,
+                   {hex(rows_block), count_text(rows_block - rows_request_.address), decimal(rows_request_.number)}));
+    default:
+        rejection_.fail(quoted(trace_forms::give_back, {start}));
     }
-    rejection_.fail(expected + "\"");
 }
 
 void AllocatorLines::request_line(const TranscriptLine& said)
@@ -307,13 +286,7 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
     if (due_.front().said != LineKind::give_back || due_.front().block.storage_start() != said.address) {
         fail_due();
     }
-    const BlockName name = due_.front().block.name;
-    teller_.begin(Fact::give_back);
-    LineFacts& facts = event.record.facts;
-    facts.request = request_of(name);
-    facts.block_known = true;
-    facts.block = name;
-    event.block = name;
+    block_line(Fact::give_back, due_.front().block.name);
     due_.pop_front();
 }
 
@@ -328,13 +301,7 @@ void AllocatorLines::given_back_before_line(const TranscriptLine& said)
         }
         fail_due();
     }
-    const BlockName name = due_.front().block.name;
-    GridEvent& event = teller_.begin(Fact::given_back_before);
-    LineFacts& facts = event.record.facts;
-    facts.request = request_of(name);
-    facts.block_known = true;
-    facts.block = name;
-    event.block = name;
+    block_line(Fact::given_back_before, due_.front().block.name);
     due_.pop_front();
 }
 
@@ -356,13 +323,9 @@ void AllocatorLines::not_a_start_line(const TranscriptLine& said)
         grid_.kept_by_allocator(due.block, rows_request_.line);
     }
     grid_.given_back_from_row_zero(offset, rows_request_.line);
-    GridEvent& event = teller_.begin(Fact::not_a_start);
-    LineFacts& facts = event.record.facts;
-    facts.request = rows_request_.number;
-    facts.bytes_known = true;
-    facts.bytes = offset;
-    facts.block_known = true;
-    facts.block = BlockName{'G', 0};
+    GridEvent& event = block_line(Fact::not_a_start, BlockName{'G', 0});
+    event.record.facts.bytes_known = true;
+    event.record.facts.bytes = offset;
     event.offset = offset;
     event.number = rows_request_.number;
     due_.pop_front();
@@ -388,14 +351,21 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     }
     last_still_held_ = said.number;
     grid_.leaked(next.name, said.number, next.line);
-    GridEvent& event = teller_.begin(Fact::still_held);
+    GridEvent& event = block_line(Fact::still_held, next.name);
+    event.record.facts.bytes_known = true;
+    event.record.facts.bytes = said.bytes;
+}
+
+// A lab's line about one block, and the request that took it.
+GridEvent& AllocatorLines::block_line(Fact kind, const BlockName& name)
+{
+    GridEvent& event = teller_.begin(kind);
     LineFacts& facts = event.record.facts;
-    facts.request = said.number;
-    facts.bytes_known = true;
-    facts.bytes = said.bytes;
+    facts.request = request_of(name);
     facts.block_known = true;
-    facts.block = next.name;
-    event.block = next.name;
+    facts.block = name;
+    event.block = name;
+    return event;
 }
 
 // The block still held with the lowest request after the last the lab told.
@@ -414,11 +384,8 @@ bool AllocatorLines::next_still_held(HeapModel::Placed& next) const
 
 std::string AllocatorLines::still_held_text(const HeapModel::Placed& block) const
 {
-    using trace_forms::fixed;
-    using trace_forms::still_held;
-    return "\"" + std::string(fixed(still_held, 0)) + decimal(request_of(block.name)) +
-           std::string(fixed(still_held, 1)) + count_text(request_bytes(block.name)) +
-           std::string(fixed(still_held, 2)) + hex(block.start) + "\"";
+    return quoted(trace_forms::still_held,
+                  {decimal(request_of(block.name)), count_text(request_bytes(block.name)), hex(block.start)});
 }
 
 // The bytes the block's request asked for.
@@ -451,9 +418,7 @@ void AllocatorLines::no_failure_line(const TranscriptLine& said)
     const std::int64_t made = lab_ ? requests_ : grid_.requests_made();
     if (said.number != made) {
         rejection_.fail(made < 0 ? std::string("the end of the input: this run failed a request")
-                                 : "\"" + std::string(trace_forms::fixed(trace_forms::no_request_failed, 0)) +
-                                       decimal(made) +
-                                       std::string(trace_forms::fixed(trace_forms::no_request_failed, 1)) + "\"");
+                                 : quoted(trace_forms::no_request_failed, {decimal(made)}));
     }
     GridEvent& event = teller_.begin(Fact::no_failure);
     event.number = said.number;
@@ -481,8 +446,7 @@ void AllocatorLines::check_failed_request(bool possible_without, std::uint64_t b
 void AllocatorLines::check_nothing_written()
 {
     if (lab_ && (!request_failed_ || !pending_.empty())) {
-        rejection_.fail("the grid's block of rows (\"" +
-                            std::string(trace_forms::fixed(trace_forms::block_of_rows, 0)) + "<address>\")",
+        rejection_.fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
                         request_failed_ ? "a request's block is still to be shown" : "no request failed");
     }
 }
@@ -493,8 +457,7 @@ std::int64_t AllocatorLines::rows_before_failed_empty_row()
 {
     if (!request_failed_ || failed_request_.number < 2 ||
         static_cast<std::int64_t>(pending_.size()) != failed_request_.number - 1) {
-        rejection_.fail("the grid's block of rows (\"" +
-                            std::string(trace_forms::fixed(trace_forms::block_of_rows, 0)) + "<address>\")",
+        rejection_.fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
                         "no request failed for an empty row");
     }
     check_failed_request(false, 0, true);
@@ -516,7 +479,7 @@ void AllocatorLines::check_failure_reported(std::string_view failure)
 {
     const char* expected = request_failed_ ? "std::bad_alloc" : "std::bad_array_new_length";
     if (failure != expected) {
-        rejection_.fail("\"" + std::string(trace_forms::fixed(trace_forms::build_failed, 0)) + expected + "\"",
+        rejection_.fail(quoted(trace_forms::build_failed, {expected}),
                         request_failed_ ? "a request failed" : "no request failed");
     }
 }

@@ -105,10 +105,6 @@ public:
     {
         return request_failed_;
     }
-    [[nodiscard]] const Request& failed_request() const
-    {
-        return failed_request_;
-    }
     // Where the oldest request still to be shown took its storage, if any.
     [[nodiscard]] bool next_request_at(std::uint64_t& address) const
     {
@@ -159,6 +155,7 @@ private:
     static BlockEvent storage_of(const Request& request);
     void clear_requests();
     void tell_line();
+    GridEvent& block_line(Fact kind, const BlockName& name);
 
     LineSource& lines_;
     Rejection& rejection_;

@@ -59,12 +59,7 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
 {
     length_ = length;
     temporary_ = address;
-    BlockEvent block;
-    block.name = BlockName{'T', i};
-    block.address_known = true;
-    block.address = temporary_;
-    block.bytes_known = true;
-    block.bytes = bytes_of(length_);
+    BlockEvent block = row_sized(BlockName{'T', i}, temporary_);
     const Expected expected{"", i, "'s temporary in a block of its own"};
     lab_.request_for(block, expected);
     take(block, expected);
@@ -181,12 +176,7 @@ void GridModel::check_row_alignment(bool wide, const Expected& expected)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows them
 void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
-    BlockEvent copy;
-    copy.name = BlockName{'E', i};
-    copy.address_known = true;
-    copy.address = address;
-    copy.bytes_known = true;
-    copy.bytes = bytes_of(length_);
+    BlockEvent copy = row_sized(BlockName{'E', i}, address);
     const Expected expected{"a block of ", i, "'s own"};
     lab_.request_for(copy, expected);
     take(copy, expected);
@@ -424,26 +414,28 @@ void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_
 
 bool GridModel::give_back_temporary(std::int64_t i)
 {
-    BlockEvent block;
-    block.name = BlockName{'T', i};
+    BlockEvent block = row_sized(BlockName{'T', i}, temporary_);
     // Only the allocator shows where a temporary of no Elements lies.
     block.address_known = length_ > 0 || lab_.shown();
-    block.address = temporary_;
+    return give_back(block);
+}
+
+// A block of one row's Elements at `address`: a temporary or a row's own.
+BlockEvent GridModel::row_sized(const BlockName& name, std::uint64_t address) const
+{
+    BlockEvent block;
+    block.name = name;
+    block.address_known = true;
+    block.address = address;
     block.bytes_known = true;
     block.bytes = row_bytes();
-    return give_back(block);
+    return block;
 }
 
 // The block row r holds: its own copy, or the temporary's it kept.
 BlockEvent GridModel::row_block(std::int64_t r) const
 {
-    BlockEvent block;
-    block.name = ownership_.block_of(r);
-    block.address_known = true;
-    block.address = copies_[static_cast<std::size_t>(r)];
-    block.bytes_known = true;
-    block.bytes = row_bytes();
-    return block;
+    return row_sized(ownership_.block_of(r), copies_[static_cast<std::size_t>(r)]);
 }
 
 // Row r's own block as it is destroyed; a block already given back is a

@@ -208,6 +208,7 @@ private:
     void rows_sized();
     void check_row_alignment(bool wide, const Expected& expected);
     [[nodiscard]] GridEvent::Release give_back_row_block(std::int64_t r);
+    [[nodiscard]] BlockEvent row_sized(const BlockName& name, std::uint64_t address) const;
     [[nodiscard]] BlockEvent row_block(std::int64_t r) const;
     void take(BlockEvent block, const Expected& expected);
     bool give_back(BlockEvent block, bool shown = false); // shown: the lab's line giving it back is the current one

@@ -1,6 +1,7 @@
 #include "rejection.h"
 
 #include "number_text.h"
+#include "trace_forms.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ std::string shown(std::string_view line)
 std::string row_label(std::int64_t row)
 {
     return "row " + decimal(row);
+}
+
+std::string quoted(const char* form, std::initializer_list<std::string_view> fields)
+{
+    return "\"" + trace_forms::line(form, fields) + "\"";
 }
 
 std::string Expected::text() const

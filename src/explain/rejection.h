@@ -5,7 +5,9 @@
 #include "record.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // The first line that cannot be right ends the reading: every stage rejects
 // it here, and read() gives the problem back as a value.
@@ -25,6 +27,8 @@ struct Expected {
 
 // "row N", as the messages name a row.
 std::string row_label(std::int64_t row);
+// A line of the given form with these fields, quoted, as a message shows it.
+std::string quoted(const char* form, std::initializer_list<std::string_view> fields);
 
 class Rejection {
 public:

@@ -30,8 +30,8 @@ enum class LineKind {
     unknown,
 };
 
-// Whether a line is one of the program's own: not the lab's, not unknown.
-constexpr bool is_program_line(LineKind kind)
+// Whether a line is one of the lab's about the allocator.
+constexpr bool is_allocator_line(LineKind kind)
 {
     switch (kind) {
     case LineKind::request:
@@ -41,11 +41,16 @@ constexpr bool is_program_line(LineKind kind)
     case LineKind::given_back_before:
     case LineKind::not_a_start:
     case LineKind::still_held:
-    case LineKind::unknown:
-        return false;
-    default:
         return true;
+    default:
+        return false;
     }
+}
+
+// Whether a line is one of the program's own: not the lab's, not unknown.
+constexpr bool is_program_line(LineKind kind)
+{
+    return kind != LineKind::unknown && !is_allocator_line(kind);
 }
 
 struct TranscriptLine {

@@ -4,7 +4,6 @@
 #include "trace_forms.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -12,19 +11,6 @@ namespace {
 std::string empty_row_blocks(std::int64_t count)
 {
     return decimal(count) + (count == 1 ? " empty row block" : " empty row blocks");
-}
-
-// A line of the given form with these fields, quoted, for a message.
-std::string quoted(const char* form, std::initializer_list<std::string_view> fields)
-{
-    std::string text = "\"";
-    std::size_t n = 0;
-    for (const std::string_view field : fields) {
-        text += trace_forms::fixed(form, n++);
-        text += field;
-    }
-    text += trace_forms::fixed(form, n);
-    return text + "\"";
 }
 
 // The beginning of a line of the given form, quoted, for a message.

@@ -3,6 +3,8 @@
 
 #include <cinttypes>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 // The forms of the lines a run writes, as printf formats: the program's trace
@@ -57,6 +59,20 @@ constexpr std::string_view fixed(std::string_view format, std::size_t n)
         }
         start = format.find_first_of("dsux", percent + 1) + 1;
     }
+}
+
+// A line of the form with these fields, one for each conversion, in order;
+// without the newline.
+inline std::string line(std::string_view format, std::initializer_list<std::string_view> fields)
+{
+    std::string text;
+    std::size_t n = 0;
+    for (const std::string_view field : fields) {
+        text += fixed(format, n++);
+        text += field;
+    }
+    text += fixed(format, n);
+    return text;
 }
 
 } // namespace trace_forms
