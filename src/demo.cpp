@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "demo.h"
 
-#include "array2d.h"
+#include "grid_demo/array2d.h"
 
 #include <cinttypes>
 #include <cstdint>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_DEMO_H
 #define GRID_DEMO_H
 
-#include "array1d.h"
+#include "grid_demo/array1d.h"
 
 #include <cinttypes>
 #include <cstdint>

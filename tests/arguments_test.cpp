@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "child_process.h"
 #include "lab_arguments.h"
 #include "mistake.h"

@@ -1,4 +1,5 @@
-#include "array2d.h"
+// SPDX-License-Identifier: MIT
+#include "grid_demo/array2d.h"
 #include "child_process.h"
 #include "expected_lines.h"
 #include "sanitizer.h"

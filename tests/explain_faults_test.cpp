@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grid_explain on the runs of the ownership mistakes: each fault on the line
 // that proves it, in the explanation, the JSON, the summary and standard
 // error, with status 3; and forged mistakes rejected.

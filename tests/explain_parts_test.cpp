@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of grid_explain, driven in-process: the line reader, the
 // recognition of lines, the model of the heap, and the reader of the
 // transcript's grammar with the views.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grid_explain through the program: real transcripts of many runs, damaged
 // ones, the views, and the program's own errors.
 #include "child_process.h"

@@ -1,4 +1,5 @@
-#include "array1d.h"
+// SPDX-License-Identifier: MIT
+#include "grid_demo/array1d.h"
 #include "child_process.h"
 #include "expected_lines.h"
 #include "storage_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "../src/lab/mistake.h"
 #include "child_process.h"
 #include "expected_lines.h"
@@ -331,7 +332,7 @@ TEST(Mistakes, TheMistakenContainersDifferFromTheRealOnesOnlyInTheirMarkedMistak
     std::set<std::string> marked;
     for (const std::string header : {"array1d.h", "array2d.h"}) {
         SCOPED_TRACE(header);
-        const std::string real = read_text(source_dir() + "/include/" + header);
+        const std::string real = read_text(source_dir() + "/include/grid_demo/" + header);
         const std::string mistaken = read_text(source_dir() + "/src/lab/mistaken/" + header);
         ASSERT_FALSE(real.empty());
         ASSERT_NE(mistaken, real);

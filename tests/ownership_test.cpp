@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ownership checks in-process: small sequences of what the lines do, and
 // the faults they prove.
 #include "ownership.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seams between the reader's stages: the lab's lines read as the parser
 // moves on, the rows a storage failure destroys held and told in order, and
 // the narrator's two ways of telling the lines told most.

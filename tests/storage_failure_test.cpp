@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "child_process.h"
 #include "expected_lines.h"
 #include "storage_lines.h"

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_TESTS_TRACE_NOTES_H
 #define GRID_TESTS_TRACE_NOTES_H
 
-#include "array1d.h"
+#include "grid_demo/array1d.h"
 
 #include <array>
 #include <cinttypes>

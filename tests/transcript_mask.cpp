@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transcript_mask.h"
 
 #include "trace_forms.h"

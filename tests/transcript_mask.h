@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_TESTS_TRANSCRIPT_MASK_H
 #define GRID_TESTS_TRANSCRIPT_MASK_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on 64-bit ARM, with Debian's cross compiler (aarch64-linux-gnu-g++).
 # Linked statically, so that qemu-user runs the programs without the target's
 # libraries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on 32-bit ARM, hard float, with Debian's cross compiler
 # (arm-linux-gnueabihf-g++). Linked statically, so that qemu-user runs the
 # programs without the target's libraries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on 32-bit x86, with Debian's cross compiler (i686-linux-gnu-g++).
 # Linked statically, so that qemu-user runs the programs without the target's
 # libraries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on IBM Z, with Debian's cross compiler (s390x-linux-gnu-g++). Linked
 # statically, so that qemu-user runs the programs without the target's
 # libraries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows on x86-64, with Debian's MinGW-w64 (x86_64-w64-mingw32-g++, the
 # POSIX threads variant). Linked statically, so that Wine runs the programs
 # without the compiler's DLLs beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "allocator_lines.h"
 
 #include "grid_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "explain_arguments.h"
 
 #include <cstdio>

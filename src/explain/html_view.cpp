@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "html_view.h"
 
 #include "page_template.h"

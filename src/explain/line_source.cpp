@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "line_source.h"
 
 void LineSource::fetch_next()

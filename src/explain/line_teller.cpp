@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "line_teller.h"
 
 void LineTeller::tell(std::int64_t number, std::string_view text)

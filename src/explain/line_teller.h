@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_EXPLAIN_LINE_TELLER_H
 #define GRID_EXPLAIN_LINE_TELLER_H
 

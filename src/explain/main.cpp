@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grid_explain: reads a grid_demo transcript back as the story of the grid.
 #include "explain_arguments.h"
 #include "html_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_EXPLAIN_NARRATOR_H
 #define GRID_EXPLAIN_NARRATOR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_EXPLAIN_OUTPUT_BUFFER_H
 #define GRID_EXPLAIN_OUTPUT_BUFFER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rejection.h"
 
 #include "number_text.h"

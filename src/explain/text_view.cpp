@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text_view.h"
 
 #include "number_text.h"

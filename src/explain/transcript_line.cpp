@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transcript_line.h"
 
 #include "trace_forms.h"

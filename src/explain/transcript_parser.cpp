@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transcript_parser.h"
 
 #include "number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transcript_reader.h"
 
 TranscriptReader::Outcome TranscriptReader::read()

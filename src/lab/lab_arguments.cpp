@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lab_arguments.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...:
 // grid_demo's very run on a grid of other dimensions, with its storage
 // requests counted, failed or told on request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mistaken_demo.h"
 
 #include "demo.h"

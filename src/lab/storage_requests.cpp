@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "storage_requests.h"
 
-#include "array1d.h"
+#include "grid_demo/array1d.h"
 #include "trace_forms.h"
 
 #include <cinttypes>

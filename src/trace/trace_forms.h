@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_TRACE_TRACE_FORMS_H
 #define GRID_TRACE_TRACE_FORMS_H
 

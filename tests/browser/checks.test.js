@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every page must keep to: axe-core finds nothing serious, printing
 // shows the memory and the chart without the controls, and a big run is
 // drawn and listed a window at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page draws, checked where it went wrong: the records' text never
 // read, nothing drawn out of its frame, long rows and big grids windowed
 // around the current line, and the words the drawing says at the edges of a

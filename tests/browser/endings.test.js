@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the page shows each ending: an invalid index, a storage failure with
 // its undo, and a transcript that is not consistent.
 "use strict";

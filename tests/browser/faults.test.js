@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page of each mistaken run: every fault shown at the line that proves
 // it, against grid_explain's own model, nothing drawn out of its frame, and
 // the banner telling a run with faults as such.

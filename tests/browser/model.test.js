@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's model without a browser: records written by hand as grid_explain
 // --json writes them, with every text a placeholder, made into the state the
 // page draws at each line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepping through the page of the 4 x 2 run: every line against the model,
 // the buttons, keys, slider, deep link, hash and a click on the transcript.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A libFuzzer target: any bytes, read as a transcript by every view of
 // grid_explain, must leave the sanitizers silent, and the verdict and the
 // ownership faults must not depend on the view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz target's dictionary, from the table of line forms, on
 // standard output; tools/check-fuzz hands it to libFuzzer as -dict.
 #include "transcript_dictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validates grid_explain's JSON records against docs/records.schema.json:
 // every line of the golden JSON explanations, and the records of fresh runs
 // of grid_lab piped through grid_explain --json.

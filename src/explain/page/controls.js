@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls: buttons, slider, keys, a click on a line of the transcript
 // and the address's #line=K, each moving the page to a line and drawing it.
 "use strict";

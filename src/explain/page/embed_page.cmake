@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes OUTPUT_CPP, defining page::head and page::tail, from page.html,
 # page.css and the script modules in SOURCE_DIR, each inlined where
 # page.html links it.

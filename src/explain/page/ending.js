@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page says of the run as a whole: its ending (with the undo of a
 // storage failure, in the order the records give it) and the notes that
 // depend on the run, the count in front of row 0 above all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the page writes what it draws: escaped for HTML, counted, and named by
 // a block and an offset into it.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lifetime chart: a bar for each block from the line that takes it to
 // the line that gives it back, the storage behind it where the allocator's
 // lines show it, and the current line marked.

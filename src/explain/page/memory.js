@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory at one line: the block of rows with each row's arr1 and len,
 // the blocks of Elements they own, the temporary while it lives, and the
 // address table of every place drawn.

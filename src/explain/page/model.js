@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model of a run: the records grid_explain embeds, made into what the
 // page draws at line K (the blocks live and given back, each row's arr1 and
 // len, the undo of a storage failure, the count in front of row 0). It reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page of a run: draws the memory of the grid at each line of the
 // transcript from the model that grid_explain embeds in #grid-model, and
 // nothing else. The modules before this one each do one part.

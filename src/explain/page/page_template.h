@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_PAGE_TEMPLATE_H
 #define GRID_PAGE_TEMPLATE_H
 

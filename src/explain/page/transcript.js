@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript: the list of its lines, drawn a window at a time, and the
 // current line told with what it takes and gives back.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_LAB_MISTAKEN_ARRAY2D_H
 #define GRID_LAB_MISTAKEN_ARRAY2D_H
 

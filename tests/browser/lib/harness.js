@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser tests share: the programs, the page of a run, Chromium,
 // and the live blocks at each line computed straight from the model.
 "use strict";

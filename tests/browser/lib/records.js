@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records written by hand as grid_explain --json writes them, with every
 // text a placeholder: the facts alone, for the model's tests and for pages
 // drawn from a model no transcript need give.

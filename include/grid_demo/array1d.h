@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_ARRAY1D_H
 #define GRID_ARRAY1D_H
 

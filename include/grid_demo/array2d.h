@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef GRID_ARRAY2D_H
 #define GRID_ARRAY2D_H
 
