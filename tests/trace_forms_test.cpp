@@ -194,7 +194,8 @@ TEST(TraceForms, TheFixedWordsStandBetweenTheConversions)
 TEST(TraceForms, TheContainersAndTheDriverWriteTheTablesFormsLiterally)
 {
     const std::string dir = GRID_SOURCE_DIR;
-    const std::string containers = file_text(dir + "/include/grid_demo/array1d.h") + file_text(dir + "/include/grid_demo/array2d.h");
+    const std::string containers =
+        file_text(dir + "/include/grid_demo/array1d.h") + file_text(dir + "/include/grid_demo/array2d.h");
     const std::string mistaken =
         file_text(dir + "/src/lab/mistaken/array1d.h") + file_text(dir + "/src/lab/mistaken/array2d.h");
     const std::string driver = file_text(dir + "/src/demo.h") + file_text(dir + "/src/demo.cpp");
