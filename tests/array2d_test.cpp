@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "grid_demo/array2d.h"
 #include "child_process.h"
 #include "expected_lines.h"
+#include "grid_demo/array2d.h"
 #include "sanitizer.h"
 #include "trace_forms.h"
 #include "trace_notes.h"

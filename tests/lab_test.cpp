@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "grid_demo/array1d.h"
 #include "child_process.h"
 #include "expected_lines.h"
+#include "grid_demo/array1d.h"
 #include "storage_lines.h"
 #include "text_file.h"
 #include "trace_forms.h"
