@@ -155,8 +155,9 @@ private:
 constexpr std::size_t char_values = 256;
 constexpr std::size_t ascii_end = 0x7f; // DEL, and every byte from it on
 
-// 1 for the characters a JSON string cannot hold as they are, and those that
-// could end a script element; 0 for the others.
+// 1 for the characters a JSON string cannot hold as they are, those that
+// could end a script element, and every byte outside ASCII, which the slow
+// path looks at; 0 for the others.
 constexpr std::array<unsigned char, char_values> make_escaped()
 {
     std::array<unsigned char, char_values> table{};
@@ -189,31 +190,127 @@ const char* first_escaped(const char* at, const char* end)
     return at;
 }
 
+unsigned byte_at(const char* at)
+{
+    return static_cast<unsigned char>(*at);
+}
+
+// The bytes of UTF-8 (RFC 3629) a sequence's first byte tells.
+constexpr unsigned first_non_ascii = 0x80;
+constexpr unsigned continuation_last = 0xbf;
+constexpr unsigned first_of_two = 0xc2;    // C0 and C1 would only begin overlong forms
+constexpr unsigned first_of_three = 0xe0;  // E0 80..9F .. would be overlong
+constexpr unsigned surrogates_lead = 0xed; // ED A0..BF .. would be a surrogate
+constexpr unsigned first_of_four = 0xf0;   // F0 80..8F .. would be overlong
+constexpr unsigned last_plane_lead = 0xf4; // F4 90..BF .. would be above U+10FFFF
+constexpr unsigned past_leads = 0xf5;
+constexpr unsigned three_second_first = 0xa0;     // after E0
+constexpr unsigned surrogates_second_last = 0x9f; // after ED
+constexpr unsigned four_second_first = 0x90;      // after F0
+constexpr unsigned last_plane_second_last = 0x8f; // after F4
+constexpr unsigned c1_last_second = 0x9f;         // C2 80..9F: U+0080..U+009F
+
+// The length of the well-formed UTF-8 sequence that begins at at, on a byte
+// of 0x80 or above, before end; 0 if none does: a continuation byte without
+// its first, an overlong form, a surrogate, a code point above U+10FFFF, a
+// byte F5..FF, or a sequence cut short.
+std::size_t sequence_length(const char* at, const char* end)
+{
+    const unsigned first = byte_at(at);
+    std::size_t length = 0;
+    unsigned second_first = first_non_ascii;
+    unsigned second_last = continuation_last;
+    if (first < first_of_two || first >= past_leads) {
+        return 0;
+    }
+    if (first < first_of_three) {
+        length = 2;
+    } else if (first < first_of_four) {
+        length = 3;
+        second_first = first == first_of_three ? three_second_first : second_first;
+        second_last = first == surrogates_lead ? surrogates_second_last : second_last;
+    } else {
+        length = 4;
+        second_first = first == first_of_four ? four_second_first : second_first;
+        second_last = first == last_plane_lead ? last_plane_second_last : second_last;
+    }
+    if (end - at < static_cast<std::ptrdiff_t>(length)) {
+        return 0;
+    }
+    const unsigned second = byte_at(at + 1);
+    if (second < second_first || second > second_last) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        const unsigned next = byte_at(at + k);
+        if (next < first_non_ascii || next > continuation_last) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// \uXXXX of a UTF-16 code unit, in lowercase hexadecimal.
+constexpr std::size_t unicode_escape_size = sizeof "\\u0000" - 1;
+std::array<char, unicode_escape_size> unicode_escape(unsigned unit)
+{
+    constexpr const char* digits = "0123456789abcdef";
+    constexpr unsigned nibble = 4;
+    constexpr unsigned low = 0xf;
+    return {'\\',
+            'u',
+            digits[(unit >> (3 * nibble)) & low],
+            digits[(unit >> (2 * nibble)) & low],
+            digits[(unit >> nibble) & low],
+            digits[unit & low]};
+}
+
+// A byte that is not part of a well-formed sequence is written as the lone
+// low surrogate U+DC00 + byte, U+DC80..U+DCFF: it names the byte, and no
+// reader can take it for a character.
+constexpr unsigned surrogate_escape = 0xdc00;
+
 } // namespace
 
 void JsonView::string(std::string_view text)
 {
     out_.append("\"");
     const char* const end = text.data() + text.size();
-    const char* at = text.data();
+    const char* plain = text.data(); // the first byte not yet written
+    const char* at = plain;
     for (;;) {
-        const char* const plain_end = first_escaped(at, end);
-        out_.append(std::string_view(at, static_cast<std::size_t>(plain_end - at)));
-        if (plain_end == end) {
+        at = first_escaped(at, end);
+        if (at == end) {
             break;
         }
-        const auto c = static_cast<unsigned char>(*plain_end);
-        at = plain_end + 1;
+        const unsigned c = byte_at(at);
+        std::size_t length = 1;
+        unsigned unit = c;
+        if (c >= first_non_ascii) {
+            length = sequence_length(at, end);
+            if (length == 0) {
+                length = 1;
+                unit = surrogate_escape + c;
+            } else if (c == first_of_two && byte_at(at + 1) <= c1_last_second) {
+                unit = byte_at(at + 1); // a C1 control, U+0080..U+009F
+            } else {
+                // A character: it stands as it is, in the plain run.
+                at += length;
+                continue;
+            }
+        }
+        out_.append(std::string_view(plain, static_cast<std::size_t>(at - plain)));
         if (c == '"' || c == '\\') {
             const std::array<char, 2> escape = {'\\', static_cast<char>(c)};
             out_.append(std::string_view(escape.data(), escape.size()));
         } else {
-            // A byte outside ASCII stands for itself as a code point, which
-            // keeps the output valid UTF-8 whatever the input held.
-            out_.append("\\u00");
-            out_.append(hex_byte(c));
+            const auto escape = unicode_escape(unit);
+            out_.append(std::string_view(escape.data(), escape.size()));
         }
+        at += length;
+        plain = at;
     }
+    out_.append(std::string_view(plain, static_cast<std::size_t>(end - plain)));
     out_.append("\"");
 }
 

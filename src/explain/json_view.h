@@ -7,7 +7,9 @@
 
 // Tells the run as JSON Lines: one object for each line of the transcript,
 // then one object with the summary or the problem. Every string escapes <, >
-// and &, so that the records can stand inside an HTML script element.
+// and &, so that the records can stand inside an HTML script element, and the
+// controls; well-formed UTF-8 stands as it is, and each byte that is not part
+// of it is written as the lone surrogate U+DC00 + byte (\udc80..\udcff).
 class JsonView : public View {
 public:
     explicit JsonView(OutputBuffer& out) : out_(out) {}
