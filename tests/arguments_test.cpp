@@ -94,18 +94,27 @@ TEST(Arguments, TheFirstSpellingsRunAsTheLessonsSay)
     EXPECT_NE(requests.err.find("grid_lab: request 5: 12 bytes: fails\n"), std::string::npos) << requests.err;
 }
 
-TEST(Arguments, VersionIsTheNameAndTheProjectsVersion)
+// The GNU form: the name and the project's version, then the copyright and
+// the licence, word for word.
+TEST(Arguments, VersionIsTheNameTheProjectsVersionAndTheLicence)
 {
     const std::string version = GRID_VERSION;
     ASSERT_FALSE(version.empty());
+    const std::string notice = "Copyright (C) 2026 the grid_demo developers.\n"
+                               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                               "This is free software: you are free to change and redistribute it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n";
+    const std::string lab = "grid_lab " + version + "\n" + notice;
+    const std::string explain = "grid_explain " + version + "\n" + notice;
     struct Case {
         Words argv;
         std::string out;
     };
     for (const Case& c : {
-             Case{{GRID_LAB_PATH, "--version"}, "grid_lab " + version + "\n"},
-             Case{{GRID_LAB_PATH, "4", "2", "--version"}, "grid_lab " + version + "\n"},
-             Case{{GRID_EXPLAIN_PATH, "--version"}, "grid_explain " + version + "\n"},
+             Case{{GRID_LAB_PATH, "--version"}, lab},
+             Case{{GRID_LAB_PATH, "4", "2", "--version"}, lab},
+             Case{{GRID_LAB_PATH, "--version", "--", "x"}, lab},
+             Case{{GRID_EXPLAIN_PATH, "--version"}, explain},
          }) {
         SCOPED_TRACE(shown(c.argv));
         const ChildResult result = run_program(c.argv);
@@ -154,35 +163,34 @@ TEST(Arguments, TheHelpAndTheUsageNameEveryMistake)
         EXPECT_NE(std::string(lab_help).find(name), std::string::npos) << name;
         EXPECT_NE(unknown.problem.find(name), std::string::npos) << name;
     }
-    EXPECT_NE(std::string(lab_usage_line).find("[--mistake NAME]..."), std::string::npos);
+    EXPECT_EQ(std::string(lab_help).rfind(
+                  "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n", 0),
+              0U);
 }
 
 TEST(Arguments, GridExplainReadsAnythingAfterTheEndOfTheOptionsAsTheFile)
 {
+    const std::string try_help = "Try 'grid_explain --help' for more information.\n";
     struct Case {
         Words argv;
-        std::string err; // how standard error begins
+        std::string err;
     };
     for (const Case& c : {
              Case{{GRID_EXPLAIN_PATH, "--", "--json"}, "grid_explain: cannot read --json: No such file or directory\n"},
              Case{{GRID_EXPLAIN_PATH, "--summary", "--", "-x"},
                   "grid_explain: cannot read -x: No such file or directory\n"},
-             Case{{GRID_EXPLAIN_PATH, "--json=1"}, "usage: grid_explain"},
-             Case{{GRID_EXPLAIN_PATH, "--version", "x"}, "usage: grid_explain"},
-             Case{{GRID_EXPLAIN_PATH, "-x"}, "usage: grid_explain"},
+             Case{{GRID_EXPLAIN_PATH, "--", "-h"}, "grid_explain: cannot read -h: No such file or directory\n"},
+             Case{{GRID_EXPLAIN_PATH, "--json=1"}, "grid_explain: this option takes no value: --json=1\n" + try_help},
+             Case{{GRID_EXPLAIN_PATH, "--version", "x"},
+                  "grid_explain: --version takes nothing else: --version\n" + try_help},
+             Case{{GRID_EXPLAIN_PATH, "-x"}, "grid_explain: unknown option: -x\n" + try_help},
          }) {
         SCOPED_TRACE(shown(c.argv));
         const ChildResult result = run_program(c.argv);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind(c.err, 0), 0U) << result.err;
+        EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, 2);
     }
-    EXPECT_NE(
-        run_program({GRID_EXPLAIN_PATH, "--json=1"}).err.find("\ngrid_explain: this option takes no value: --json=1\n"),
-        std::string::npos);
-    EXPECT_NE(run_program({GRID_EXPLAIN_PATH, "--version", "x"})
-                  .err.find("\ngrid_explain: --version takes nothing else: --version\n"),
-              std::string::npos);
 }
 
 // "-" is standard input, also after "--"; options may follow the file.
@@ -210,7 +218,8 @@ TEST(Arguments, GridExplainTakesTheFileAndTheViewInAnyOrder)
     }
     const ChildResult late = run_program({GRID_EXPLAIN_PATH, "--", transcript, "--summary"});
     EXPECT_EQ(late.status, 2);
-    EXPECT_NE(late.err.find("\ngrid_explain: one file at most: --summary\n"), std::string::npos) << late.err;
+    EXPECT_EQ(late.err, "grid_explain: one file at most: --summary\n"
+                        "Try 'grid_explain --help' for more information.\n");
     std::remove(transcript.c_str());
 }
 

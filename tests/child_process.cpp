@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <iterator>
@@ -107,15 +108,19 @@ ChildResult run_in_child(const std::function<int()>& body, Stdout target, const 
         } else if (target == Stdout::with_stderr) {
             out_fd = err_pipe[1];
         }
+        const bool closed = target == Stdout::closed;
         const int in_fd = open(input_file.c_str(), O_RDONLY);
-        if (out_fd < 0 || in_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_pipe[1], STDERR_FILENO) < 0 ||
-            dup2(in_fd, STDIN_FILENO) < 0) {
+        if ((!closed && (out_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0)) || in_fd < 0 ||
+            dup2(err_pipe[1], STDERR_FILENO) < 0 || dup2(in_fd, STDIN_FILENO) < 0) {
             _exit(could_not_run);
         }
         for (const int unused : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], file_fd, out_fd, in_fd}) {
             if (unused > STDERR_FILENO) {
                 close(unused);
             }
+        }
+        if (closed) {
+            close(STDOUT_FILENO);
         }
         const int status = body();
         std::cout.flush();
@@ -156,10 +161,17 @@ std::vector<std::string> ChildResult::err_lines() const
     return lines_of(err);
 }
 
-ChildResult run_program(const std::vector<std::string>& argv, Stdout target, const std::string& input_file)
+ChildResult run_program(const std::vector<std::string>& argv, Stdout target, const std::string& input_file,
+                        const Environment& environment)
 {
     return run_in_child(
-        [words = argv]() mutable {
+        [words = argv, &environment]() mutable {
+            // In the child alone, which runs nothing else.
+            for (const auto& [name, value] : environment) {
+                if (value ? setenv(name.c_str(), value->c_str(), 1) != 0 : unsetenv(name.c_str()) != 0) {
+                    return could_not_run;
+                }
+            }
             std::vector<char*> args;
             args.reserve(words.size() + 1);
             std::transform(words.begin(), words.end(), std::back_inserter(args), [](std::string& word) {

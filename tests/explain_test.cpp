@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -529,39 +531,132 @@ TEST(Explain, ATranscriptOfTheLongestLengthGetsItsPage)
 
 TEST(Explain, UsageErrorsUnreadableInputAndUnwritableOutputEndWithStatusTwo)
 {
-    const ChildResult help = run_program({GRID_EXPLAIN_PATH, "--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: grid_explain [--summary | --json | --html] [FILE | -]\n", 0), 0U);
+    for (const char* help_option : {"--help", "-h"}) {
+        const ChildResult help = run_program({GRID_EXPLAIN_PATH, help_option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: grid_explain [--summary | --json | --html] [FILE | -]\n", 0), 0U);
+        EXPECT_NE(help.out.find("\n  -h, --help  shows this text\n"), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
 
+    // A usage error: what was wrong, then where to look; no usage, no help.
+    const std::string try_help = "Try 'grid_explain --help' for more information.\n";
     struct Case {
         std::vector<std::string> argv;
-        std::string error;
-        std::string reason; // what standard error says was wrong
+        std::string err; // the whole of it, or how it begins when it ends in the system's words
     };
     const std::vector<Case> cases = {
-        {{GRID_EXPLAIN_PATH, "a", "b"}, "usage: grid_explain", "\ngrid_explain: one file at most: b\n"},
-        {{GRID_EXPLAIN_PATH, "--verbose"}, "usage: grid_explain", "\ngrid_explain: unknown option: --verbose\n"},
-        {{GRID_EXPLAIN_PATH, "--json", "--summary"},
-         "usage: grid_explain",
-         "\ngrid_explain: one view at a time: --summary\n"},
-        {{GRID_EXPLAIN_PATH, "--help", "x"},
-         "usage: grid_explain",
-         "\ngrid_explain: --help takes nothing else: --help\n"},
-        {{GRID_EXPLAIN_PATH, "/nonexistent/transcript"}, "grid_explain: cannot read /nonexistent/transcript: ", ""},
-        {{GRID_EXPLAIN_PATH, "/tmp"}, "grid_explain: cannot read /tmp: Is a directory\n", ""},
+        {{GRID_EXPLAIN_PATH, "a", "b"}, "grid_explain: one file at most: b\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "--verbose"}, "grid_explain: unknown option: --verbose\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "--json", "--summary"}, "grid_explain: one view at a time: --summary\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "--help", "x"}, "grid_explain: --help takes nothing else: --help\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "-h", "x"}, "grid_explain: --help takes nothing else: -h\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "--html=1"}, "grid_explain: this option takes no value: --html=1\n" + try_help},
+        {{GRID_EXPLAIN_PATH, "/nonexistent/transcript"},
+         "grid_explain: cannot read /nonexistent/transcript: No such file or directory\n"},
+        {{GRID_EXPLAIN_PATH, "/tmp"}, "grid_explain: cannot read /tmp: Is a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.back());
         const ChildResult result = run_program(c.argv);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind(c.error, 0), 0U) << result.err;
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, c.err);
     }
 
     const ChildResult full = explain(run_program({GRID_DEMO_PATH}).out, {}, Stdout::full_device);
     EXPECT_EQ(full.status, 2);
-    EXPECT_EQ(full.err, "grid_explain: cannot write the explanation to standard output\n");
+    EXPECT_EQ(full.err, "grid_explain: cannot write the explanation to standard output: No space left on device\n");
+}
+
+// A folder made for one test, and removed with what is left in it.
+class Folder {
+public:
+    Folder()
+    {
+        EXPECT_NE(mkdtemp(path_.data()), nullptr);
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    Folder(Folder&&) = delete;
+    Folder& operator=(Folder&&) = delete;
+
+    [[nodiscard]] const std::string& path() const
+    {
+        return path_;
+    }
+    [[nodiscard]] bool is_empty() const
+    {
+        return std::filesystem::is_empty(path_);
+    }
+
+private:
+    std::string path_ = "/tmp/grid_explain_tmpdir_XXXXXX";
+};
+
+ChildResult page_with(const std::string& transcript, const Environment& environment)
+{
+    const InputFile input(transcript);
+    return run_program({GRID_EXPLAIN_PATH, "--html", input.path()}, Stdout::pipe, "/dev/null", environment);
+}
+
+// --html keeps its records in a temporary file, in the folder TMPDIR names,
+// and leaves nothing there.
+TEST(Explain, APageKeepsItsRecordsWhereTmpdirSays)
+{
+    const std::string transcript = run_program(lab("2", "2")).out;
+    const ChildResult plain = explain(transcript, {"--html"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_NE(plain.out.find("</html>"), std::string::npos);
+
+    const Folder folder;
+    for (const Environment& environment : {
+             Environment{{"TMPDIR", folder.path()}},
+             Environment{{"TMPDIR", folder.path() + "/"}},
+             Environment{{"TMPDIR", std::nullopt}},
+             Environment{{"TMPDIR", ""}},
+         }) {
+        SCOPED_TRACE(environment.front().second.value_or("(unset)"));
+        const ChildResult page = page_with(transcript, environment);
+        EXPECT_EQ(page.status, 0);
+        EXPECT_EQ(page.err, "");
+        EXPECT_EQ(page.out, plain.out);
+        EXPECT_TRUE(folder.is_empty());
+    }
+}
+
+// Where the file cannot be made, the message says where and why; no page.
+TEST(Explain, APageWhoseRecordsHaveNoPlaceEndsWithStatusTwo)
+{
+    const std::string transcript = run_program(lab("2", "2")).out;
+    const InputFile not_a_folder("a file");
+    struct Case {
+        std::string tmpdir;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"/nonexistent", "No such file or directory"},
+             Case{"/nonexistent/grid_explain", "No such file or directory"},
+             Case{not_a_folder.path(), "Not a directory"},
+         }) {
+        SCOPED_TRACE(c.tmpdir);
+        const ChildResult page = page_with(transcript, {{"TMPDIR", c.tmpdir}});
+        EXPECT_EQ(page.status, 2);
+        EXPECT_EQ(page.out, "");
+        EXPECT_EQ(page.err, "grid_explain: cannot make a temporary file in " + c.tmpdir +
+                                " for the page's records: " + c.reason + "\n");
+    }
+    // The other views need no temporary file.
+    const InputFile input(transcript);
+    const ChildResult text = run_program({GRID_EXPLAIN_PATH, "--json", input.path()}, Stdout::pipe, "/dev/null",
+                                         {{"TMPDIR", "/nonexistent"}});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
 }
 
 } // namespace

@@ -217,7 +217,9 @@ TEST(Lab, AnImpossibleSizeFailsAsARequestWithoutReachingMalloc)
     EXPECT_EQ(result.status, 1);
 }
 
-TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
+// One line of what was wrong, one pointing to --help, as the core Unix
+// utilities do; neither the usage nor the help.
+TEST(Lab, BadArgumentsSayWhatWasWrongAndPointToTheHelp)
 {
     struct Case {
         Lines arguments;
@@ -251,6 +253,9 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
              Case{{"4", "2", "--verbose=1"}, "unknown option: --verbose=1"},
              Case{{"4", "--", "2", "--requests"}, "unexpected argument: --requests"},
              Case{{"--", "--help", "2"}, "ROWS is not a 32-bit integer: --help"},
+             Case{{"--", "-h", "2"}, "ROWS is not a 32-bit integer: -h"},
+             Case{{"4", "2", "-h=1"}, "unknown option: -h=1"},
+             Case{{"4", "2", "-help"}, "unknown option: -help"},
              Case{{"-", "2"}, "ROWS is not a 32-bit integer: -"},
              Case{{"4", "2", "--mistake"},
                   "--mistake needs NAME, one of: shallow-copy, leak, keep-old-block, scalar-delete"},
@@ -273,9 +278,7 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
         SCOPED_TRACE(shown);
         const ChildResult result = run_lab(c.arguments);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n"
-                              "grid_lab: " +
-                                  c.problem + "\n");
+        EXPECT_EQ(result.err, "grid_lab: " + c.problem + "\nTry 'grid_lab --help' for more information.\n");
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.status, 2);
     }
@@ -283,8 +286,14 @@ TEST(Lab, BadArgumentsGiveTheUsageAndWhatWasWrong)
 
 TEST(Lab, HelpShowsTheUsageOnStandardOutput)
 {
-    for (const Lines& arguments : {Lines{"--help"}, Lines{"4", "x", "--help"}, Lines{"--help", "--version"},
-                                   Lines{"--mistake", "nonsense", "--help"}}) {
+    for (const Lines& arguments :
+         {Lines{"--help"}, Lines{"-h"}, Lines{"4", "x", "--help"}, Lines{"4", "2", "-h"}, Lines{"--help", "--version"},
+          Lines{"-h", "--version"}, Lines{"--mistake", "nonsense", "--help"}, Lines{"--fail-request", "-h"}}) {
+        std::string shown;
+        for (const std::string& argument : arguments) {
+            shown += "[" + argument + "]";
+        }
+        SCOPED_TRACE(shown);
         const ChildResult result = run_lab(arguments);
         EXPECT_EQ(result.out,
                   "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n"
@@ -295,7 +304,7 @@ TEST(Lab, HelpShowsTheUsageOnStandardOutput)
                   "  --mistake NAME    the containers make a classic ownership mistake, each NAME at most once:\n"
                   "                    shallow-copy, leak, keep-old-block, scalar-delete\n"
                   "  --version         shows the program's name and version\n"
-                  "  --help            shows this text\n"
+                  "  -h, --help        shows this text\n"
                   "An option's value may also follow an equals sign (--fail-request=N); -- ends the options.\n");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);

@@ -29,7 +29,8 @@ TEST(Transcript, OutputThatCannotBeWrittenIsAFailure)
     const ChildResult result = run_program({GRID_DEMO_PATH}, Stdout::full_device);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "grid_demo: the transcript could not be written to standard output\n");
+    EXPECT_EQ(result.err,
+              "grid_demo: the transcript could not be written to standard output: No space left on device\n");
 }
 
 TEST(TranscriptMask, NamesNewBlocksAfreshAndEverythingElseByDistance)

@@ -7,11 +7,11 @@
 const char* const explain_usage = "usage: grid_explain [--summary | --json | --html] [FILE | -]\n"
                                   "Explains a grid_demo transcript read from FILE, or from standard input when\n"
                                   "FILE is - or absent, and checks it against a model of the heap.\n"
-                                  "  --summary  only the summary\n"
-                                  "  --json     the explanation as JSON Lines: one object a line, then the summary\n"
-                                  "  --html     one self-contained page that draws the memory line by line\n"
-                                  "  --version  shows the program's name and version\n"
-                                  "  --help     shows this text\n"
+                                  "  --summary   only the summary\n"
+                                  "  --json      the explanation as JSON Lines: one object a line, then the summary\n"
+                                  "  --html      one self-contained page that draws the memory line by line\n"
+                                  "  --version   shows the program's name and version\n"
+                                  "  -h, --help  shows this text\n"
                                   "-- ends the options: a FILE after it may begin with -.\n"
                                   "Exit status: 0 consistent, 3 consistent with ownership faults, 1 inconsistent\n"
                                   "or malformed, 2 usage error, unreadable input or unwritable output.\n";
@@ -20,8 +20,8 @@ namespace {
 
 bool usage_failure(const char* what, std::string_view argument)
 {
-    std::fputs(explain_usage, stderr);
-    std::fprintf(stderr, "grid_explain: %s: %.*s\n", what, static_cast<int>(argument.size()), argument.data());
+    std::fprintf(stderr, "grid_explain: %s: %.*s\nTry 'grid_explain --help' for more information.\n", what,
+                 static_cast<int>(argument.size()), argument.data());
     return false;
 }
 

@@ -15,9 +15,9 @@ struct Request {
 // The usage, as --help shows it.
 extern const char* const explain_usage;
 
-// False, with the usage and what was wrong said on standard error, when the
-// command line asks for nothing this program does. Options and the file come
-// in any order; "--" ends the options.
+// False, when the command line asks for nothing this program does, with what
+// was wrong said on standard error in one line and a pointer to --help in the
+// next. Options and the file come in any order; "--" ends the options.
 bool read_arguments(int argc, char** argv, Request& request);
 
 #endif

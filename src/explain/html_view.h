@@ -5,9 +5,10 @@
 #include "json_view.h"
 #include "output_buffer.h"
 #include "record.h"
+#include "temporary_file.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 // Tells the run as one self-contained page that draws the memory at each
 // line: the page with the JSON records inside it. The records wait in a
@@ -20,7 +21,7 @@ public:
     static constexpr std::int64_t max_lines = 150000;
 
     explicit HtmlView(OutputBuffer& out);
-    ~HtmlView() override;
+    ~HtmlView() override = default;
     HtmlView(const HtmlView&) = delete;
     HtmlView& operator=(const HtmlView&) = delete;
     HtmlView(HtmlView&&) = delete;
@@ -34,6 +35,24 @@ public:
     void summary(const Summary& summary) override;
     void problem(const Problem& problem) override;
 
+    // Whether the temporary file for the records could be made; when not,
+    // the view keeps nothing and finish fails.
+    [[nodiscard]] bool has_records_file() const
+    {
+        return records_.get() != nullptr;
+    }
+    // The folder of the temporary file, where it is or was to be made.
+    [[nodiscard]] const std::string& records_folder() const
+    {
+        return records_.folder();
+    }
+    // Why the records could not be kept: the errno of making the file, or of
+    // the first write, flush, seek or read of it that failed; 0 if unknown.
+    [[nodiscard]] int records_error() const
+    {
+        return records_.get() == nullptr ? records_.error() : kept_error_;
+    }
+
     // Writes the page; false when the records could not be kept.
     bool finish();
     [[nodiscard]] bool too_long() const
@@ -43,10 +62,11 @@ public:
 
 private:
     OutputBuffer& out_;
-    std::FILE* records_;
+    TemporaryFile records_;
     OutputBuffer records_out_;
     JsonView json_;
     bool too_long_ = false;
+    int kept_error_ = 0;
 };
 
 #endif

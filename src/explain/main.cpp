@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // grid_explain: reads a grid_demo transcript back as the story of the grid.
+#include "../version_text.h"
 #include "explain_arguments.h"
 #include "html_view.h"
 #include "json_view.h"
@@ -23,6 +24,13 @@ constexpr int inconsistent = 1;
 constexpr int usage_error = 2;
 constexpr int faulty = 3; // consistent, and the run has ownership faults
 
+// ": " and the system's reason for the error, as strerror tells it; nothing
+// when there is no errno to tell.
+std::string reason(int error)
+{
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
 int explain(std::FILE* input, const char* name, Format format)
 {
     OutputBuffer out(stdout);
@@ -32,6 +40,11 @@ int explain(std::FILE* input, const char* name, Format format)
         view = std::make_unique<JsonView>(out);
     } else if (format == Format::html) {
         auto html = std::make_unique<HtmlView>(out);
+        if (!html->has_records_file()) {
+            std::fprintf(stderr, "grid_explain: cannot make a temporary file in %s for the page's records%s\n",
+                         html->records_folder().c_str(), reason(html->records_error()).c_str());
+            return usage_error;
+        }
         page = html.get();
         view = std::move(html);
     } else {
@@ -54,12 +67,20 @@ int explain(std::FILE* input, const char* name, Format format)
                 return usage_error;
             }
         } else if (!page->finish()) {
-            std::fprintf(stderr, "grid_explain: cannot keep the page's records in a temporary file\n");
+            std::fprintf(stderr, "grid_explain: cannot keep the page's records in a temporary file in %s%s\n",
+                         page->records_folder().c_str(), reason(page->records_error()).c_str());
             return usage_error;
         }
     }
-    // What was explained before a problem stays on standard output.
-    const bool written = out.flush() && std::fflush(stdout) == 0;
+    // What was explained before a problem stays on standard output. Why it
+    // could not be written is the errno of the first write that failed, kept
+    // until the messages below are written.
+    bool written = out.flush();
+    int write_errno = out.error();
+    if (written && std::fflush(stdout) != 0) {
+        written = false;
+        write_errno = errno;
+    }
     if (result == TranscriptReader::Result::read_error) {
         std::fprintf(stderr, "grid_explain: cannot read %s: %s\n", name, std::strerror(read_errno));
         return usage_error;
@@ -69,7 +90,8 @@ int explain(std::FILE* input, const char* name, Format format)
         return inconsistent;
     }
     if (!written) {
-        std::fprintf(stderr, "grid_explain: cannot write the explanation to standard output\n");
+        std::fprintf(stderr, "grid_explain: cannot write the explanation to standard output%s\n",
+                     reason(write_errno).c_str());
         return usage_error;
     }
     for (const Fault& fault : outcome.faults) {
@@ -83,7 +105,8 @@ int explain(std::FILE* input, const char* name, Format format)
 int show(std::string_view text, const char* what)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "grid_explain: cannot write the %s to standard output\n", what);
+        const int error = errno;
+        std::fprintf(stderr, "grid_explain: cannot write the %s to standard output%s\n", what, reason(error).c_str());
         return usage_error;
     }
     return consistent;
@@ -101,7 +124,7 @@ int main(int argc, char** argv)
         return show(explain_usage, "usage");
     }
     if (request.version) {
-        return show("grid_explain " GRID_VERSION "\n", "version");
+        return show(version_text("grid_explain"), "version");
     }
     if (request.file == nullptr || std::string_view(request.file) == "-") {
         return explain(stdin, "standard input", request.format);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 // Collects output in a fixed buffer and writes it to a stream when the buffer
 // fills, so the explanation of a long transcript streams out in large writes.
+// After a failed write it goes on writing, and keeps the errno of the first
+// failure for the message that says the output was lost.
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE* stream) : stream_(stream) {}
@@ -22,7 +25,7 @@ public:
         if (text.size() > buffer_.size() - used_) {
             flush();
             if (text.size() > buffer_.size()) {
-                written_ = std::fwrite(text.data(), 1, text.size(), stream_) == text.size() && written_;
+                write(text.data(), text.size());
                 return;
             }
         }
@@ -93,18 +96,34 @@ public:
     bool flush()
     {
         if (used_ > 0) {
-            written_ = std::fwrite(buffer_.data(), 1, used_, stream_) == used_ && written_;
+            write(buffer_.data(), used_);
             used_ = 0;
         }
         return written_;
     }
 
+    // The errno of the first write that failed; 0 while none has (or when
+    // the stream gave no reason).
+    [[nodiscard]] int error() const
+    {
+        return error_;
+    }
+
 private:
+    void write(const char* data, std::size_t size)
+    {
+        if (std::fwrite(data, 1, size, stream_) != size && written_) {
+            error_ = errno; // before anything else can change it
+            written_ = false;
+        }
+    }
+
     std::FILE* stream_;
     static constexpr std::size_t capacity = 65536;
     std::array<char, capacity> buffer_{};
     std::size_t used_ = 0;
     bool written_ = true;
+    int error_ = 0;
 };
 
 #endif

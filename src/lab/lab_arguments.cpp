@@ -6,8 +6,6 @@
 #include <system_error>
 #include <utility>
 
-const char* const lab_usage_line = "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n";
-
 const char* const lab_help =
     "usage: grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...\n"
     "Runs grid_demo's demonstration on a grid of ROWS rows of LENGTH Elements each\n"
@@ -17,7 +15,7 @@ const char* const lab_help =
     "  --mistake NAME    the containers make a classic ownership mistake, each NAME at most once:\n"
     "                    shallow-copy, leak, keep-old-block, scalar-delete\n"
     "  --version         shows the program's name and version\n"
-    "  --help            shows this text\n"
+    "  -h, --help        shows this text\n"
     "An option's value may also follow an equals sign (--fail-request=N); -- ends the options.\n";
 
 namespace {
@@ -52,14 +50,14 @@ bool is_option(const std::string& word)
     return word.size() > 1 && word[0] == '-' && (word[1] < '0' || word[1] > '9');
 }
 
-// --help and --version answer before anything else is read.
+// -h, --help and --version answer before anything else is read.
 LabArguments::Outcome asked_for_text(const std::vector<std::string>& words)
 {
     for (const std::string& word : words) {
         if (word == "--") {
             break;
         }
-        if (word == "--help") {
+        if (word == "--help" || word == "-h") {
             return LabArguments::Outcome::help;
         }
         if (word == "--version") {

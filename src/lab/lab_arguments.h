@@ -24,13 +24,13 @@ struct LabArguments {
     std::string problem; // for a usage error, what was wrong
 };
 
-// The first line of the usage, and the whole of it as --help shows it.
-extern const char* const lab_usage_line;
+// The usage and what each option does, as --help shows it.
 extern const char* const lab_help;
 
 // The words after the program's name. Options and operands come in any order;
 // an option's value follows it as the next word or after "="; "--" ends the
 // options. A word that begins with "-" and a digit is a number, not an option.
+// -h and --help, or --version, anywhere before "--" answer alone.
 LabArguments parse_lab_arguments(const std::vector<std::string>& words);
 
 #endif

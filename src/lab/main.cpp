@@ -2,15 +2,18 @@
 // grid_lab ROWS LENGTH [--fail-request N] [--requests] [--mistake NAME]...:
 // grid_demo's very run on a grid of other dimensions, with its storage
 // requests counted, failed or told on request.
+#include "../version_text.h"
 #include "demo.h"
 #include "lab_arguments.h"
 #include "mistaken_demo.h"
 #include "storage_requests.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,11 +44,15 @@ void tell_how_the_requests_went()
     }
 }
 
-// The help or the version, which only standard output can fail.
+// The help or the version, which only standard output can fail; the
+// system's reason follows the message, as errno gives it where the write
+// failed.
 int show(const std::string& text, const char* what)
 {
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "grid_lab: the %s could not be written to standard output\n", what);
+        const int error = errno;
+        std::fprintf(stderr, "grid_lab: the %s could not be written to standard output%s%s\n", what,
+                     error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
@@ -61,10 +68,10 @@ int main(int argc, char** argv)
         return show(lab_help, "help");
     }
     if (arguments.outcome == LabArguments::Outcome::version) {
-        return show(std::string("grid_lab ") + GRID_VERSION + "\n", "version");
+        return show(version_text("grid_lab"), "version");
     }
     if (arguments.outcome == LabArguments::Outcome::usage_error) {
-        std::fprintf(stderr, "%sgrid_lab: %s\n", lab_usage_line, arguments.problem.c_str());
+        std::fprintf(stderr, "grid_lab: %s\nTry 'grid_lab --help' for more information.\n", arguments.problem.c_str());
         return usage_status;
     }
     MAX_X = arguments.run.rows;
