@@ -234,3 +234,25 @@ test("the current line's marker covers no label or note of the chart", async () 
     await context.close();
   }
 });
+
+test("an Element's value is drawn only once a cell line shows it, and \"?\" until then", async () => {
+  // grid_lab 1 2: the temporary's Elements (lines 2-3), the copy's (5-7),
+  // then cell (0, 0) written on line 10 and cell (0, 1) on line 11.
+  const { page, context, errors } = await openText(h.transcript(tools, 1, 2).stdout);
+  const values = (name) => page.$$eval(`[data-block=${name}] text.big`, (cells) => cells.map((c) => c.textContent).join(" "));
+  const cases = [
+    // line, the temporary's values, the copy's
+    [3, "? ?", ""],
+    [7, "? ?", "? ?"],
+    [9, "", "? ?"],
+    [10, "", "1 ?"],
+    [11, "", "1 1"],
+  ];
+  for (const [line, temporary, copy] of cases) {
+    await goTo(page, line);
+    assert.deepEqual([await values("T0"), await values("E0")], [temporary, copy], `line ${line}`);
+  }
+  assert.match(await page.textContent("#addresses"), /Element 0 = 1/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

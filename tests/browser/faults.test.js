@@ -23,10 +23,12 @@ const runs = [
   [["shallow-copy", "scalar-delete"], ["shallow_copy", "use_after_give_back", "double_give_back", "not_the_start", "never_destroyed"]],
 ];
 
-// grid_explain reads mistaken runs only from the version that names their
-// faults; an older one rejects them (status 1), and these tests wait for it.
-const probe = h.modelOf(tools, h.labStream(tools, 2, 2, undefined, ["shallow-copy"]));
-const skip = probe.status === 1 ? `grid_explain rejects mistaken runs (status 1): ${probe.stderr.trim()}` : false;
+// A grid_explain that rejects a mistaken run (status 1) fails here, with its
+// reason, rather than leaving the cases below to pass unrun.
+test("grid_explain reads a mistaken run as consistent, with faults", () => {
+  const probe = h.modelOf(tools, h.labStream(tools, 2, 2, undefined, ["shallow-copy"]));
+  assert.equal(probe.status, 3, `grid_explain ends a shallow-copy run with status ${probe.status}: ${probe.stderr.trim()}`);
+});
 
 let browser;
 before(async () => {
@@ -43,7 +45,7 @@ async function goTo(page, step) {
 
 for (const [mistakes, kinds] of runs) {
   const what = `grid_lab 2 2 ${mistakes.map((m) => `--mistake ${m}`).join(" ")} --requests`;
-  test(`${what}: every line's faults against the model, nothing out of its frame, and the ending`, { skip }, async () => {
+  test(`${what}: every line's faults against the model, nothing out of its frame, and the ending`, async () => {
     const text = h.labStream(tools, 2, 2, undefined, mistakes);
     const built = h.pageOf(tools, text);
     const model = h.modelOf(tools, text);

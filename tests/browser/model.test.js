@@ -52,8 +52,9 @@ test("the blocks drawn at each line, the row's arr1 and len, and the values", ()
     assert.deepEqual(model.blocksAt(run, step), blocks, `blocks after line ${step}`);
     assert.equal(rows(step), row, `row 0 after line ${step}`);
   }
-  assert.equal(model.valueAt(run, 0, 1, 9), 0);
-  assert.equal(model.valueAt(run, 0, 1, 10), 7);
+  // No line shows a value before its cell line: neither new[]'s nor a copy's.
+  assert.deepEqual([5, 9, 10, 11].map((step) => [0, 1].map((column) => model.valueAt(run, 0, column, step))),
+    [[null, null], [null, null], [null, 7], [null, 7]]);
   assert.deepEqual(Array.from(run.focus.columns), [0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1]);
   assert.equal(model.rowAt(run, 0, 9).address, "1000");
 });
@@ -128,6 +129,25 @@ test("a storage failure: the undo's rows, the row whose copy failed, the request
   assert.deepEqual(run.requests.get(5), { step: 10, bytes: 8, failed: true, block: null });
   assert.equal(run.requests.get(1).block.name, "G");
   assert.equal(run.rowsShown, 2);
+});
+
+// A 2 x 2 grid whose first empty row fails: the block of rows and its
+// storage go back on the same line, the lab's give-back.
+const failedEmptyRow = [
+  record(1, { kind: "request", request: 1, bytes: 40, block: "G" }),
+  record(2, { kind: "failed_request", request: 2, bytes: 0 }),
+  record(3, { kind: "give_back", request: 1, block: "G" },
+    [entry("G", null, null, { line: 1, request: 1, starts: "1000", bytes_requested: 40 })],
+    [entry("G", null, null, { request: 1, starts: "1000", bytes_requested: 40 })]),
+  record(4, { kind: "program_error" }),
+];
+const failedEmptyRowSummary = { lines: 4, rows: null, length: null, row_size: null, element_size: null, blocks_taken: 1, blocks_given_back: 1, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "abi" } };
+
+test("a storage given back on the line that gives its block back is given back there", () => {
+  const run = runOf(failedEmptyRow, failedEmptyRowSummary);
+  const g = run.blocks.get("G");
+  assert.deepEqual([g.requestStep, g.taken, g.given, g.returnStep], [1, 1, 3, 3]);
+  assert.deepEqual(model.blocksAt(run, 3), [["G", "given-back"]]);
 });
 
 test("each ownership mistake: what the rows hold, the blocks drawn and the faults so far at each line", () => {
@@ -216,7 +236,7 @@ test("a window of rows or Elements is centred on the current one where the ends 
 test("the text and explanation of a line are never read", () => {
   const replaced = (records, text) => records.map((r) => ({ ...r, text, explanation: text }));
   const mistaken = Object.values(mistakes).map((records) => [records, mistakeSummary]);
-  for (const [records, summary] of [[oneRow, oneRowSummary], [failedCopy, failedSummary], ...mistaken]) {
+  for (const [records, summary] of [[oneRow, oneRowSummary], [failedCopy, failedSummary], [failedEmptyRow, failedEmptyRowSummary], ...mistaken]) {
     const views = ["Array1", "grid_lab: request 5: 8 bytes: fails"].map((text) => {
       const run = runOf(replaced(records, text), summary);
       return JSON.stringify([

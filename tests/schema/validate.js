@@ -110,6 +110,32 @@ for (const [args, statuses] of [...runs.map((args) => [args, [0]]), ...mistaken.
     checkLines(where, result.out);
 }
 
+// A run of over 10,000 lines, so that line numbers of every width up to five
+// digits are written: each record is JSON and carries its own line's number,
+// and the summary counts them all.
+{
+    const where = "grid_lab 100 100";
+    const lab = spawnSync(labProgram, ["100", "100"], { encoding: "utf8", maxBuffer: 1 << 28 });
+    const run = spawnSync(explainProgram, ["--json"], { input: lab.stdout, encoding: "utf8", maxBuffer: 1 << 28 });
+    const lines = checkLines(where, run.stdout);
+    const records = lines.map((line) => {
+        try {
+            return JSON.parse(line);
+        } catch {
+            return null;
+        }
+    });
+    const summary = records.pop();
+    const misnumbered = records.findIndex((record, k) => record === null || record.line !== k + 1);
+    if (run.status !== 0 || records.length <= 10000 || misnumbered >= 0 ||
+        summary === null || summary.summary === undefined || summary.summary.lines !== records.length) {
+        failures += 1;
+        console.error(`${where}: expected ${records.length} > 10000 records numbered from 1 and a summary ` +
+            `counting them, status 0; found status ${run.status}` +
+            (misnumbered >= 0 ? `, record ${misnumbered + 1}: ${lines[misnumbered].slice(0, 80)}` : ""));
+    }
+}
+
 // A transcript that cannot be right ends in a problem record.
 const damaged = explain("arr2 new   1000\nnot a line of any transcript\n");
 const problem = checkLines("a damaged transcript", damaged.out);
@@ -142,7 +168,13 @@ const refused = [
     good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[]}]'),
 ];
 const faulty = good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[3,1]}]');
-for (const record of [good, request, faulty]) {
+// A summary's faults and leaks_shown come together or not at all.
+const summary = '{"summary":{"lines":39,"rows":2,"length":2,"row_size":16,"element_size":4,"blocks_taken":7,' +
+    '"blocks_given_back":5,"held_at_end":["G"],"ending":"normal","count":{"bytes":8,"by":"request"}}}';
+const summaryFaults = ',"faults":[{"kind":"leak","block":"G","lines":[38,1],"line":38}]';
+const withFaults = (facts) => summary.replace('"by":"request"}', `"by":"request"}${facts}`);
+refused.push(withFaults(summaryFaults), withFaults(',"leaks_shown":true'), withFaults(',"leaks_shown":false'));
+for (const record of [good, request, faulty, summary, withFaults(`${summaryFaults},"leaks_shown":true`)]) {
     if (!validate(JSON.parse(record))) {
         failures += 1;
         console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);

@@ -52,7 +52,8 @@
 
   // One block of Elements, drawn at (x, y) around COLUMN; returns its SVG
   // and width, and adds its places to the address table. The values shown
-  // are those of at.cellsOf, the row whose arr1 holds the block.
+  // are those of at.cellsOf, the row whose arr1 holds the block; "?" where no
+  // line has shown one.
   function drawBlock(run, block, state, at, step, column, held, table) {
     const { x, y, height } = at;
     const kind = block.kind;
@@ -90,11 +91,12 @@
         continue;
       }
       const offset = item * run.elementSize;
-      const value = cellsOf === null ? 0 : model.valueAt(run, cellsOf, item, step);
+      const shownValue = cellsOf === null ? null : model.valueAt(run, cellsOf, item, step);
+      const value = shownValue === null ? "?" : shownValue;
       svg += `<rect class="cell${written.has(item) ? " fault-cell" : ""}" x="${cx + 3}" y="${y + 6}" width="${CELL - 6}" height="${height - 12}"/>`;
       svg += `<text class="big" x="${cx + 10}" y="${y + 28}">${value}</text>`;
       svg += `<text class="small" x="${cx + 8}" y="${y + height - 12}">${esc(named(block.name, offset))}</text>`;
-      table.push([named(block.name, offset), model.plusHex(block.address, offset), run.elementSize, "Element " + item + " = " + value]);
+      table.push([named(block.name, offset), model.plusHex(block.address, offset), run.elementSize, "Element " + item + (shownValue === null ? ", value not shown" : " = " + value)]);
       cx += CELL;
     }
     svg += "</g>";

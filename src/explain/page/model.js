@@ -453,9 +453,13 @@
     return drawn.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
   }
 
+  // The value of a row's cell after STEP, as the last cell line up to it
+  // shows it, or null before any does: no line shows what new[] left in an
+  // Element or what a copy put there (a learner's containers may leave it
+  // unset), only the index.
   function valueAt(run, row, column, step) {
     const events = run.cells.get(row) && run.cells.get(row).get(column);
-    let value = 0;
+    let value = null;
     if (events) {
       for (const [at, written] of events) {
         if (at > step) {
