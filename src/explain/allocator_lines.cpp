@@ -137,14 +137,20 @@ void AllocatorLines::rows_block_at(std::uint64_t address)
 
 void AllocatorLines::empty_rows_after()
 {
+    empty_requests_are_empty("the grid's block of rows after requests of 0 bytes for its empty rows");
+    empty_requests_.assign(pending_.begin(), pending_.end());
+    clear_requests();
+}
+
+// The requests after the block of rows' are its empty rows' blocks.
+void AllocatorLines::empty_requests_are_empty(const std::string& expected)
+{
     for (const Request& request : pending_) {
         if (request.bytes != 0) {
-            rejection_.fail("the grid's block of rows after requests of 0 bytes for its empty rows",
+            rejection_.fail(expected,
                             "request " + decimal(request.number) + " took " + count_text(request.bytes) + " bytes");
         }
     }
-    empty_requests_.assign(pending_.begin(), pending_.end());
-    clear_requests();
 }
 
 std::int64_t AllocatorLines::request_of(const BlockName& name) const
@@ -254,6 +260,7 @@ void AllocatorLines::request_line(const TranscriptLine& said)
         if (!requested_.take(storage, request.line)) {
             rejection_.fail("storage apart from every block still held", requested_.conflict());
         }
+        check_not_quarantined(said.address);
         pending_.push_back(request);
         grid_.note_address(said.address);
         facts.block_known = true;
@@ -288,7 +295,26 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
         fail_due();
     }
     block_line(Fact::give_back, due_.front().block.name);
+    returned_[said.address] = Returned{due_.front().block.name, lines_.number()};
     due_.pop_front();
+}
+
+// While a mistake runs, the lab keeps every block given back and never hands
+// its storage out again; a fault already shown proves that one runs.
+void AllocatorLines::check_not_quarantined(std::uint64_t address)
+{
+    const std::vector<Fault>& faults = grid_.ownership().all();
+    if (faults.empty()) {
+        return;
+    }
+    const auto returned = returned_.find(address);
+    if (returned != returned_.end()) {
+        std::string why;
+        append_name(why, returned->second.name);
+        why += " gave it back on line " + decimal(returned->second.line) + ", and while a mistake runs, as line " +
+               decimal(faults.front().lines.front()) + " shows, the lab never reuses a block";
+        rejection_.fail("storage no block has given back", why);
+    }
 }
 
 // The lab's word that a block the program gives back went back before: it
@@ -464,6 +490,7 @@ std::int64_t AllocatorLines::rows_before_failed_empty_row()
     check_failed_request(false, 0, true);
     rows_request_ = pending_.front();
     pending_.pop_front();
+    empty_requests_are_empty("the rows made before the failure, after requests of 0 bytes for their empty blocks");
     empty_requests_.assign(pending_.begin(), pending_.end());
     clear_requests();
     return failed_request_.number - 2;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GridModel;
@@ -133,6 +134,7 @@ public:
 private:
     void pass_lines_on();
     void now_due();
+    void empty_requests_are_empty(const std::string& expected);
 
     struct Due {
         BlockEvent block;
@@ -143,6 +145,7 @@ private:
     [[nodiscard]] bool takes_a_request(LineKind next) const;
     void request_line(const TranscriptLine& said);
     void give_back_line(const TranscriptLine& said);
+    void check_not_quarantined(std::uint64_t address);
     void given_back_before_line(const TranscriptLine& said);
     void not_a_start_line(const TranscriptLine& said);
     void still_held_line(const TranscriptLine& said);
@@ -176,6 +179,12 @@ private:
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
     std::int64_t last_still_held_ = 0;             // the request of the last
+    // Where each block the lab took back started, and the line that gave it back.
+    struct Returned {
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    std::unordered_map<std::uint64_t, Returned> returned_;
 };
 
 #endif
