@@ -132,6 +132,61 @@ TEST(LineReader, SplitsLinesWhereverTheyFallInItsBuffer)
     }
 }
 
+TEST(LineReader, TellsHowEachLineEnded)
+{
+    using E = LineReader::LineEnd;
+    const std::string limit(LineReader::max_line, 'x');
+    std::string filler; // as above: the next line falls across the buffer's end
+    for (int k = 0; k < 6553; ++k) {
+        filler += "abcdefghi\n";
+    }
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> lines;
+        std::vector<E> ends;
+    };
+    const std::vector<Case> cases = {
+        {"plain line ends", "one\ntwo\n", {"one", "two"}, {E::lf, E::lf}},
+        {"Windows line ends", "one\r\ntwo\r\n", {"one", "two"}, {E::crlf, E::crlf}},
+        {"both, each as it is", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}, {E::crlf, E::lf, E::crlf}},
+        {"the last line without a line end", "one\ntwo", {"one", "two"}, {E::lf, E::none}},
+        {"a CR that ends the input is taken off, as a line end it is not",
+         "one\r\ntwo\r",
+         {"one", "two"},
+         {E::crlf, E::none}},
+        {"a CR inside a line is no line end", "o\rne\n", {"o\rne"}, {E::lf}},
+        {"a CR before a Windows line end stays", "one\r\r\n", {"one\r"}, {E::crlf}},
+        {"empty lines", "\r\n\n", {"", ""}, {E::crlf, E::lf}},
+        {"a Windows line end across the buffer's end", filler + "abcde\r\nz\n", {"abcde", "z"}, {E::crlf, E::lf}},
+        {"a plain line end across the buffer's end", filler + "abcdef\nz\r\n", {"abcdef", "z"}, {E::lf, E::crlf}},
+        {"the longest line with a Windows line end", limit + "\r\n", {limit}, {E::crlf}},
+        {"the longest line across the buffer's end, with a Windows line end",
+         filler + limit + "\r\n",
+         {limit},
+         {E::crlf}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextStream stream(c.input);
+        LineReader reader(stream.get());
+        std::vector<std::string> lines;
+        std::vector<E> ends;
+        std::string_view line;
+        while (reader.next(line) == LineReader::Result::line) {
+            lines.emplace_back(line);
+            ends.push_back(reader.line_end());
+        }
+        // The filler's lines, all plain, are not the case's.
+        const std::size_t skipped = lines.size() - std::min(lines.size(), c.lines.size());
+        EXPECT_TRUE(std::all_of(ends.begin(), ends.begin() + static_cast<long>(skipped), [](E end) {
+            return end == E::lf;
+        }));
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(skipped), lines.end()), c.lines);
+        EXPECT_EQ(std::vector<E>(ends.begin() + static_cast<long>(skipped), ends.end()), c.ends);
+    }
+}
+
 TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
 {
     struct Case {
@@ -542,6 +597,15 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
         }
         return text;
     };
+    // The lines in front of line n ending in before, the others in after.
+    const auto ends_changed = [&good](std::size_t n, const char* before, const char* after) {
+        std::string text;
+        std::size_t line = 1;
+        for (const char c : good) {
+            text += c == '\n' ? (line++ < n ? before : after) : std::string(1, c);
+        }
+        return text;
+    };
     const std::vector<Case> cases = {
         {"empty", "", "line 1: the input is empty; expected the grid's block of rows (\"arr2 new   <address>\")", 0},
         {"a temporary on the block of rows", replaced("8000    0", "1000    0"),
@@ -577,6 +641,10 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          5},
         {"a line too long", "arr2 new   1000\n" + std::string(5000, 'x') + "\n",
          "line 2: a line longer than 4096 characters; not a transcript", 1},
+        {"Windows line ends, then a plain one", ends_changed(4, "\r\n", "\n"),
+         "line 4: ends in LF where the lines before it end in CRLF; not a transcript", 3},
+        {"plain line ends, then a Windows one", ends_changed(2, "\n", "\r\n"),
+         "line 2: ends in CRLF where the line before it ends in LF; not a transcript", 1},
         {"a negative length's failure for an empty row block",
          "Array1\ngrid_demo: the grid could not be built: std::bad_array_new_length\n",
          "line 2: expected \"grid_demo: the grid could not be built: std::bad_alloc\", found \"grid_demo: the grid "

@@ -460,6 +460,83 @@ TEST(Explain, InputsThatAreNoTranscriptAreAnsweredWithoutACrash)
     }
 }
 
+// A real run's lines all end alike: in LF, or in CRLF from a Windows
+// program's text-mode output, standard error as well under 2>&1. Lines whose
+// ends change midway were put together otherwise, and the first line whose end
+// differs from line 1's is rejected; only the last line may lack its end.
+TEST(Explain, ATranscriptsLinesAllEndAlike)
+{
+    const Lines demo = run_program({GRID_DEMO_PATH}).out_lines();
+    ASSERT_EQ(demo.size(), 47U);
+    // The lab's lines on standard error among the program's: line 8 is the
+    // program's, line 9 the lab's, and line 8 is told only once line 9 is read.
+    const Lines requests = run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr).out_lines();
+    ASSERT_EQ(requests.size(), 39U);
+    ASSERT_EQ(requests[7].rfind("operator=", 0), 0U);
+    ASSERT_EQ(requests[8].rfind("grid_lab: give back ", 0), 0U);
+    ASSERT_EQ(requests[20].rfind("grid_lab: ", 0), 0U);
+    ASSERT_EQ(requests[22].rfind("[deep_copy] ", 0), 0U);
+    struct Case {
+        const char* what;
+        const Lines* lines;
+        const char* before; // the end of the lines in front of line `from`
+        std::size_t from;
+        const char* after; // the end of line `from` and those after it
+        bool last_ended;
+        int status;
+        std::string error;
+    };
+    const auto rejected = [](std::size_t line, const char* found, const char* before) {
+        return "grid_explain: line " + std::to_string(line) + ": ends in " + found +
+               (line == 2 ? " where the line before it ends in " : " where the lines before it end in ") + before +
+               "; not a transcript\n";
+    };
+    const std::vector<Case> cases = {
+        {"all CRLF", &demo, "\r\n", 1, "\r\n", true, 0, ""},
+        {"all LF", &demo, "\n", 1, "\n", true, 0, ""},
+        {"all CRLF, the lab's lines too", &requests, "\r\n", 1, "\r\n", true, 0, ""},
+        {"all LF, the lab's lines too", &requests, "\n", 1, "\n", true, 0, ""},
+        {"CRLF, the last line without its end", &demo, "\r\n", 1, "\r\n", false, 0, ""},
+        {"LF, the last line without its end", &demo, "\n", 1, "\n", false, 0, ""},
+        {"CRLF with the lab's lines, the last without its end", &requests, "\r\n", 1, "\r\n", false, 0, ""},
+        {"CRLF, then LF on the last line without its end", &demo, "\r\n", 47, "\n", false, 0, ""},
+        {"CRLF, then LF", &demo, "\r\n", 20, "\n", true, 1, rejected(20, "LF", "CRLF")},
+        {"LF, then CRLF", &demo, "\n", 20, "\r\n", true, 1, rejected(20, "CRLF", "LF")},
+        {"CRLF, then LF from line 2", &demo, "\r\n", 2, "\n", true, 1, rejected(2, "LF", "CRLF")},
+        {"LF, then CRLF from line 2", &demo, "\n", 2, "\r\n", true, 1, rejected(2, "CRLF", "LF")},
+        {"CRLF, then LF on the last line", &demo, "\r\n", 47, "\n", true, 1, rejected(47, "LF", "CRLF")},
+        {"LF, then CRLF on the last line", &demo, "\n", 47, "\r\n", true, 1, rejected(47, "CRLF", "LF")},
+        {"CRLF, then LF on a program line", &requests, "\r\n", 8, "\n", true, 1, rejected(8, "LF", "CRLF")},
+        {"LF, then CRLF on a program line", &requests, "\n", 23, "\r\n", true, 1, rejected(23, "CRLF", "LF")},
+        {"CRLF, then LF on a lab line", &requests, "\r\n", 9, "\n", true, 1, rejected(9, "LF", "CRLF")},
+        {"LF, then CRLF on a lab line", &requests, "\n", 21, "\r\n", true, 1, rejected(21, "CRLF", "LF")},
+        {"CRLF, then LF on the lab's first line", &requests, "\r\n", 2, "\n", false, 1, rejected(2, "LF", "CRLF")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines& lines = *c.lines;
+        std::string text;
+        for (std::size_t n = 1; n <= lines.size(); ++n) {
+            text += lines[n - 1];
+            if (n < lines.size() || c.last_ended) {
+                text += n < c.from ? c.before : c.after;
+            }
+        }
+        const ChildResult result = explain(text);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.error);
+        // Every line before the one rejected is told as in the run itself.
+        const Lines told = explain(join(lines)).out_lines();
+        const Lines out = result.out_lines();
+        if (c.status == 0) {
+            EXPECT_EQ(out, told);
+        } else {
+            ASSERT_GE(told.size(), c.from - 1);
+            EXPECT_EQ(out, Lines(told.begin(), told.begin() + static_cast<long>(c.from - 1)));
+        }
+    }
+}
+
 TEST(Explain, ReadsStandardInputAsWellAsAFile)
 {
     const InputFile input(run_program({GRID_DEMO_PATH}).out);

@@ -10,6 +10,17 @@ bool LineReader::fill()
     return end_ > 0;
 }
 
+void LineReader::take_line_end(std::string_view& found, bool ended)
+{
+    const bool cr = !found.empty() && found.back() == '\r';
+    if (cr) {
+        found.remove_suffix(1);
+    }
+    // A CR that ends the stream is taken off too, but a last line has no line
+    // end to compare with the others'.
+    line_end_ = !ended ? LineEnd::none : cr ? LineEnd::crlf : LineEnd::lf;
+}
+
 LineReader::Result LineReader::next(std::string_view& line)
 {
     // The usual case first: the whole line lies in the buffer.
@@ -17,9 +28,7 @@ LineReader::Result LineReader::next(std::string_view& line)
     const void* const newline = std::memchr(from, '\n', end_ - start_);
     if (newline != nullptr) {
         std::string_view found(from, static_cast<std::size_t>(static_cast<const char*>(newline) - from));
-        if (!found.empty() && found.back() == '\r') {
-            found.remove_suffix(1);
-        }
+        take_line_end(found, true);
         if (found.size() <= max_line) {
             start_ += static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
             line = found;
@@ -33,6 +42,7 @@ LineReader::Result LineReader::next_across_buffers(std::string_view& line)
 {
     line_.clear();
     bool any = false;
+    bool ended = false;
     bool whole_in_buffer = false;
     std::string_view found;
     for (;;) {
@@ -58,11 +68,13 @@ LineReader::Result LineReader::next_across_buffers(std::string_view& line)
             // The usual case: the whole line lies in the buffer.
             found = std::string_view(from, count);
             whole_in_buffer = true;
+            ended = true;
             ++start_;
             break;
         }
         line_.append(from, count);
         if (newline != nullptr) {
+            ended = true;
             ++start_;
             break;
         }
@@ -70,9 +82,7 @@ LineReader::Result LineReader::next_across_buffers(std::string_view& line)
     if (!whole_in_buffer) {
         found = line_;
     }
-    if (!found.empty() && found.back() == '\r') {
-        found.remove_suffix(1);
-    }
+    take_line_end(found, ended);
     if (found.size() > max_line) {
         return Result::too_long;
     }

@@ -1,6 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "line_source.h"
 
+#include "number_text.h"
+#include "rejection.h"
+
+namespace {
+
+const char* name(LineReader::LineEnd end)
+{
+    return end == LineReader::LineEnd::crlf ? "CRLF" : "LF";
+}
+
+} // namespace
+
 void LineSource::fetch_next()
 {
     fetched_ = true;
@@ -8,14 +20,33 @@ void LineSource::fetch_next()
         return;
     }
     ++number_;
+    LineReader::LineEnd end = LineReader::LineEnd::none;
     if (peeked_) {
         peeked_ = false;
         state_ = next_.state;
         text_ = next_.text;
         line_ = next_.line;
-        return;
+        end = next_.end;
+    } else {
+        end = read(state_, text_, line_);
     }
-    read(state_, text_, line_);
+    // At most the first line and the last, without its line end, differ from
+    // the first line's, in a run's transcript.
+    if (end != first_end_) {
+        if (first_end_ == LineReader::LineEnd::none) {
+            first_end_ = end;
+        } else if (end != LineReader::LineEnd::none) {
+            reject_line_end(end);
+        }
+    }
+}
+
+void LineSource::reject_line_end(LineReader::LineEnd end) const
+{
+    Rejection::fail_with(
+        number_, "line " + decimal(number_) + ": ends in " + name(end) +
+                     (number_ == 2 ? " where the line before it ends in " : " where the lines before it end in ") +
+                     name(first_end_) + "; not a transcript");
 }
 
 void LineSource::peek()
@@ -25,7 +56,7 @@ void LineSource::peek()
         return;
     }
     peeked_ = true;
-    next_ = Slot{state_, std::string_view(), TranscriptLine()};
+    next_ = Slot{state_, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
     if (state_ != State::line) {
         return;
     }
@@ -33,15 +64,15 @@ void LineSource::peek()
     held_.assign(text_);
     text_ = held_;
     parse_line(text_, line_);
-    read(next_.state, next_.text, next_.line);
+    next_.end = read(next_.state, next_.text, next_.line);
 }
 
-void LineSource::read(State& state, std::string_view& text, TranscriptLine& line)
+LineReader::LineEnd LineSource::read(State& state, std::string_view& text, TranscriptLine& line)
 {
     switch (reader_.next(text)) {
     case LineReader::Result::line:
         parse_line(text, line);
-        return;
+        return reader_.line_end();
     case LineReader::Result::end:
         state = State::end;
         break;
@@ -54,4 +85,5 @@ void LineSource::read(State& state, std::string_view& text, TranscriptLine& line
     }
     text = std::string_view();
     line = TranscriptLine();
+    return LineReader::LineEnd::none;
 }

@@ -16,6 +16,11 @@
 // lines that only the line after them tells apart; reading it first moves the
 // current line's text into a copy, so a view of text() or of current()'s
 // fields taken before that read must not be used after it.
+//
+// A run's lines all end alike, in LF or in CRLF: the first line whose line
+// end differs from the first line's is rejected, by an Inconsistent thrown as
+// it becomes the current line. As the line after, next(), it is read as any
+// other, so that the line before it is decided as always.
 class LineSource {
 public:
     enum class State { line, end, too_long, read_error };
@@ -66,6 +71,7 @@ private:
         State state = State::line;
         std::string_view text;
         TranscriptLine line;
+        LineReader::LineEnd end = LineReader::LineEnd::none;
     };
 
     // Inline for the usual call, when the current line is read already.
@@ -77,7 +83,8 @@ private:
     }
     void fetch_next();
     void peek();
-    void read(State& state, std::string_view& text, TranscriptLine& line);
+    LineReader::LineEnd read(State& state, std::string_view& text, TranscriptLine& line);
+    [[noreturn]] void reject_line_end(LineReader::LineEnd end) const;
 
     LineReader reader_;
     bool fetched_ = false;
@@ -85,6 +92,7 @@ private:
     std::int64_t number_ = 0;
     std::string_view text_;
     TranscriptLine line_;
+    LineReader::LineEnd first_end_ = LineReader::LineEnd::none;
     bool peeked_ = false;
     Slot next_;
     std::string held_;
