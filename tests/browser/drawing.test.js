@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the page draws, checked where it went wrong: the records' text never
-// read, nothing drawn out of its frame, long rows and big grids windowed
-// around the current line, and the words the drawing says at the edges of a
-// run (a grid of no rows, a row 0 whose address only G's header gives, the
-// end of a run with the allocator's lines).
+// read, nothing drawn out of its frame or its box (on a page at the limit of
+// 150,000 lines too), long rows and big grids windowed around the current
+// line, and the words the drawing says at the edges of a run (a grid of no
+// rows, a row 0 whose address only G's header gives, the end of a run with
+// the allocator's lines).
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -124,9 +125,37 @@ test("no drawn text or shape spills out of its frame, at the start, middle and e
     for (const line of [1, Math.ceil(n / 2), n, ...more]) {
       await goTo(page, line);
       assert.deepEqual(await h.spills(page), [], `${what} at line ${line}`);
+      assert.deepEqual(await h.unfitted(page), [], `${what} at line ${line}`);
     }
     await context.close();
   }
+});
+
+test("a page at the limit: each line number whole and every label in its box, at the start, line 100,000 and the end", async () => {
+  // 1 x 49998 is the longest transcript a page takes, and its one long row
+  // has the widest names of Elements and counts of those not drawn.
+  const text = h.transcript(tools, 1, 49998).stdout;
+  const n = text.split("\n").length - 1;
+  assert.equal(n, 150000);
+  const { page, context, errors } = await openText(text);
+  const steps = [
+    [1, () => {}],
+    [100000, () => goTo(page, 100000)],
+    [n, () => page.keyboard.press("End")],
+  ];
+  for (const [line, step] of steps) {
+    await step();
+    assert.equal(await h.statusText(page), `line ${line} of ${n}`);
+    assert.equal(await page.textContent('[aria-current="true"] .num'), String(line));
+    assert.deepEqual(await h.unfitted(page), [], `line ${line}`);
+    assert.deepEqual(await h.spills(page), [], `line ${line}`);
+  }
+  await goTo(page, 100000);
+  const memory = await page.textContent("#memory");
+  assert.match(memory, /E0\+\d{6}/, "the widest names are drawn");
+  assert.match(memory, /\u2026\d{5}/, "the widest counts are drawn");
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test("a row is drawn around the current Element, both its ends elided and counted, on paper", async () => {

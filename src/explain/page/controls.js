@@ -18,6 +18,8 @@
     const steps = run.steps;
     const rowH = lineHeight();
     rowsBox.style.height = (steps + (run.problem ? 1 : 0)) * rowH + "px";
+    const lastLine = run.problem ? run.problem.line : steps > 0 ? run.records[steps - 1].line : 0;
+    rowsBox.style.setProperty("--line-digits", String(lastLine).length);
     slider.min = steps > 0 ? "1" : "0";
     slider.max = String(steps);
     slider.setAttribute("aria-valuetext", "");

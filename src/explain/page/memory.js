@@ -31,8 +31,21 @@
     return model.windowOf(block.bytes / run.elementSize, column, ELEMENT_WINDOW);
   }
 
-  function widthOf(shown) {
-    return shown.reduce((width, item) => width + (typeof item === "number" ? CELL : GAP_CELL), BLOCK_LABEL);
+  // How wide a block's cells and counts are drawn: wide enough for the
+  // longest name and count shown (E0+199988 in a row of 49998 Elements).
+  function cellsWidth(run, block, shown, valueOf) {
+    let cell = CELL;
+    let gap = GAP_CELL;
+    for (const item of shown) {
+      if (typeof item === "number") {
+        const name = named(block.name, item * run.elementSize);
+        cell = Math.max(cell, textWidth(name, 10.5) + 16, textWidth(valueOf(item), 15) + 20);
+      } else {
+        gap = Math.max(gap, textWidth("\u2026" + item.gap, 10.5) + 12);
+      }
+    }
+    const width = shown.reduce((sum, item) => sum + (typeof item === "number" ? cell : gap), BLOCK_LABEL);
+    return { cell, gap, width };
   }
 
   // The first line of a block's label and what the address table says of
@@ -58,10 +71,12 @@
     const { x, y, height } = at;
     const kind = block.kind;
     const shown = elementsOf(run, block, column);
-    const width = widthOf(shown);
     const gone = state !== "live";
     const [status, what] = blockStatus(run, block, state, held);
     const cellsOf = at.cellsOf === undefined ? (kind === "E" ? block.row : null) : at.cellsOf;
+    const valueOf = (item) => (cellsOf === null ? null : model.valueAt(run, cellsOf, item, step));
+    const shownValue = (item) => (valueOf(item) === null ? "?" : valueOf(item));
+    const { cell, gap, width } = cellsWidth(run, block, shown, shownValue);
     const written = new Set(at.written || []);
     let svg = `<g data-block="${esc(block.name)}" data-state="${state}">`;
     svg += `<rect class="${gone ? "gone" : "kind-" + kind}" x="${x}" y="${y}" width="${width}" height="${height}"/>`;
@@ -85,19 +100,18 @@
     for (const item of shown) {
       if (typeof item !== "number") {
         // On paper, so that the count reads over the hatching.
-        svg += `<rect class="label-bg" x="${cx + 3}" y="${y + height / 2 - 10}" width="${GAP_CELL - 6}" height="18"/>`;
+        svg += `<rect class="label-bg" x="${cx + 3}" y="${y + height / 2 - 10}" width="${gap - 6}" height="18"/>`;
         svg += `<text class="small elided" x="${cx + 6}" y="${y + height / 2 + 3}">&#8230;${item.gap}</text>`;
-        cx += GAP_CELL;
+        cx += gap;
         continue;
       }
       const offset = item * run.elementSize;
-      const shownValue = cellsOf === null ? null : model.valueAt(run, cellsOf, item, step);
-      const value = shownValue === null ? "?" : shownValue;
-      svg += `<rect class="cell${written.has(item) ? " fault-cell" : ""}" x="${cx + 3}" y="${y + 6}" width="${CELL - 6}" height="${height - 12}"/>`;
+      const value = shownValue(item);
+      svg += `<rect class="cell${written.has(item) ? " fault-cell" : ""}" x="${cx + 3}" y="${y + 6}" width="${cell - 6}" height="${height - 12}"/>`;
       svg += `<text class="big" x="${cx + 10}" y="${y + 28}">${value}</text>`;
       svg += `<text class="small" x="${cx + 8}" y="${y + height - 12}">${esc(named(block.name, offset))}</text>`;
-      table.push([named(block.name, offset), model.plusHex(block.address, offset), run.elementSize, "Element " + item + (shownValue === null ? ", value not shown" : " = " + value)]);
-      cx += CELL;
+      table.push([named(block.name, offset), model.plusHex(block.address, offset), run.elementSize, "Element " + item + (valueOf(item) === null ? ", value not shown" : " = " + value)]);
+      cx += cell;
     }
     svg += "</g>";
     return { svg, width };

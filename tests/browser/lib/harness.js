@@ -348,6 +348,39 @@ async function spills(page) {
   });
 }
 
+// Every label that does not fit its box: a text of the memory or the chart
+// against the smallest cell, paper, row, count or badge it starts in, and
+// each line number of the transcript drawn whole in its column.
+async function unfitted(page) {
+  return page.evaluate(() => {
+    const out = [];
+    const BOXES = "rect.cell, rect.label-bg, rect.row-object, rect.temporary-object, rect.count-cell, rect.fault-badge";
+    for (const svg of document.querySelectorAll("#memory svg, #lifetimes svg")) {
+      const boxes = Array.from(svg.querySelectorAll(BOXES), (rect) => rect.getBBox());
+      for (const text of svg.querySelectorAll("text")) {
+        const b = text.getBBox();
+        // Where the text starts, just above its baseline.
+        const x = text.x.baseVal[0].value + 1;
+        const y = text.y.baseVal[0].value - 3;
+        const around = boxes.filter((r) => r.x <= x && x <= r.x + r.width && r.y <= y && y <= r.y + r.height);
+        if (around.length === 0) {
+          continue; // a header or a note on the picture itself
+        }
+        const r = around.reduce((a, c) => (c.width * c.height < a.width * a.height ? c : a));
+        if (b.x < r.x || b.y < r.y || b.x + b.width > r.x + r.width || b.y + b.height > r.y + r.height) {
+          out.push(`"${text.textContent}" (${Math.round(b.x)}..${Math.round(b.x + b.width)}) out of its box (${Math.round(r.x)}..${Math.round(r.x + r.width)})`);
+        }
+      }
+    }
+    for (const num of document.querySelectorAll("#transcript-rows > * > .num:first-child")) {
+      if (num.scrollWidth > num.clientWidth) {
+        out.push(`line number "${num.textContent}" cut: ${num.scrollWidth} px in ${num.clientWidth}`);
+      }
+    }
+    return out;
+  });
+}
+
 async function statusText(page) {
   return page.textContent("[role=status]");
 }
@@ -374,5 +407,6 @@ module.exports = {
   checkEveryLine,
   statusText,
   spills,
+  unfitted,
   LIVE,
 };
