@@ -371,12 +371,11 @@ const Lines& shallow_copy_run()
 Lines scalar_delete_run()
 {
     Lines lines(lab_run().begin(), lab_run().begin() + 34);
-    for (const char* line : {"Array1", "grid_lab: give back 2000",
-                             "grid_lab: give back 1008: not the start of any request (8 bytes into request 1)",
-                             "grid_lab: still held at the end: request 1, 40 bytes at 1000",
-                             "grid_lab: still held at the end: request 7, 8 bytes at 2010"}) {
-        lines.emplace_back(line);
-    }
+    const Lines teardown = {"Array1", "grid_lab: give back 2000",
+                            "grid_lab: give back 1008: not the start of any request (8 bytes into request 1)",
+                            "grid_lab: still held at the end: request 1, 40 bytes at 1000",
+                            "grid_lab: still held at the end: request 7, 8 bytes at 2010"};
+    lines.insert(lines.end(), teardown.begin(), teardown.end());
     return lines;
 }
 
@@ -416,11 +415,15 @@ const Lines& empty_row_failed_run()
 Lines copy_failed_run()
 {
     Lines lines(lab_run().begin(), lab_run().begin() + 21);
-    for (const char* line : {"grid_lab: request 7: 8 bytes: fails", "Array1", "grid_lab: give back 3000", "Array1",
-                             "Array1", "grid_lab: give back 2000", "grid_lab: give back 1000",
-                             "grid_demo: the grid could not be built: std::bad_alloc"}) {
-        lines.emplace_back(line);
-    }
+    const Lines undoing = {"grid_lab: request 7: 8 bytes: fails",
+                           "Array1",
+                           "grid_lab: give back 3000",
+                           "Array1",
+                           "Array1",
+                           "grid_lab: give back 2000",
+                           "grid_lab: give back 1000",
+                           "grid_demo: the grid could not be built: std::bad_alloc"};
+    lines.insert(lines.end(), undoing.begin(), undoing.end());
     return lines;
 }
 

@@ -89,7 +89,10 @@ TEST(WriteErrors, AnOutputBufferKeepsTheErrnoOfItsFirstFailure)
     out.append(std::string_view(large));
     EXPECT_FALSE(out.flush());
     EXPECT_EQ(out.error(), ENOSPC);
-    EXPECT_GT(stream.written().size(), before); // the write did work
+    // The write did work: the append above wrote through the stream, which the
+    // analyser does not follow.
+    // cppcheck-suppress knownConditionTrueFalse
+    EXPECT_GT(stream.written().size(), before);
 
     stream.fail_with(EIO);
     out.append(std::string_view(large));

@@ -20,13 +20,12 @@ void LineSource::fetch_next()
         return;
     }
     ++number_;
-    LineReader::LineEnd end = LineReader::LineEnd::none;
+    LineReader::LineEnd end = next_.end;
     if (peeked_) {
         peeked_ = false;
         state_ = next_.state;
         text_ = next_.text;
         line_ = next_.line;
-        end = next_.end;
     } else {
         end = read(state_, text_, line_);
     }
