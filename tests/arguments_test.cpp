@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.h"
+#include "harness/program_runs.h"
 #include "lab_arguments.h"
 #include "mistake.h"
 #include "text_file.h"
@@ -24,13 +25,6 @@ std::string shown(const Words& words)
         text += "[" + word + "]";
     }
     return text;
-}
-
-ChildResult run_lab(const Words& arguments)
-{
-    Words argv = {GRID_LAB_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_program(argv);
 }
 
 // Each spelling of a command line must run exactly as the first one does:
@@ -105,7 +99,7 @@ TEST(Arguments, VersionIsTheNameTheProjectsVersionAndTheLicence)
                                "This is free software: you are free to change and redistribute it.\n"
                                "There is NO WARRANTY, to the extent permitted by law.\n";
     const std::string lab = "grid_lab " + version + "\n" + notice;
-    const std::string explain = "grid_explain " + version + "\n" + notice;
+    const std::string explain_version = "grid_explain " + version + "\n" + notice;
     struct Case {
         Words argv;
         std::string out;
@@ -114,7 +108,7 @@ TEST(Arguments, VersionIsTheNameTheProjectsVersionAndTheLicence)
              Case{{GRID_LAB_PATH, "--version"}, lab},
              Case{{GRID_LAB_PATH, "4", "2", "--version"}, lab},
              Case{{GRID_LAB_PATH, "--version", "--", "x"}, lab},
-             Case{{GRID_EXPLAIN_PATH, "--version"}, explain},
+             Case{{GRID_EXPLAIN_PATH, "--version"}, explain_version},
          }) {
         SCOPED_TRACE(shown(c.argv));
         const ChildResult result = run_program(c.argv);

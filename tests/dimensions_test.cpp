@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.h"
 #include "expected_lines.h"
+#include "harness/program_runs.h"
 #include "text_file.h"
 #include "transcript_mask.h"
 
@@ -11,11 +12,9 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 ChildResult run_sized(int rows, int length, Stdout target = Stdout::pipe)
 {
-    return run_program({GRID_LAB_PATH, std::to_string(rows), std::to_string(length)}, target);
+    return run_lab({std::to_string(rows), std::to_string(length)}, target);
 }
 
 // One grid of each path through the run: no rows, one row (the grid's index

@@ -3,7 +3,7 @@
 // that proves it, in the explanation, the JSON, the summary and standard
 // error, with status 3; and forged mistakes rejected.
 #include "child_process.h"
-#include "explain_runs.h"
+#include "harness/program_runs.h"
 #include "text_file.h"
 #include "transcript_mask.h"
 
@@ -27,13 +27,13 @@ constexpr int faulty = 3;
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the grid, then the mistakes, then the rest
 ChildResult lab(const std::string& rows, const std::string& length, const Lines& mistakes, const Lines& options = {})
 {
-    Lines argv = {GRID_LAB_PATH, rows, length};
+    Lines arguments = {rows, length};
     for (const std::string& mistake : mistakes) {
-        argv.push_back("--mistake");
-        argv.push_back(mistake);
+        arguments.push_back("--mistake");
+        arguments.push_back(mistake);
     }
-    argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv, Stdout::with_stderr);
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return run_lab(arguments, Stdout::with_stderr);
 }
 
 // The lines of standard error that name a fault, and the line each names.

@@ -2,7 +2,7 @@
 // grid_explain through the program: real transcripts of many runs, damaged
 // ones, the views, and the program's own errors.
 #include "child_process.h"
-#include "explain_runs.h"
+#include "harness/program_runs.h"
 #include "text_file.h"
 #include "trace_forms.h"
 #include "transcript_mask.h"

@@ -2,6 +2,7 @@
 #include "child_process.h"
 #include "expected_lines.h"
 #include "grid_demo/array1d.h"
+#include "harness/program_runs.h"
 #include "storage_lines.h"
 #include "text_file.h"
 #include "trace_forms.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // On this ABI new[] keeps the count of a block of rows, whose destructors it
 // must run, in the bytes just before row 0.
 constexpr std::uintptr_t count_bytes = sizeof(std::size_t);
@@ -27,13 +26,6 @@ constexpr std::uintptr_t count_bytes = sizeof(std::size_t);
 std::string golden(const std::string& name)
 {
     return read_text(std::string(GRID_GOLDEN_DIR) + "/" + name);
-}
-
-ChildResult run_lab(const Lines& arguments, Stdout target = Stdout::pipe)
-{
-    Lines argv = {GRID_LAB_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_program(argv, target);
 }
 
 std::string word(const std::string& line, std::size_t index)

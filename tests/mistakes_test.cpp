@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "expected_lines.h"
 #include "form_regex.h"
+#include "harness/program_runs.h"
 #include "storage_lines.h"
 #include "text_file.h"
 #include "trace_forms.h"
@@ -23,21 +24,12 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 std::string source_dir()
 {
     return std::string(GRID_GOLDEN_DIR) + "/../..";
 }
 
 constexpr const char* failure_line = "grid_demo: the grid could not be built: std::bad_alloc";
-
-ChildResult run_lab(const Lines& arguments, Stdout target)
-{
-    Lines argv = {GRID_LAB_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_program(argv, target);
-}
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the run's words, then the mistakes to add
 Lines with_mistakes(Lines arguments, const Lines& mistakes)

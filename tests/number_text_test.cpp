@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The decimal writers of number_text.h at every width: each power of ten and
-// its neighbours, where a writer that counts its digits wrong shows.
+// The writers of number_text.h at every width: the decimal ones at each power
+// of ten and its neighbours, where a writer that counts its digits wrong
+// shows, and the hexadecimal one of addresses.
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,32 @@ TEST(NumberText, CountAtEveryWidthAsToString)
         expect_written(buffer, write_count(buffer.start(), count), expected);
         EXPECT_EQ(count_text(count), expected);
         EXPECT_EQ(decimal_digits(count), expected.size());
+    }
+}
+
+// An address as the transcript writes it, in as many as 16 digits.
+TEST(Hex, WritesEveryWidthOfAddressInFull)
+{
+    struct Case {
+        std::uint64_t address;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0"},
+        {0xa, "a"},
+        {0x55d0c4a1beb8, "55d0c4a1beb8"},
+        {0x123456789abcdef, "123456789abcdef"},
+        {0x123456789abcdef0, "123456789abcdef0"},
+        {0xffffffffffffffff, "ffffffffffffffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hex(c.address), c.text);
+        std::array<char, longest_hex + 1> buffer{};
+        buffer.fill('#');
+        char* const end = write_hex(buffer.data(), c.address);
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data())), c.text);
+        EXPECT_EQ(buffer.back(), '#'); // nothing past the longest
     }
 }
 

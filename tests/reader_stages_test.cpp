@@ -4,7 +4,8 @@
 // the narrator's two ways of telling the lines told most.
 #include "child_process.h"
 #include "grid_event.h"
-#include "line_source.h"
+#include "harness/program_runs.h"
+#include "harness/reader_harness.h"
 #include "narrator.h"
 #include "number_text.h"
 #include "record.h"
@@ -19,52 +20,10 @@
 
 namespace {
 
-struct Told {
-    std::int64_t number;
-    std::string text;
-    Fact kind;
-    std::int64_t row;
-    Role undo;
-    std::string explanation;
-};
-
-class RecordingView : public View {
-public:
-    [[nodiscard]] bool wants_facts() const override
-    {
-        return true;
-    }
-    void line(const LineRecord& record) override
-    {
-        lines.push_back(Told{record.number, std::string(record.text), record.facts.kind, record.facts.row,
-                             record.facts.undo, std::string(record.explanation)});
-    }
-    void summary(const Summary& /*summary*/) override
-    {
-        summarised = true;
-    }
-    void problem(const Problem& /*problem*/) override {}
-
-    std::vector<Told> lines;
-    bool summarised = false;
-};
-
-struct Read {
-    TranscriptReader::Outcome outcome;
-    std::vector<Told> lines;
-};
-
-Read read(const std::string& text)
+// The stages are seen through each line's facts.
+Reading read(const std::string& text)
 {
-    std::string transcript = text; // fmemopen reads from a buffer of its own
-    RecordingView view;
-    std::FILE* stream = fmemopen(transcript.data(), transcript.size(), "rb");
-    EXPECT_NE(stream, nullptr);
-    LineSource lines(stream);
-    TranscriptReader reader(lines, view);
-    Read result{reader.read(), view.lines};
-    std::fclose(stream);
-    return result;
+    return read_in_process(text, RecordingView::Facts::wanted);
 }
 
 std::vector<std::string> split(const std::string& text)
@@ -99,30 +58,22 @@ TEST(ReaderStages, EveryLineIsToldOnceInItsPlaceWithItsOwnText)
         runs.push_back({"3", "2", "--fail-request", std::to_string(n), "--requests"});
     }
     for (const std::vector<std::string>& run : runs) {
-        std::vector<std::string> argv = {GRID_LAB_PATH};
-        argv.insert(argv.end(), run.begin(), run.end());
-        std::string transcript = run_program(argv, Stdout::with_stderr).out;
+        const std::string transcript = run_lab(run, Stdout::with_stderr).out;
         std::string name;
         for (const std::string& word : run) {
             name += " " + word;
         }
         SCOPED_TRACE("grid_lab" + name);
 
-        RecordingView view;
-        std::FILE* stream = fmemopen(transcript.data(), transcript.size(), "rb");
-        ASSERT_NE(stream, nullptr);
-        LineSource lines(stream);
-        TranscriptReader reader(lines, view);
-        const TranscriptReader::Result result = reader.read().result;
-        std::fclose(stream);
-        ASSERT_EQ(result, TranscriptReader::Result::consistent);
-        EXPECT_TRUE(view.summarised);
+        const Reading reading = read(transcript);
+        ASSERT_EQ(reading.outcome.result, TranscriptReader::Result::consistent);
+        EXPECT_TRUE(reading.summarised);
 
         const std::vector<std::string> input = split(transcript);
-        ASSERT_EQ(view.lines.size(), input.size());
+        ASSERT_EQ(reading.lines.size(), input.size());
         for (std::size_t k = 0; k < input.size(); ++k) {
-            EXPECT_EQ(view.lines[k].number, static_cast<std::int64_t>(k) + 1);
-            EXPECT_EQ(view.lines[k].text, input[k]) << "line " << k + 1;
+            EXPECT_EQ(reading.lines[k].number, static_cast<std::int64_t>(k) + 1);
+            EXPECT_EQ(reading.lines[k].text, input[k]) << "line " << k + 1;
         }
     }
 }
@@ -132,18 +83,13 @@ TEST(ReaderStages, EveryLineIsToldOnceInItsPlaceWithItsOwnText)
 // first, on its own line.
 TEST(ReaderStages, TheRowsAFailureDestroysAreToldAsTheRowsOfItsUndoing)
 {
-    std::string transcript = run_program({GRID_LAB_PATH, "5", "2", "--fail-request", "13"}, Stdout::with_stderr).out;
-    RecordingView view;
-    std::FILE* stream = fmemopen(transcript.data(), transcript.size(), "rb");
-    ASSERT_NE(stream, nullptr);
-    LineSource lines(stream);
-    TranscriptReader reader(lines, view);
-    ASSERT_EQ(reader.read().result, TranscriptReader::Result::consistent);
-    std::fclose(stream);
+    const std::string transcript = run_lab({"5", "2", "--fail-request", "13"}, Stdout::with_stderr).out;
+    const Reading reading = read(transcript);
+    ASSERT_EQ(reading.outcome.result, TranscriptReader::Result::consistent);
 
     std::vector<std::int64_t> undone;
     std::vector<std::int64_t> rows;
-    for (const Told& told : view.lines) {
+    for (const ToldLine& told : reading.lines) {
         if (told.kind == Fact::row_released) {
             EXPECT_EQ(told.undo, Role::row);
             EXPECT_EQ(told.text, "Array1");
@@ -157,7 +103,7 @@ TEST(ReaderStages, TheRowsAFailureDestroysAreToldAsTheRowsOfItsUndoing)
     for (std::size_t k = 1; k < undone.size(); ++k) {
         EXPECT_EQ(undone[k], undone[k - 1] + 1);
     }
-    EXPECT_EQ(view.lines.back().kind, Fact::program_error);
+    EXPECT_EQ(reading.lines.back().kind, Fact::program_error);
 }
 
 // Where the lab's lines meet the program's at the edges of what the
@@ -181,7 +127,7 @@ TEST(ReaderStages, TheLabsLinesAtTheEdgesOfTheRowsAreRejectedWhereTheyStand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read told = read(c.transcript);
+        const Reading told = read(c.transcript);
         ASSERT_EQ(told.outcome.result, TranscriptReader::Result::inconsistent);
         EXPECT_EQ(told.outcome.problem.message, c.problem);
     }
@@ -190,7 +136,7 @@ TEST(ReaderStages, TheLabsLinesAtTheEdgesOfTheRowsAreRejectedWhereTheyStand)
 // A request's size is a count of bytes, told as such however big.
 TEST(ReaderStages, TellsARequestOfMoreThanHalfOfMemoryAsItsCount)
 {
-    const Read told = read("grid_lab: request 1: 9223372036854775816 bytes at 1000\narr2 new   1008\n");
+    const Reading told = read("grid_lab: request 1: 9223372036854775816 bytes at 1000\narr2 new   1008\n");
     ASSERT_GE(told.lines.size(), 2U);
     EXPECT_EQ(told.lines[1].explanation, "block of rows G taken: its rows from G0 on, 8 bytes into request 1's "
                                          "9223372036854775816 bytes, where new[] keeps the row count; then 0 empty "
@@ -246,17 +192,6 @@ TEST(Narrator, TellsAnElementOrACellAlikeEitherWay)
         event.record.faults.push_back(fault);
         EXPECT_EQ(narrated(event), direct + "; fault: a fault");
     }
-}
-
-using Lines = std::vector<std::string>;
-
-std::string joined(const Lines& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 // Line `line` (from 1) replaced, removed, or a line put in front of it.
@@ -432,7 +367,7 @@ TEST(ReaderStages, TheRunsTheLabsLinesAreForgedFromAreConsistent)
 {
     for (const Lines& run :
          {lab_run(), shallow_copy_run(), scalar_delete_run(), empty_row_failed_run(), copy_failed_run()}) {
-        const Read told = read(joined(run));
+        const Reading told = read(join(run));
         EXPECT_NE(told.outcome.result, TranscriptReader::Result::inconsistent) << told.outcome.problem.message;
         EXPECT_EQ(told.lines.size(), run.size());
     }
@@ -493,7 +428,7 @@ TEST(ReaderStages, ALabsLineNoRunWritesIsRejectedWhereItStands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read told = read(joined(c.lines));
+        const Reading told = read(join(c.lines));
         EXPECT_EQ(told.outcome.result, TranscriptReader::Result::inconsistent);
         EXPECT_EQ(told.outcome.problem.message, c.problem);
     }
@@ -588,7 +523,7 @@ TEST(ReaderStages, TheGrammarAndTheGeometryHoldTheLinesToWhatARunCanWrite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read told = read(joined(c.lines));
+        const Reading told = read(join(c.lines));
         if (!c.problem.empty()) {
             EXPECT_EQ(told.outcome.result, TranscriptReader::Result::inconsistent);
             EXPECT_EQ(told.outcome.problem.message, c.problem);
@@ -601,7 +536,7 @@ TEST(ReaderStages, TheGrammarAndTheGeometryHoldTheLinesToWhatARunCanWrite)
 
     // Row 2's temporary failed: the rows destroyed are told from row 2 down,
     // however few lines there are.
-    const Read undone = read(joined(too_few_rows));
+    const Reading undone = read(join(too_few_rows));
     ASSERT_EQ(undone.lines.size(), 19U);
     EXPECT_EQ(undone.lines[17].row, 2);
     EXPECT_EQ(undone.lines[18].row, 1);

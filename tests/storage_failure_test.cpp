@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.h"
 #include "expected_lines.h"
+#include "harness/program_runs.h"
 #include "storage_lines.h"
 #include "trace_forms.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 constexpr const char* failure_line = "grid_demo: the grid could not be built: std::bad_alloc";
 
@@ -53,13 +52,6 @@ std::vector<Failing> failings()
     };
 }
 
-ChildResult run_lab(const Lines& options, Stdout target)
-{
-    Lines argv = {GRID_LAB_PATH, "2", "2"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv, target);
-}
-
 // The undo with each "#k" as the line of the block of request k.
 Lines resolved(const Lines& undo, const std::vector<StorageLine>& requests)
 {
@@ -78,14 +70,15 @@ Lines resolved(const Lines& undo, const std::vector<StorageLine>& requests)
 
 TEST(StorageFailure, EveryRequestOfA2x2GridFailedInTurnIsUndoneWithoutLeakOrDoubleRelease)
 {
-    const ChildResult normal = run_lab({"--requests"}, Stdout::pipe);
+    const ChildResult normal = run_lab({"2", "2", "--requests"}, Stdout::pipe);
     const std::vector<StorageLine> normal_requests = requests_of(normal.err_lines());
     ASSERT_EQ(normal_requests.size(), failings().size());
 
     for (const Failing& failing : failings()) {
         SCOPED_TRACE("request " + std::to_string(failing.request));
         const auto n = static_cast<std::size_t>(failing.request);
-        const ChildResult result = run_lab({"--fail-request", std::to_string(n), "--requests"}, Stdout::with_stderr);
+        const ChildResult result =
+            run_lab({"2", "2", "--fail-request", std::to_string(n), "--requests"}, Stdout::with_stderr);
         const Lines lines = result.out_lines();
         EXPECT_EQ(storage_fault(lines), "");
         EXPECT_TRUE(result.exited);
@@ -119,7 +112,7 @@ TEST(StorageFailure, EveryFailingRequestKeepsTheTranscriptToAFile)
 {
     for (const Failing& failing : failings()) {
         SCOPED_TRACE("request " + std::to_string(failing.request));
-        const ChildResult result = run_lab({"--fail-request", std::to_string(failing.request)}, Stdout::file);
+        const ChildResult result = run_lab({"2", "2", "--fail-request", std::to_string(failing.request)}, Stdout::file);
         const Lines lines = result.out_lines();
         const auto destroyed = static_cast<std::size_t>(std::count(failing.undo.begin(), failing.undo.end(), "Array1"));
         ASSERT_EQ(lines.size(), failing.lines_before + destroyed) << result.out;

@@ -3,8 +3,8 @@
 #define GRID_TESTS_TRACE_NOTES_H
 
 #include "grid_demo/array1d.h"
+#include "harness/trace_address.h"
 
-#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -23,14 +23,6 @@ inline void note(const char* name, const void* address)
 inline void note_value(const char* name, long long value)
 {
     std::printf("=%s %lld\n", name, value);
-}
-
-// An address as the trace lines write it.
-inline std::string hex(std::uintptr_t address)
-{
-    std::array<char, 2 * sizeof address + 1> text{};
-    std::snprintf(text.data(), text.size(), "%" PRIxPTR, address);
-    return text.data();
 }
 
 // The address a distance of offset bytes past the noted address.

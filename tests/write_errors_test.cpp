@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "../src/explain/output_buffer.h"
 #include "child_process.h"
-#include "explain_runs.h"
+#include "harness/program_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,421 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The parts of grid_explain, driven in-process: the line reader, the
-// recognition of lines, the model of the heap, and the reader of the
-// transcript's grammar with the views.
-#include "heap_model.h"
+// The reader of the transcript's grammar, in-process: what it tells of each
+// line, its summary, its records through the JSON view, and the first line
+// that cannot be right.
+#include "harness/reader_harness.h"
 #include "json_view.h"
-#include "line_reader.h"
-#include "line_source.h"
 #include "number_text.h"
 #include "output_buffer.h"
-#include "text_view.h"
-#include "transcript_line.h"
 #include "transcript_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
-// A stream that reads the given text.
-class TextStream {
-public:
-    // fmemopen cannot open an empty buffer for reading everywhere.
-    explicit TextStream(std::string text)
-        : text_(std::move(text)),
-          stream_(text_.empty() ? std::fopen("/dev/null", "rb") : fmemopen(text_.data(), text_.size(), "rb"))
-    {
-    }
-    ~TextStream()
-    {
-        std::fclose(stream_);
-    }
-    TextStream(const TextStream&) = delete;
-    TextStream& operator=(const TextStream&) = delete;
-    TextStream(TextStream&&) = delete;
-    TextStream& operator=(TextStream&&) = delete;
-
-    [[nodiscard]] std::FILE* get() const
-    {
-        return stream_;
-    }
-
-private:
-    std::string text_;
-    std::FILE* stream_;
-};
-
-struct ReadLine {
-    LineReader::Result result;
-    std::string text;
-};
-
-std::vector<ReadLine> read_all(const std::string& input)
-{
-    const TextStream stream(input);
-    LineReader reader(stream.get());
-    std::vector<ReadLine> lines;
-    for (;;) {
-        std::string_view line;
-        const LineReader::Result result = reader.next(line);
-        if (result == LineReader::Result::end) {
-            return lines;
-        }
-        lines.push_back({result, std::string(line)});
-        if (result != LineReader::Result::line) {
-            return lines;
-        }
-    }
-}
-
-TEST(LineReader, SplitsLinesWhereverTheyFallInItsBuffer)
-{
-    using R = LineReader::Result;
-    const std::string limit(LineReader::max_line, 'x');
-    // The reader's buffer holds 65536 characters: 6553 lines of ten fill it
-    // but for six, so that the next line falls across its end, or ends with
-    // it.
-    std::string filler;
-    std::vector<ReadLine> filler_lines;
-    for (int k = 0; k < 6553; ++k) {
-        filler += "abcdefghi\n";
-        filler_lines.push_back({R::line, "abcdefghi"});
-    }
-    const auto after_filler = [&filler_lines](std::vector<ReadLine> tail) {
-        std::vector<ReadLine> lines = filler_lines;
-        lines.insert(lines.end(), tail.begin(), tail.end());
-        return lines;
-    };
-    struct Case {
-        const char* what;
-        std::string input;
-        std::vector<ReadLine> lines;
-    };
-    const std::vector<Case> cases = {
-        {"plain lines", "one\ntwo\n", {{R::line, "one"}, {R::line, "two"}}},
-        {"the last line without a line end", "one\ntwo", {{R::line, "one"}, {R::line, "two"}}},
-        {"Windows line ends", "one\r\ntwo\r\n", {{R::line, "one"}, {R::line, "two"}}},
-        {"a carriage return inside a line stays", "o\rne\n", {{R::line, "o\rne"}}},
-        {"an empty line", "\n\n", {{R::line, ""}, {R::line, ""}}},
-        {"NUL bytes are text", std::string("a\0b\n", 4), {{R::line, std::string("a\0b", 3)}}},
-        {"a line across the buffer's end", filler + "crossing the end\nz\n",
-         after_filler({{R::line, "crossing the end"}, {R::line, "z"}})},
-        {"a Windows line end across the buffer's end", filler + "abcde\r\nz\n",
-         after_filler({{R::line, "abcde"}, {R::line, "z"}})},
-        {"a line end right at the buffer's end", filler + "abcde\nz",
-         after_filler({{R::line, "abcde"}, {R::line, "z"}})},
-        {"a line of the longest length", limit + "\n", {{R::line, limit}}},
-        {"the longest line with a Windows line end", limit + "\r\n", {{R::line, limit}}},
-        {"the longest line without a line end", limit, {{R::line, limit}}},
-        {"the longest line across the buffer's end", filler + limit + "\n", after_filler({{R::line, limit}})},
-        {"one character too long", limit + "x\n", {{R::too_long, ""}}},
-        {"too long without a line end", limit + "x", {{R::too_long, ""}}},
-        {"too long across the buffer's end", filler + limit + "x\n", after_filler({{R::too_long, ""}})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<ReadLine> lines = read_all(c.input);
-        ASSERT_EQ(lines.size(), c.lines.size());
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            EXPECT_EQ(lines[k].result, c.lines[k].result) << "line " << k + 1;
-            if (lines[k].result == R::line) {
-                EXPECT_EQ(lines[k].text, c.lines[k].text) << "line " << k + 1;
-            }
-        }
-    }
-}
-
-TEST(LineReader, TellsHowEachLineEnded)
-{
-    using E = LineReader::LineEnd;
-    const std::string limit(LineReader::max_line, 'x');
-    std::string filler; // as above: the next line falls across the buffer's end
-    for (int k = 0; k < 6553; ++k) {
-        filler += "abcdefghi\n";
-    }
-    struct Case {
-        const char* what;
-        std::string input;
-        std::vector<std::string> lines;
-        std::vector<E> ends;
-    };
-    const std::vector<Case> cases = {
-        {"plain line ends", "one\ntwo\n", {"one", "two"}, {E::lf, E::lf}},
-        {"Windows line ends", "one\r\ntwo\r\n", {"one", "two"}, {E::crlf, E::crlf}},
-        {"both, each as it is", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}, {E::crlf, E::lf, E::crlf}},
-        {"the last line without a line end", "one\ntwo", {"one", "two"}, {E::lf, E::none}},
-        {"a CR that ends the input is taken off, as a line end it is not",
-         "one\r\ntwo\r",
-         {"one", "two"},
-         {E::crlf, E::none}},
-        {"a CR inside a line is no line end", "o\rne\n", {"o\rne"}, {E::lf}},
-        {"a CR before a Windows line end stays", "one\r\r\n", {"one\r"}, {E::crlf}},
-        {"empty lines", "\r\n\n", {"", ""}, {E::crlf, E::lf}},
-        {"a Windows line end across the buffer's end", filler + "abcde\r\nz\n", {"abcde", "z"}, {E::crlf, E::lf}},
-        {"a plain line end across the buffer's end", filler + "abcdef\nz\r\n", {"abcdef", "z"}, {E::lf, E::crlf}},
-        {"the longest line with a Windows line end", limit + "\r\n", {limit}, {E::crlf}},
-        {"the longest line across the buffer's end, with a Windows line end",
-         filler + limit + "\r\n",
-         {limit},
-         {E::crlf}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TextStream stream(c.input);
-        LineReader reader(stream.get());
-        std::vector<std::string> lines;
-        std::vector<E> ends;
-        std::string_view line;
-        while (reader.next(line) == LineReader::Result::line) {
-            lines.emplace_back(line);
-            ends.push_back(reader.line_end());
-        }
-        // The filler's lines, all plain, are not the case's.
-        const std::size_t skipped = lines.size() - std::min(lines.size(), c.lines.size());
-        EXPECT_TRUE(std::all_of(ends.begin(), ends.begin() + static_cast<long>(skipped), [](E end) {
-            return end == E::lf;
-        }));
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(skipped), lines.end()), c.lines);
-        EXPECT_EQ(std::vector<E>(ends.begin() + static_cast<long>(skipped), ends.end()), c.ends);
-    }
-}
-
-TEST(TranscriptLine, RecognisesEachFormExactlyAndNothingElse)
-{
-    struct Case {
-        std::string line;
-        LineKind kind;
-        std::uint64_t address = 0;
-        std::int64_t number = 0;
-        std::int64_t length = 0;
-    };
-    const std::vector<Case> cases = {
-        {"arr2 new   55d0c4a1beb8", LineKind::block_of_rows, 0x55d0c4a1beb8},
-        {"[1] arr1 new   55d0c4a1cf94    1   len:2", LineKind::temporary_element, 0x55d0c4a1cf94, 1, 2},
-        {"operator=   this  :  55d0c4a1beb8", LineKind::assignment, 0x55d0c4a1beb8},
-        {"[deep_copy] arr1 new    55d0c4a1bf00", LineKind::copy_block, 0x55d0c4a1bf00},
-        {"[deep_copy]   55d0c4a1bf04    1   len:2", LineKind::copy_element, 0x55d0c4a1bf04, 1, 2},
-        {"Array1", LineKind::row_released},
-        {"&arr2[i] Array1D()   55d0c4a1beb8", LineKind::row_finished, 0x55d0c4a1beb8},
-        {"main    55d0c4a1beb8  55d0c4a1bf00  1", LineKind::cell, 0x55d0c4a1beb8, 1},
-        {"1", LineKind::value, 0, 1},
-        {"-2147483648", LineKind::value, 0, -2147483648LL},
-        {"Array2", LineKind::grid_released},
-        {"Out of index range", LineKind::out_of_range},
-        {"grid_demo: the grid could not be built: std::bad_alloc", LineKind::build_failed},
-        {"grid_demo: the grid could not be built: std::bad_array_new_length", LineKind::build_failed},
-        {"arr2 new   0", LineKind::block_of_rows, 0},
-        {"arr2 new   ffffffffffffffff", LineKind::block_of_rows, 0xffffffffffffffff},
-        // Not the program's: each differs from a form in one way.
-        {"arr2 new   055d0c4a1beb8", LineKind::unknown},     // a leading zero
-        {"arr2 new   55D0C4A1BEB8", LineKind::unknown},      // upper case
-        {"arr2 new   0x55d0c4a1beb8", LineKind::unknown},    // a prefix
-        {"arr2 new   1ffffffffffffffff", LineKind::unknown}, // wider than 64 bits
-        {"arr2 new    55d0c4a1beb8", LineKind::unknown},     // a blank more
-        {"arr2 new  55d0c4a1beb8", LineKind::unknown},       // a blank less
-        {"arr2 new   55d0c4a1beb8 ", LineKind::unknown},     // trailing text
-        {"arr2 new   ", LineKind::unknown},                  // no address
-        {"[1] arr1 new   55d0c4a1cf94    01   len:2", LineKind::unknown},
-        {"[1] arr1 new   55d0c4a1cf94    1   len:2147483648", LineKind::unknown}, // past 32 bits
-        {"[1] arr1 new   55d0c4a1cf94    -0   len:2", LineKind::unknown},
-        {"[deep_copy]   55d0c4a1bf04    1   len:2x", LineKind::unknown},
-        {"main    55d0c4a1beb8  55d0c4a1bf00  ", LineKind::unknown},
-        {"Array1 ", LineKind::unknown},
-        {"Array3", LineKind::unknown},
-        {"Out of index  range", LineKind::unknown},
-        {"1.0", LineKind::unknown},
-        {"+1", LineKind::unknown},
-        {"", LineKind::unknown},
-        {"grid_demo: the grid could not be built: std::length_error", LineKind::unknown},
-        {std::string("Array1\0", 7), LineKind::unknown},
-        // The lab's lines, and each with something after it.
-        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00", LineKind::request, 0x55d0c4a1bf00, 5},
-        {"grid_lab: request 5: 8 bytes: fails", LineKind::request_fails, 0, 5},
-        {"grid_lab: give back 55d0c4a1bf00", LineKind::give_back, 0x55d0c4a1bf00},
-        {"grid_lab: no request failed: the run made 13 requests", LineKind::no_request_failed, 0, 13},
-        {"grid_lab: request 5: 8 bytes at 55d0c4a1bf00 ", LineKind::unknown},
-        {"grid_lab: request 5: 8 bytes: fails ", LineKind::unknown},
-        {"grid_lab: request 5: 8 bytes: fails!", LineKind::unknown},
-        {"grid_lab: request 5: 8 bytes: failsafe", LineKind::unknown},
-        {"grid_lab: give back 55d0c4a1bf00 ", LineKind::unknown},
-        {"grid_lab: no request failed: the run made 13 requests.", LineKind::unknown},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const TranscriptLine parsed = parse_line(c.line);
-        EXPECT_EQ(parsed.kind, c.kind);
-        if (c.kind != LineKind::unknown) {
-            EXPECT_EQ(parsed.address, c.address);
-            EXPECT_EQ(parsed.number, c.number);
-            EXPECT_EQ(parsed.length, c.length);
-        }
-    }
-    EXPECT_EQ(parse_line("main    55d0c4a1beb8  55d0c4a1bf04  1").cell, 0x55d0c4a1bf04U);
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a block reads as its name, place and size
-BlockEvent block(char kind, std::int64_t row, std::uint64_t address, std::uint64_t bytes)
-{
-    BlockEvent b;
-    b.name = BlockName{kind, row};
-    b.address_known = true;
-    b.address = address;
-    b.bytes_known = true;
-    b.bytes = bytes;
-    return b;
-}
-
-BlockEvent unplaced(char kind, std::int64_t row)
-{
-    BlockEvent b;
-    b.name = BlockName{kind, row};
-    return b;
-}
-
-TEST(HeapModel, BlocksHeldTogetherNeverOverlapNorShareAnAddress)
-{
-    struct Case {
-        const char* what;
-        BlockEvent second;
-        std::string conflict; // empty: it may be taken
-    };
-    // E0 holds 0x1000 up to 0x1008 from line 5.
-    const std::vector<Case> cases = {
-        {"right after it", block('E', 1, 0x1008, 8), ""},
-        {"right before it", block('E', 1, 0xff8, 8), ""},
-        {"at its address", block('E', 1, 0x1000, 8), "it shares its address with E0, held since line 5"},
-        {"inside it", block('T', 1, 0x1004, 8), "it overlaps E0, held since line 5"},
-        {"reaching into it", block('T', 1, 0xffc, 8), "it overlaps E0, held since line 5"},
-        {"around it", block('T', 1, 0xff0, 64), "it overlaps E0, held since line 5"},
-        {"of no bytes, at its address", block('E', 1, 0x1000, 0), "it shares its address with E0, held since line 5"},
-        {"of no bytes, inside it", block('E', 1, 0x1004, 0), "it overlaps E0, held since line 5"},
-        {"of no bytes, right after it", block('E', 1, 0x1008, 0), ""},
-        {"past the end of memory", block('E', 1, 0xfffffffffffffffc, 8), "it runs past the end of memory"},
-        {"where nobody knows", unplaced('Z', 1), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        HeapModel heap;
-        ASSERT_TRUE(heap.take(block('E', 0, 0x1000, 8), 5));
-        EXPECT_EQ(heap.take(c.second, 9), c.conflict.empty());
-        EXPECT_EQ(heap.conflict(), c.conflict);
-        EXPECT_EQ(heap.taken(), c.conflict.empty() ? 2 : 1);
-    }
-}
-
-TEST(HeapModel, ABlockOfNoBytesKeepsItsAddressToItself)
-{
-    HeapModel heap;
-    ASSERT_TRUE(heap.take(block('E', 0, 0x2000, 0), 3));
-    EXPECT_FALSE(heap.take(block('E', 1, 0x2000, 0), 7));
-    EXPECT_EQ(heap.conflict(), "it shares its address with E0, held since line 3");
-    EXPECT_FALSE(heap.take(block('T', 1, 0x1ff8, 16), 7));
-    EXPECT_EQ(heap.conflict(), "it overlaps E0, held since line 3");
-}
-
-TEST(HeapModel, ABlockGoesBackOnceAndItsAddressIsFreeAgain)
-{
-    HeapModel heap;
-    ASSERT_TRUE(heap.take(block('T', 0, 0x1000, 8), 2));
-    ASSERT_TRUE(heap.take(unplaced('Z', 0), 2));
-    EXPECT_TRUE(heap.give_back(block('T', 0, 0x1000, 8)));
-    EXPECT_FALSE(heap.give_back(block('T', 0, 0x1000, 8)));
-    EXPECT_EQ(heap.conflict(), "T0 is not held: it was given back already, or never taken");
-    EXPECT_TRUE(heap.give_back(unplaced('Z', 0)));
-    EXPECT_FALSE(heap.give_back(unplaced('Z', 0)));
-    EXPECT_EQ(heap.conflict(), "Z0 is not held: it was given back already, or never taken");
-    // Another block at the address, as a temporary often reuses its
-    // predecessor's; but not given back under the other's name.
-    EXPECT_TRUE(heap.take(block('T', 1, 0x1000, 8), 10));
-    EXPECT_FALSE(heap.give_back(block('T', 0, 0x1000, 8)));
-    EXPECT_EQ(heap.taken(), 3);
-    EXPECT_EQ(heap.given_back(), 2);
-    EXPECT_EQ(heap.taken_of('T'), 2);
-    ASSERT_EQ(heap.held().size(), 1U);
-    EXPECT_EQ(heap.held()[0], (BlockName{'T', 1}));
-}
-
-TEST(HeapModel, TheBlockOfRowsGrowsAsItsRowsShowThemselves)
-{
-    HeapModel heap;
-    ASSERT_TRUE(heap.take(block('G', 0, 0x1000, 1), 1));
-    // A copy just past row 0 is fine until row 1 turns out to lie there.
-    ASSERT_TRUE(heap.take(block('E', 0, 0x1010, 8), 5));
-    EXPECT_TRUE(heap.extend(0x1000, 0x1010));
-    EXPECT_FALSE(heap.extend(0x1000, 0x1020));
-    EXPECT_EQ(heap.conflict(), "it overlaps E0, held since line 5");
-    EXPECT_FALSE(heap.take(block('E', 1, 0x1008, 8), 9));
-    EXPECT_EQ(heap.conflict(), "it overlaps G, held since line 1");
-}
-
-TEST(HeapModel, TellsTheBlocksStillHeldTheBlockOfRowsFirstThenByRow)
-{
-    HeapModel heap;
-    ASSERT_TRUE(heap.take(block('E', 1, 0x3000, 8), 13));
-    ASSERT_TRUE(heap.take(block('G', 0, 0x1000, 1), 1));
-    ASSERT_TRUE(heap.take(unplaced('Z', 2), 1));
-    ASSERT_TRUE(heap.take(block('E', 0, 0x5000, 8), 5));
-    const std::vector<BlockName> held = heap.held();
-    const std::vector<BlockName> expected = {{'G', 0}, {'E', 0}, {'E', 1}, {'Z', 2}};
-    EXPECT_EQ(held, expected);
-}
-
-// What the reader told a view.
+// What the reader told a view, each line as "N|text|explanation|taken|given back".
 struct Told {
-    std::vector<std::string> lines; // "N|text|explanation|taken|given back"
+    std::vector<std::string> lines;
     std::string summary;
     std::string problem;
     TranscriptReader::Result result = TranscriptReader::Result::consistent;
 };
 
-class RecordingView : public View {
-public:
-    explicit RecordingView(Told& told) : told_(told) {}
-    void line(const LineRecord& record) override
-    {
-        std::string text = std::to_string(record.number) + "|" + std::string(record.text) + "|" +
-                           std::string(record.explanation) + "|";
-        for (const auto* blocks : {&record.taken, &record.given_back}) {
-            for (const BlockEvent& b : *blocks) {
-                append_name(text, b.name);
-                text += b.taken_on != 0 ? "@" + std::to_string(b.taken_on) + " " : " ";
-            }
-            text += "|";
-        }
-        told_.lines.push_back(text);
-    }
-    void summary(const Summary& summary) override
-    {
-        told_.summary = summary_text(summary);
-    }
-    void problem(const Problem& problem) override
-    {
-        told_.problem = problem.message;
-    }
-
-private:
-    Told& told_;
-};
-
 Told read_transcript(const std::string& transcript)
 {
+    const Reading reading = read_in_process(transcript, RecordingView::Facts::skipped);
     Told told;
-    RecordingView view(told);
-    const TextStream stream(transcript);
-    LineSource lines(stream.get());
-    TranscriptReader reader(lines, view);
-    const TranscriptReader::Outcome outcome = reader.read();
-    told.result = outcome.result;
-    if (outcome.result == TranscriptReader::Result::inconsistent) {
-        view.problem(outcome.problem);
+    for (const ToldLine& line : reading.lines) {
+        told.lines.push_back(line.joined());
     }
+    told.summary = reading.summary;
+    told.problem = reading.problem;
+    told.result = reading.outcome.result;
     return told;
 }
 
@@ -426,11 +45,6 @@ Told read_transcript(const std::string& transcript)
 std::string transcript(int rows, int length, unsigned long row_size = 16)
 {
     std::string text = "arr2 new   1000\n";
-    const auto hex = [](unsigned long value) {
-        std::array<char, 24> digits{};
-        std::snprintf(digits.data(), digits.size(), "%lx", value);
-        return std::string(digits.data());
-    };
     for (int i = 0; i < rows; ++i) {
         const unsigned long row = 0x1000UL + row_size * static_cast<unsigned long>(i);
         const unsigned long copy = 0x4000UL + 0x100UL * static_cast<unsigned long>(i);
@@ -634,11 +248,16 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          "bytes apart cannot each hold a pointer and a length)",
          11},
         {"rows past the end of memory",
-         "arr2 new   ffffffffffffffe0\noperator=   this  :  ffffffffffffffe0\n[deep_copy] arr1 new    1000\nArray1\n"
-         "&arr2[i] Array1D()   ffffffffffffffe0\noperator=   this  :  fffffffffffffff0\n",
-         "line 6: expected row 1 inside memory, found \"operator=   this  :  fffffffffffffff0\" (it runs past the end "
+         "arr2 new   ffffffffffffffe8\noperator=   this  :  ffffffffffffffe8\n[deep_copy] arr1 new    1000\nArray1\n"
+         "&arr2[i] Array1D()   ffffffffffffffe8\noperator=   this  :  fffffffffffffff8\n",
+         "line 6: expected row 1 inside memory, found \"operator=   this  :  fffffffffffffff8\" (it runs past the end "
          "of memory)",
          5},
+        // Row 1 ends at the very end of memory, which it may.
+        {"a row that ends at the end of memory",
+         "arr2 new   ffffffffffffffe0\noperator=   this  :  ffffffffffffffe0\n[deep_copy] arr1 new    1000\nArray1\n"
+         "&arr2[i] Array1D()   ffffffffffffffe0\noperator=   this  :  fffffffffffffff0\n",
+         "line 7: expected row 1's new block (\"[deep_copy] arr1 new    ...\"), found the end of the input", 6},
         {"a line too long", "arr2 new   1000\n" + std::string(5000, 'x') + "\n",
          "line 2: a line longer than 4096 characters; not a transcript", 1},
         {"Windows line ends, then a plain one", ends_changed(4, "\r\n", "\n"),
@@ -674,35 +293,20 @@ TEST(TranscriptReader, TellsARequestOfAnImpossibleSizeAsItIs)
 // The JSON Lines of a transcript, as the reader and the JSON view tell it.
 std::vector<std::string> json_of(const std::string& transcript)
 {
-    std::FILE* const memory = std::tmpfile();
-    EXPECT_NE(memory, nullptr);
-    if (memory == nullptr) {
-        return {};
-    }
-    {
-        OutputBuffer out(memory);
+    const std::string text = written_through([&transcript](OutputBuffer& out) {
         JsonView json(out);
-        const TextStream stream(transcript);
-        LineSource lines(stream.get());
-        TranscriptReader reader(lines, json);
-        const TranscriptReader::Outcome outcome = reader.read();
-        if (outcome.result == TranscriptReader::Result::inconsistent) {
-            json.problem(outcome.problem);
-        }
-        out.flush();
-    }
-    std::rewind(memory);
+        read_into(json, transcript);
+    });
     std::vector<std::string> records;
     std::string record;
-    for (int c = std::fgetc(memory); c != EOF; c = std::fgetc(memory)) {
+    for (const char c : text) {
         if (c == '\n') {
             records.push_back(record);
             record.clear();
         } else {
-            record += static_cast<char>(c);
+            record += c;
         }
     }
-    std::fclose(memory);
     return records;
 }
 
@@ -849,132 +453,6 @@ TEST(TranscriptReader, TheSummaryTellsWhatIsKnownOfTheCount)
     }
 }
 
-// The JSON view's record of a problem.
-std::string problem_json(const Problem& problem)
-{
-    std::FILE* const memory = std::tmpfile();
-    EXPECT_NE(memory, nullptr);
-    if (memory == nullptr) {
-        return {};
-    }
-    {
-        OutputBuffer out(memory);
-        JsonView json(out);
-        json.problem(problem);
-        out.flush();
-    }
-    std::rewind(memory);
-    std::string json;
-    for (int c = std::fgetc(memory); c != EOF; c = std::fgetc(memory)) {
-        json += static_cast<char>(c);
-    }
-    std::fclose(memory);
-    return json;
-}
-
-TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)
-{
-    Problem problem;
-    problem.line = 3;
-    problem.has_text = true;
-    problem.text = std::string_view("</script>\"\\\t\xff", 13);
-    problem.message = "line 3: & so on";
-    EXPECT_EQ(problem_json(problem), "{\"problem\":{\"line\":3,\"text\":\"\\u003c/script\\u003e\\\"\\\\\\u0009"
-                                     "\\udcff\",\"message\":\"line 3: \\u0026 so on\"}}\n");
-}
-
-// Valid UTF-8 stands as it is; each byte outside it is the lone surrogate
-// U+DC00 + byte, and decoding goes on at the next byte.
-TEST(JsonView, PassesUtf8ThroughAndNamesEachInvalidByte)
-{
-    using namespace std::string_view_literals;
-    struct Case {
-        const char* what;
-        std::string_view text;
-        std::string_view json;
-    };
-    const std::array cases = {
-        Case{"ASCII", "abc 123 ~", "abc 123 ~"},
-        Case{"NUL, tab, DEL", "\0\t\x7f"sv, R"(\u0000\u0009\u007f)"},
-        Case{"quote, backslash, <, >, &", R"("\<>&)", R"(\"\\\u003c\u003e\u0026)"},
-        Case{"U+00E9 raw", "caf\xc3\xa9", "caf\xc3\xa9"},
-        Case{"U+00A0, the first after the C1 controls, raw", "\xc2\xa0", "\xc2\xa0"},
-        Case{"U+07FF raw", "\xdf\xbf", "\xdf\xbf"},
-        Case{"U+0800 raw", "\xe0\xa0\x80", "\xe0\xa0\x80"},
-        Case{"U+20AC raw", "\xe2\x82\xac", "\xe2\x82\xac"},
-        Case{"U+D7FF, before the surrogates, raw", "\xed\x9f\xbf", "\xed\x9f\xbf"},
-        Case{"U+E000, after the surrogates, raw", "\xee\x80\x80", "\xee\x80\x80"},
-        Case{"U+FFFF raw", "\xef\xbf\xbf", "\xef\xbf\xbf"},
-        Case{"U+10000 raw", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
-        Case{"U+1F600 raw", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
-        Case{"U+10FFFF raw", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
-        Case{"characters among ASCII, past the four-byte steps",
-             "abcd\xc3\xa9"
-             "efghij\xe2\x82\xac"
-             "klmnop",
-             "abcd\xc3\xa9"
-             "efghij\xe2\x82\xac"
-             "klmnop"},
-        Case{"a character, then what a script must not hold", "\xc3\xa9<\xc3\xa9&\"",
-             "\xc3\xa9\\u003c\xc3\xa9\\u0026\\\""},
-        Case{"C1 controls", "\xc2\x80\xc2\x85\xc2\x9f", R"(\u0080\u0085\u009f)"},
-        Case{"a lone continuation byte",
-             "a\x80"
-             "b",
-             R"(a\udc80b)"},
-        Case{"continuation bytes, the last", "\xbf\xbf", R"(\udcbf\udcbf)"},
-        Case{"a 2-byte sequence cut short at the end", "a\xc3", R"(a\udcc3)"},
-        Case{"a 2-byte sequence cut short in the middle",
-             "\xc3"
-             "a",
-             R"(\udcc3a)"},
-        Case{"a 3-byte sequence cut short at the end", "a\xe2\x82", R"(a\udce2\udc82)"},
-        Case{"a 3-byte sequence cut short in the middle",
-             "\xe2\x82"
-             "z",
-             R"(\udce2\udc82z)"},
-        Case{"a 3-byte lead alone in the middle", "\xe2 ", R"(\udce2 )"},
-        Case{"a 4-byte sequence cut short at the end", "\xf0\x9f\x98", R"(\udcf0\udc9f\udc98)"},
-        Case{"a 4-byte sequence cut short by another lead", "\xf0\x9f\xf0\x9f\x98\x80",
-             "\\udcf0\\udc9f\xf0\x9f\x98\x80"},
-        Case{"an overlong 2-byte /", "\xc0\xaf", R"(\udcc0\udcaf)"},
-        Case{"an overlong 2-byte U+007F", "\xc1\xbf", R"(\udcc1\udcbf)"},
-        Case{"an overlong 3-byte /", "\xe0\x80\xaf", R"(\udce0\udc80\udcaf)"},
-        Case{"an overlong 3-byte U+07FF", "\xe0\x9f\xbf", R"(\udce0\udc9f\udcbf)"},
-        Case{"an overlong 4-byte U+FFFF", "\xf0\x8f\xbf\xbf", R"(\udcf0\udc8f\udcbf\udcbf)"},
-        Case{"an encoded surrogate U+D800", "\xed\xa0\x80", R"(\udced\udca0\udc80)"},
-        Case{"an encoded surrogate U+DFFF", "\xed\xbf\xbf", R"(\udced\udcbf\udcbf)"},
-        Case{"U+110000, above U+10FFFF", "\xf4\x90\x80\x80", R"(\udcf4\udc90\udc80\udc80)"},
-        Case{"bytes F5..FF", "\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff",
-             R"(\udcf5\udcf6\udcf7\udcf8\udcf9\udcfa\udcfb\udcfc\udcfd\udcfe\udcff)"},
-        Case{"F5 with continuation bytes", "\xf5\x80\x80\x80", R"(\udcf5\udc80\udc80\udc80)"},
-        Case{"a character right after an invalid byte", "\xff\xc3\xa9", "\\udcff\xc3\xa9"},
-        Case{"a character right after a sequence cut short", "\xe2\x82\xc3\xa9", "\\udce2\\udc82\xc3\xa9"},
-        Case{"a C1 control right after an invalid byte", "\x80\xc2\x80", R"(\udc80\u0080)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Problem problem;
-        problem.line = 3;
-        problem.has_text = true;
-        problem.text = c.text;
-        problem.message = c.text;
-        EXPECT_EQ(problem_json(problem), std::string("{\"problem\":{\"line\":3,\"text\":\"") + std::string(c.json) +
-                                             "\",\"message\":\"" + std::string(c.json) + "\"}}\n");
-    }
-}
-
-} // namespace
-
-namespace {
-
-std::string hex_of(unsigned long value)
-{
-    std::array<char, 24> digits{};
-    std::snprintf(digits.data(), digits.size(), "%lx", value);
-    return {digits.data()};
-}
-
 // The lab's transcript, with its lines, of a grid of rows x 2 on a 32-bit
 // platform: rows 8 bytes apart, count bytes of row count in front of row 0
 // (4 on x86, 8 on ARM). Request 1 takes the count and the rows at 0x1000,
@@ -986,7 +464,7 @@ std::string lab_run_32(int rows, unsigned long count)
     constexpr unsigned long row_size = 8;
     const auto rows_count = static_cast<unsigned long>(rows);
     const auto row = [count](unsigned long i) {
-        return hex_of(0x1000UL + count + row_size * i);
+        return hex(0x1000UL + count + row_size * i);
     };
     const auto block = [](unsigned long i) {
         return 0x2000UL + 0x10UL * i;
@@ -994,7 +472,7 @@ std::string lab_run_32(int rows, unsigned long count)
     int request = 1;
     const auto requested = [&request](unsigned long bytes, unsigned long at) {
         return "grid_lab: request " + std::to_string(request++) + ": " + std::to_string(bytes) + " bytes at " +
-               hex_of(at) + "\n";
+               hex(at) + "\n";
     };
     std::string text = requested(count + row_size * rows_count, 0x1000UL);
     for (unsigned long i = 0; i < rows_count; ++i) {
@@ -1004,19 +482,19 @@ std::string lab_run_32(int rows, unsigned long count)
     for (unsigned long i = 0; i < rows_count; ++i) {
         text += requested(8, 0x3000UL);
         text += "[1] arr1 new   3000    0   len:2\n[1] arr1 new   3004    1   len:2\n";
-        text += "operator=   this  :  " + row(i) + "\ngrid_lab: give back " + hex_of(block(i)) + "\n";
+        text += "operator=   this  :  " + row(i) + "\ngrid_lab: give back " + hex(block(i)) + "\n";
         text += requested(8, block(i));
-        text += "[deep_copy] arr1 new    " + hex_of(block(i)) + "\n[deep_copy]   " + hex_of(block(i)) +
-                "    0   len:2\n[deep_copy]   " + hex_of(block(i) + 4) + "    1   len:2\n";
+        text += "[deep_copy] arr1 new    " + hex(block(i)) + "\n[deep_copy]   " + hex(block(i)) +
+                "    0   len:2\n[deep_copy]   " + hex(block(i) + 4) + "    1   len:2\n";
         text += "Array1\ngrid_lab: give back 3000\n&arr2[i] Array1D()   " + row(i) + "\n";
     }
     for (unsigned long i = 0; i < rows_count; ++i) {
-        text += "main    " + row(i) + "  " + hex_of(block(i)) + "  1\n";
-        text += "main    " + row(i) + "  " + hex_of(block(i) + 4) + "  1\n";
+        text += "main    " + row(i) + "  " + hex(block(i)) + "  1\n";
+        text += "main    " + row(i) + "  " + hex(block(i) + 4) + "  1\n";
     }
     text += "1\nArray2\n";
     for (unsigned long i = rows_count; i-- > 0;) {
-        text += "Array1\ngrid_lab: give back " + hex_of(block(i)) + "\n";
+        text += "Array1\ngrid_lab: give back " + hex(block(i)) + "\n";
     }
     return text + "grid_lab: give back 1000\n";
 }
@@ -1137,36 +615,6 @@ TEST(TranscriptReader, TheCountTakesTheBytesItsRunsWidthGuarantees)
     const Told gone = read_transcript(past);
     EXPECT_EQ(gone.problem, "line 9: expected row 1's assignment clear of the row count in front of row 0, found "
                             "\"operator=   this  :  1010\" (the count overlaps T0, taken at line 2)");
-}
-
-} // namespace
-
-namespace {
-
-// An address as the transcript writes it, in as many as 16 digits.
-TEST(Hex, WritesEveryWidthOfAddressInFull)
-{
-    struct Case {
-        std::uint64_t address;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {0, "0"},
-        {0xa, "a"},
-        {0x55d0c4a1beb8, "55d0c4a1beb8"},
-        {0x123456789abcdef, "123456789abcdef"},
-        {0x123456789abcdef0, "123456789abcdef0"},
-        {0xffffffffffffffff, "ffffffffffffffff"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(hex(c.address), c.text);
-        std::array<char, longest_hex + 1> buffer{};
-        buffer.fill('#');
-        char* const end = write_hex(buffer.data(), c.address);
-        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data())), c.text);
-        EXPECT_EQ(buffer.back(), '#'); // nothing past the longest
-    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#ifndef GRID_TESTS_EXPLAIN_RUNS_H
-#define GRID_TESTS_EXPLAIN_RUNS_H
+#ifndef GRID_TESTS_HARNESS_PROGRAM_RUNS_H
+#define GRID_TESTS_HARNESS_PROGRAM_RUNS_H
 
 #include "child_process.h"
 #include "text_file.h"
@@ -13,9 +13,17 @@
 #include <unistd.h>
 #include <vector>
 
-// grid_explain run on a transcript, as the tests of the program do it.
+// grid_lab and grid_explain run as a user runs them, in a child process.
 
 using Lines = std::vector<std::string>;
+
+// grid_lab with these words after its name.
+inline ChildResult run_lab(const Lines& arguments, Stdout target = Stdout::pipe)
+{
+    Lines argv = {GRID_LAB_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_program(argv, target);
+}
 
 // A file that holds a transcript for as long as the test needs it.
 class InputFile {
@@ -45,6 +53,7 @@ private:
     std::string path_ = "/tmp/grid_explain_input_XXXXXX";
 };
 
+// grid_explain with these options on the transcript, read from a file.
 inline ChildResult explain(const std::string& transcript, const Lines& options = {}, Stdout target = Stdout::pipe)
 {
     const InputFile input(transcript);
