@@ -34,7 +34,7 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
         }
         block.lead = geometry::count_bytes(wide);
         rows_start_ = rows_block_ - block.lead;
-        rows_end_ = rows_block_ + 1;
+        rows_last_ = rows_block_;
         take(block, {"the grid's block of rows"});
         event.note = wide ? GridEvent::Note::count_wide : GridEvent::Note::count_open;
         return;
@@ -72,7 +72,11 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     if (i == 1) {
         rows_sized();
     }
-    if (row_size_ > 0 && static_cast<std::uint64_t>(i) + 1 > (UINT64_MAX - rows_block_) / row_size_) {
+    // Rows 0 to i must fit between the block of rows and the end of memory,
+    // which the last of them may reach exactly; the block of rows is never
+    // at address 0, so the room below cannot wrap.
+    const std::uint64_t room = UINT64_MAX - rows_block_ + 1;
+    if (row_size_ > 0 && static_cast<std::uint64_t>(i) + 1 > room / row_size_) {
         rejection_.fail(row_label(i) + " inside memory", "it runs past the end of memory");
     }
     // The request for the block of rows must have made room for the count
@@ -88,20 +92,20 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
                                 count_text(row_size_));
         }
     }
-    // The block of rows reaches at least to the end of this row.
-    const std::uint64_t rows_end = i == 0 ? rows_block_ + 1 : row_address(i + 1);
-    if (!heap_.extend(rows_start_, rows_end)) {
+    // The block of rows reaches at least to the last byte of this row.
+    const std::uint64_t rows_last = i == 0 || row_size_ == 0 ? rows_block_ : row_address(i) + (row_size_ - 1);
+    if (!heap_.extend(rows_start_, rows_last)) {
         rejection_.fail(row_label(i) + " at G" + decimal(i) + " clear of every other block still held",
                         heap_.conflict());
     }
-    if (!lab && lowest_past_rows_.start < rows_end) {
+    if (!lab && lowest_past_rows_.line > 0 && lowest_past_rows_.start <= rows_last) {
         std::string why = "it overlaps ";
         append_name(why, lowest_past_rows_.name);
         rejection_.fail(row_label(i) + " at G" + decimal(i) +
                             " clear of every block taken while the block of rows was held",
                         why + ", taken at line " + decimal(lowest_past_rows_.line));
     }
-    rows_end_ = std::max(rows_end_, rows_end);
+    rows_last_ = std::max(rows_last_, rows_last);
     if (length_ == 0) {
         // A temporary of no Elements: only the allocator shows where it is.
         BlockEvent block;
@@ -359,7 +363,7 @@ void GridModel::take(BlockEvent block, const Expected& expected)
             highest_before_rows_ = Before{end, block.name, lines_.number()};
         }
     }
-    if (watched && block.storage_start() >= rows_end_ && block.storage_start() < lowest_past_rows_.start) {
+    if (watched && block.storage_start() > rows_last_ && block.storage_start() < lowest_past_rows_.start) {
         lowest_past_rows_ = Past{block.storage_start(), block.name, lines_.number()};
     }
     teller_.event().record.taken.push_back(block);

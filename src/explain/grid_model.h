@@ -268,7 +268,7 @@ private:
         std::int64_t line = 0;
     };
     Before highest_before_rows_;
-    std::uint64_t rows_end_ = 0;   // how far the block of rows is shown to reach
+    std::uint64_t rows_last_ = 0;  // the last byte the block of rows is shown to reach
     std::uint64_t rows_start_ = 0; // where its storage starts, by the ABI's rule or its request
 };
 

@@ -72,7 +72,7 @@ bool HeapModel::place(const BlockEvent& block, std::int64_t taken_on)
     const std::uint64_t start = block.storage_start();
     const std::uint64_t bytes = block.requested ? block.bytes_requested : block.bytes_known ? block.bytes : 0;
     const std::uint64_t size = (bytes > 0 ? bytes : 1) + (block.requested ? 0 : block.lead);
-    if (size > std::numeric_limits<std::uint64_t>::max() - start) {
+    if (size == 0 || size - 1 > std::numeric_limits<std::uint64_t>::max() - start) {
         conflict_ = "it runs past the end of memory";
         return false;
     }
@@ -80,18 +80,18 @@ bool HeapModel::place(const BlockEvent& block, std::int64_t taken_on)
         conflict_ = "no allocator hands out storage at address 0";
         return false;
     }
-    const std::uint64_t end = start + size;
+    const std::uint64_t last = start + (size - 1);
     auto next = by_address_.lower_bound(start);
     if (next != by_address_.end() && next->first == start) {
         return clash(next->second, "shares its address with");
     }
-    if (next != by_address_.end() && next->first < end) {
+    if (next != by_address_.end() && next->first <= last) {
         return clash(next->second, "overlaps");
     }
-    if (next != by_address_.begin() && std::prev(next)->second.end > start) {
+    if (next != by_address_.begin() && std::prev(next)->second.last >= start) {
         return clash(std::prev(next)->second, "overlaps");
     }
-    by_address_.emplace_hint(next, start, Held{end, block.name, taken_on});
+    by_address_.emplace_hint(next, start, Held{last, block.name, taken_on});
     return true;
 }
 
@@ -129,17 +129,17 @@ bool HeapModel::clear_of(const BlockEvent& storage)
     return true;
 }
 
-bool HeapModel::extend(std::uint64_t start, std::uint64_t end)
+bool HeapModel::extend(std::uint64_t start, std::uint64_t last)
 {
     const auto found = by_address_.find(start);
-    if (found == by_address_.end() || end <= found->second.end) {
+    if (found == by_address_.end() || last <= found->second.last) {
         return true;
     }
     const auto next = std::next(found);
-    if (next != by_address_.end() && next->first < end) {
+    if (next != by_address_.end() && next->first <= last) {
         return clash(next->second, "overlaps");
     }
-    found->second.end = end;
+    found->second.last = last;
     return true;
 }
 
@@ -149,7 +149,7 @@ bool HeapModel::reach_back(std::uint64_t start, std::uint64_t new_start)
     if (found == by_address_.end() || new_start >= start) {
         return true;
     }
-    if (found != by_address_.begin() && std::prev(found)->second.end > new_start) {
+    if (found != by_address_.begin() && std::prev(found)->second.last >= new_start) {
         return clash(std::prev(found)->second, "overlaps");
     }
     const Held block = found->second;

@@ -29,9 +29,10 @@ public:
     // taken; conflict() says why not.
     bool clear_of(const BlockEvent& storage);
 
-    // The held block at start is shown to reach up to end (the block of rows,
-    // as each row shows itself): false when the new part overlaps another.
-    bool extend(std::uint64_t start, std::uint64_t end);
+    // The held block at start is shown to reach up to its byte last (the
+    // block of rows, as each row shows itself): false when the new part
+    // overlaps another.
+    bool extend(std::uint64_t start, std::uint64_t last);
 
     // The held block at start is shown to start earlier, at new_start (the
     // block of rows, once its count is known to be wider): false when the
@@ -72,7 +73,9 @@ public:
 
 private:
     struct Held {
-        std::uint64_t end; // one past the last byte; a block of no bytes counts one
+        // Its last byte, so that a block may end at the very end of memory; a
+        // block of no bytes counts one.
+        std::uint64_t last;
         BlockName name;
         std::int64_t line; // taken on
     };
