@@ -25,11 +25,11 @@ namespace {
 
 #ifdef _WIN32
 
-// On Windows, std::tmpfile makes its file in the root of the current drive,
-// which a user may not be allowed to write, and honours no TMP nor TEMP; so
-// the file is made in the folder GetTempPath gives, under a name of this
-// process's own, and opened with _O_TEMPORARY, which deletes it when it is
-// closed, also when the program ends without closing it.
+// On Windows, the file is made in the folder GetTempPath gives, which TMP
+// and TEMP decide, rather than wherever the C library's tmpfile puts it,
+// under a name of this process's own, and opened with _O_TEMPORARY, which
+// deletes it when it is closed, also when the program ends without closing
+// it.
 std::string temporary_folder()
 {
     std::array<char, MAX_PATH + 1> path{};

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-// A file to write and read back, open for update, that no one else can see
-// and that is gone when it is closed, at the latest when the program ends.
+// A file to write and read back, open for update, that is gone when it is
+// closed, at the latest when the program ends; on POSIX systems it is out of
+// its folder at once, so no one else can see it.
 // It lies in the folder for temporary files: TMPDIR, or /tmp when TMPDIR is
 // unset or empty; on Windows, the folder GetTempPath gives (from TMP or TEMP).
 class TemporaryFile {
