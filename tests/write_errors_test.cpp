@@ -151,20 +151,24 @@ std::string shown(const std::vector<std::string>& argv)
     return text;
 }
 
-// Whatever a program writes on a full device is lost; it must say so, with
-// the system's reason, and end with a failure status, whichever way its run
-// ends.
-TEST(WriteErrors, EveryProgramSaysItsOutputWasLostAndWhy)
+// Each kind of output, written where it is lost: each program must say so,
+// with the system's reason, and end with a failure status, whichever way its
+// run ends.
+void expect_each_output_lost(Stdout target, const std::string& reason)
 {
     const InputFile transcript(run_program({GRID_DEMO_PATH}).out);
     for (const Case& c : every_kind_of_output()) {
         SCOPED_TRACE(shown(c.argv));
-        const ChildResult result =
-            run_program(c.argv, Stdout::full_device, c.reads_transcript ? transcript.path() : "/dev/null");
-        EXPECT_EQ(result.err, c.err + ": No space left on device\n");
+        const ChildResult result = run_program(c.argv, target, c.reads_transcript ? transcript.path() : "/dev/null");
+        EXPECT_EQ(result.err, c.err + ": " + reason + "\n");
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.status, c.status);
     }
+}
+
+TEST(WriteErrors, EveryProgramSaysItsOutputWasLostAndWhy)
+{
+    expect_each_output_lost(Stdout::full_device, "No space left on device");
 }
 
 // With no standard output at all, each write fails as a write to a closed
@@ -172,15 +176,7 @@ TEST(WriteErrors, EveryProgramSaysItsOutputWasLostAndWhy)
 // free descriptor, must not take standard output's place.
 TEST(WriteErrors, AClosedStandardOutputIsLostOutputToo)
 {
-    const InputFile transcript(run_program({GRID_DEMO_PATH}).out);
-    for (const Case& c : every_kind_of_output()) {
-        SCOPED_TRACE(shown(c.argv));
-        const ChildResult result =
-            run_program(c.argv, Stdout::closed, c.reads_transcript ? transcript.path() : "/dev/null");
-        EXPECT_EQ(result.err, c.err + ": Bad file descriptor\n");
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, c.status);
-    }
+    expect_each_output_lost(Stdout::closed, "Bad file descriptor");
 }
 
 // The same runs on a working standard output say nothing on standard error,
