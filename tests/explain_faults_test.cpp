@@ -47,9 +47,11 @@ std::vector<int> fault_lines_on_stderr(const std::string& err)
     return lines;
 }
 
-// The "line" of each fault in the JSON summary, in order.
-std::vector<int> fault_lines_in_summary(const std::string& summary)
+// The "line" of each fault in the JSON summary, in order; not those it
+// lists as possible, which come after them.
+std::vector<int> fault_lines_in_summary(std::string summary)
 {
+    summary = summary.substr(0, summary.find(R"("possible_faults":)"));
     static const std::regex fault(R"(\{"kind":"[a-z_]+","block":"[GZTE][0-9]*","lines":\[[0-9,]+\],"line":([0-9]+)\})");
     std::vector<int> lines;
     for (auto it = std::sregex_iterator(summary.begin(), summary.end(), fault); it != std::sregex_iterator(); ++it) {
@@ -77,10 +79,12 @@ const std::vector<Mistaken>& mistaken_runs()
 }
 
 // Without the lab's lines a leak cannot show, and a row that keeps its empty
-// block writes what a right one does.
+// block writes what a right one does; a grid given back with delete writes
+// what a run that stopped after its last row does. A shallow copy shows by
+// the order of the lines.
 bool shows_without_the_lab(const std::string& name)
 {
-    return name != "leak" && name != "keep-old-block" && name != "leak+keep-old-block";
+    return name == "shallow-copy" || name == "shallow-copy+scalar-delete";
 }
 
 TEST(ExplainFaults, EachMistakeIsToldWithItsFaultsOnTheLinesThatProveThem)

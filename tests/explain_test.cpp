@@ -300,9 +300,6 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     stray.emplace_back("Array1");
     Lines garbage = good;
     garbage.emplace_back("the end");
-    // Not after the first row's destruction: a grid given back with delete,
-    // not delete[], destroys row 0 alone and ends there.
-    const Lines truncated(good.begin(), good.begin() + 45);
     const std::string count_below_zero = "(the row count new[] keeps in front of row 0, 4 or 8 bytes by the C++ ABIs' "
                                          "rules, would start at or below address 4)";
 
@@ -331,7 +328,6 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"a line that is no transcript line at the end", garbage, 48, ""},
         {"the value read back changed", with(42, "2"), 42, ""},
         {"a stray line at the end", stray, 48, ""},
-        {"cut short", truncated, 46, ""},
         // Transcripts that no heap can produce.
         {"a row's copy at another row's", with(13, placed_at(13, address_of(5, 0))), 13,
          "(it shares its address with E0, held since line 5)"},
@@ -378,6 +374,58 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     }
 }
 
+// A run killed or aborted part way writes the lines up to there and no
+// more: it is told as stopped, and nothing is read into the lines that are
+// missing. After the teardown's first Array1 the lines leave open whether
+// the grid went back with delete, which destroys row 0 alone.
+TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
+{
+    const Lines demo = run_program({GRID_DEMO_PATH}).out_lines();
+    const Lines lab_run = run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr).out_lines();
+    const Lines shallow =
+        run_program(lab("2", "2", {"--mistake", "shallow-copy", "--requests"}), Stdout::with_stderr).out_lines();
+    ASSERT_EQ(demo.size(), 47U);
+    ASSERT_EQ(lab_run.size(), 39U);
+    const auto first = [](const Lines& lines, std::size_t kept) {
+        return Lines(lines.begin(), lines.begin() + static_cast<long>(kept));
+    };
+    struct Case {
+        const char* where;
+        Lines lines;
+        std::size_t possible; // faults the lines leave open
+        std::size_t faults;   // faults proven before the stop
+    };
+    const std::vector<Case> cases = {
+        {"after the block of rows", first(demo, 1), 0, 0},
+        {"between a temporary's Elements", first(demo, 2), 0, 0},
+        {"after an assignment", first(demo, 4), 0, 0},
+        {"between two rows", first(demo, 9), 0, 0},
+        {"between two cells", first(demo, 37), 0, 0},
+        {"before the value read back", first(demo, 41), 0, 0},
+        {"after the grid's release", first(demo, 43), 0, 0},
+        {"after the teardown's first row", first(demo, 44), 1, 0},
+        {"in the middle of the teardown", first(demo, 46), 0, 0},
+        {"with the lab's lines, after a row's give-back", first(lab_run, 36), 0, 0},
+        {"with the lab's lines, between two rows", first(lab_run, 16), 0, 0},
+        {"a shallow copy, before its row's cells", first(shallow, 28), 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::size_t last = c.lines.size();
+        const ChildResult text = explain(join(c.lines));
+        EXPECT_EQ(text.status, c.faults == 0 ? 0 : 3) << text.err;
+        ASSERT_FALSE(text.out_lines().empty());
+        EXPECT_EQ(text.out_lines().back(), "  Ended: the transcript stops at line " + std::to_string(last) +
+                                               ": the run ended before its grid was torn down.");
+        EXPECT_NE(text.out.find(" held where the transcript stops\n"), std::string::npos);
+        EXPECT_EQ(text.out.find("Possible faults, not counted: 1\n") != std::string::npos, c.possible == 1);
+        EXPECT_EQ(text.err.empty(), c.faults == 0) << text.err;
+        const ChildResult json = explain(join(c.lines), {"--json"});
+        EXPECT_NE(json.out.find(R"("ending":"stopped")"), std::string::npos);
+        EXPECT_EQ(json.out.find(R"("possible_faults":)") != std::string::npos, c.possible > 0);
+    }
+}
+
 // A storage failure leaves a transcript that ends in the rows' destruction, as
 // the failure passes out of the grid.
 TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)
@@ -400,8 +448,9 @@ TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)
          "  Ended: cut short by a storage failure while building row 2; 4 rows destroyed as it passed out."},
         {"row 1's copy", cut(12, 1 + 4),
          "  Ended: cut short by a storage failure while building row 1; 4 rows destroyed as it passed out."},
+        // Killed while the failure passed out: the rows still to go are lost.
         {"row 1's copy, too few rows destroyed", cut(12, 1 + 1),
-         "grid_explain: line 15: expected \"Array1\" for each of at least 2 rows, found the end of the input"},
+         "  Ended: the transcript stops at line 14: the run ended before its grid was torn down."},
         {"a cut in the middle of a row", cut(14, 4), "grid_explain: line 15: expected \"[deep_copy]"},
         {"a report of the failure that is not the last line",
          cut(17, 4) + "grid_demo: the grid could not be built: std::bad_alloc\nArray1\n",

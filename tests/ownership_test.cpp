@@ -27,9 +27,9 @@ TEST(Ownership, ARowWithItsOwnCopyProvesNoFault)
 {
     Ownership ownership;
     ownership.holds(0, z0, Ownership::How::empty, 1, 1);
-    ownership.given_back(z0, 4);
+    ownership.given_back(z0, 4, true);
     ownership.holds(0, e0, Ownership::How::copy, 5, 5);
-    ownership.given_back(t0, 8); // the temporary's block, which no row holds
+    ownership.given_back(t0, 8, true); // the temporary's block, which no row holds
     ownership.written(0, 34);
     EXPECT_FALSE(ownership.gone(0));
     EXPECT_TRUE(ownership.destroyed(0, 47));
@@ -41,7 +41,7 @@ TEST(Ownership, AShallowCopyLeadsToAUseAfterGiveBackAndADoubleGiveBack)
 {
     Ownership ownership;
     ownership.holds(0, z0, Ownership::How::empty, 1, 1);
-    ownership.given_back(z0, 4);
+    ownership.given_back(z0, 4, true);
     ownership.shallow_copy(0, t0, 2, 4, 5);
     std::vector<Fault> faults = new_faults(ownership);
     ASSERT_EQ(faults.size(), 1U);
@@ -53,7 +53,7 @@ TEST(Ownership, AShallowCopyLeadsToAUseAfterGiveBackAndADoubleGiveBack)
     EXPECT_EQ(ownership.block_of(0), t0);
 
     // The temporary goes, and the row still holds its block.
-    ownership.given_back(t0, 5);
+    ownership.given_back(t0, 5, true);
     EXPECT_TRUE(ownership.gone(0));
     ownership.written(0, 12);
     faults = new_faults(ownership);
@@ -71,7 +71,7 @@ TEST(Ownership, AShallowCopyLeadsToAUseAfterGiveBackAndADoubleGiveBack)
     EXPECT_EQ(faults[0].kind, FaultKind::double_give_back);
     EXPECT_EQ(faults[0].lines, (std::vector<std::int64_t>{18, 2, 4, 5}));
     // A block given back once more is not given back again: the first give-back stays the one told.
-    ownership.given_back(t0, 18);
+    ownership.given_back(t0, 18, true);
     ownership.written(0, 19);
     EXPECT_NE(new_faults(ownership).at(0).text.find("line 5 gave it back"), std::string::npos);
     EXPECT_EQ(ownership.all().size(), 4U);
@@ -83,8 +83,8 @@ TEST(Ownership, AGiveBackOfAnotherRowsBlockLeavesTheRowAlone)
     ownership.shallow_copy(0, t0, 2, 4, 5);
     ownership.shallow_copy(1, t1, 7, 9, 10);
     new_faults(ownership);
-    ownership.given_back(t1, 10);
-    ownership.given_back(BlockName{'G', 0}, 30);
+    ownership.given_back(t1, 10, true);
+    ownership.given_back(BlockName{'G', 0}, 30, true);
     EXPECT_FALSE(ownership.gone(0));
     EXPECT_TRUE(ownership.gone(1));
     ownership.written(0, 12);
@@ -97,7 +97,7 @@ TEST(Ownership, TheRowsADeleteLeavesAndTheBlocksStillHeld)
     ownership.holds(0, e0, Ownership::How::copy, 5, 5);
     ownership.holds(1, BlockName{'E', 1}, Ownership::How::copy, 13, 13);
     ownership.shallow_copy(2, BlockName{'T', 2}, 18, 20, 21);
-    ownership.given_back(BlockName{'T', 2}, 21);
+    ownership.given_back(BlockName{'T', 2}, 21, true);
     new_faults(ownership);
     ownership.never_destroyed(1, 44);
     ownership.never_destroyed(2, 44);
@@ -124,3 +124,27 @@ TEST(Ownership, TheRowsADeleteLeavesAndTheBlocksStillHeld)
 }
 
 } // namespace
+
+// Without the allocator's lines a destructor's line shows no give-back: one
+// that keeps its block writes the same. What would follow from it is open.
+TEST(Ownership, AGiveBackOnlyADestructorShowsLeavesItsConsequencesOpen)
+{
+    Ownership ownership;
+    ownership.holds(0, z0, Ownership::How::empty, 1, 1);
+    ownership.given_back(z0, 4, false);
+    ownership.shallow_copy(0, t0, 2, 4, 5);
+    ownership.given_back(t0, 5, false);
+    ownership.written(0, 12);
+    EXPECT_FALSE(ownership.destroyed(0, 19));
+    const std::vector<Fault> faults = new_faults(ownership);
+    ASSERT_EQ(faults.size(), 3U);
+    EXPECT_FALSE(faults[0].possible); // the shallow copy itself the order of the lines proves
+    EXPECT_EQ(faults[1].kind, FaultKind::use_after_give_back);
+    EXPECT_EQ(faults[2].kind, FaultKind::double_give_back);
+    for (std::size_t k = 1; k < faults.size(); ++k) {
+        EXPECT_TRUE(faults[k].possible);
+        EXPECT_NE(faults[k].text.find(", if line 5 gave the block back: "), std::string::npos) << faults[k].text;
+    }
+    EXPECT_EQ(ownership.proven().size(), 1U);
+    EXPECT_EQ(ownership.possible().size(), 2U);
+}

@@ -253,11 +253,6 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
          "line 6: expected row 1 inside memory, found \"operator=   this  :  fffffffffffffff8\" (it runs past the end "
          "of memory)",
          5},
-        // Row 1 ends at the very end of memory, which it may.
-        {"a row that ends at the end of memory",
-         "arr2 new   ffffffffffffffe0\noperator=   this  :  ffffffffffffffe0\n[deep_copy] arr1 new    1000\nArray1\n"
-         "&arr2[i] Array1D()   ffffffffffffffe0\noperator=   this  :  fffffffffffffff0\n",
-         "line 7: expected row 1's new block (\"[deep_copy] arr1 new    ...\"), found the end of the input", 6},
         {"a line too long", "arr2 new   1000\n" + std::string(5000, 'x') + "\n",
          "line 2: a line longer than 4096 characters; not a transcript", 1},
         {"Windows line ends, then a plain one", ends_changed(4, "\r\n", "\n"),
@@ -278,6 +273,17 @@ TEST(TranscriptReader, TheFirstLineThatCannotBeRightIsTheProblem)
         EXPECT_EQ(told.lines.size(), c.lines_told);
         EXPECT_EQ(told.summary, "");
     }
+}
+
+// Row 1 ends at the very end of memory, which it may; the run then stops.
+TEST(TranscriptReader, ARowMayEndAtTheEndOfMemory)
+{
+    const Told told = read_transcript(
+        "arr2 new   ffffffffffffffe0\noperator=   this  :  ffffffffffffffe0\n[deep_copy] arr1 new    1000\nArray1\n"
+        "&arr2[i] Array1D()   ffffffffffffffe0\noperator=   this  :  fffffffffffffff0\n");
+    EXPECT_EQ(told.result, TranscriptReader::Result::consistent) << told.problem;
+    EXPECT_EQ(told.lines.size(), 6U);
+    EXPECT_NE(told.summary.find("  Ended: the transcript stops at line 6: "), std::string::npos) << told.summary;
 }
 
 TEST(TranscriptReader, TellsARequestOfAnImpossibleSizeAsItIs)

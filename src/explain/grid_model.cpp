@@ -378,7 +378,7 @@ bool GridModel::give_back(BlockEvent block, bool shown)
     if (!heap_.give_back(block)) {
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
-    ownership_.given_back(block.name, line_told());
+    ownership_.given_back(block.name, line_told(), lab);
     block.taken_on = 0;
     teller_.event().record.given_back.push_back(block);
     if (lab && !shown) {
@@ -542,7 +542,8 @@ Summary GridModel::summary()
     summary.taken_copies = heap_.taken_of('E');
     summary.held_at_end = heap_.held();
     summary.count = count_fact();
-    summary.faults = ownership_.all();
+    summary.faults = ownership_.proven();
+    summary.possible = ownership_.possible();
     summary.leaks_shown = lab_.shown();
     if (summary.ending != Ending::storage_failure) {
         summary.memory.reserve(static_cast<std::size_t>(std::max<std::int64_t>(rows_, 0)));

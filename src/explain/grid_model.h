@@ -87,6 +87,13 @@ public:
     // The teardown: row r released, the last first; only_row_zero when
     // the block of rows goes back from row 0 with delete, not delete[].
     void row_released(std::int64_t r, bool only_row_zero, GridEvent& event);
+    // The transcript stops after the teardown's first Array1, the last
+    // row's by delete[]'s order, which may have been row 0's, destroyed
+    // alone by delete.
+    void maybe_only_row_zero(std::int64_t last_row)
+    {
+        ownership_.maybe_not_the_start(last_row, rows_line_, lines_.number());
+    }
     // A storage failure's undoing: row r destroyed as it passes out.
     void empty_rows_taken(std::int64_t made);
     void empty_row_destroyed(std::int64_t r, GridEvent& event);

@@ -3,6 +3,7 @@
 
 #include "number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -16,9 +17,11 @@ const char* ending_name(Ending ending)
     case Ending::invalid_index:
         return "invalid_index";
     case Ending::storage_failure:
+        return "storage_failure";
+    case Ending::stopped:
         break;
     }
-    return "storage_failure";
+    return "stopped";
 }
 
 // Each kind's name, and the field it opens, as one piece.
@@ -457,17 +460,29 @@ void JsonView::line(const LineRecord& record)
         return;
     }
     out_.commit(at.used());
-    out_.append(R"(,"faults":)");
-    faults(record.faults, false);
+    const auto open = std::count_if(record.faults.begin(), record.faults.end(), [](const Fault& fault) {
+        return fault.possible;
+    });
+    if (static_cast<std::size_t>(open) < record.faults.size()) {
+        out_.append(R"(,"faults":)");
+        faults(record.faults, false, false);
+    }
+    if (open > 0) {
+        out_.append(R"(,"possible_faults":)");
+        faults(record.faults, false, true);
+    }
     out_.append("}\n");
 }
 
 // Each {"kind": K, "block": B, "lines": [...]}, with the line that proves it
 // in the summary.
-void JsonView::faults(const std::vector<Fault>& faults, bool with_line)
+void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool possible)
 {
     std::string text = "[";
     for (const Fault& fault : faults) {
+        if (fault.possible != possible) {
+            continue;
+        }
         text += text.size() == 1 ? "" : ",";
         text += R"({"kind":")";
         text += fault_name(fault.kind);
@@ -517,8 +532,12 @@ void JsonView::summary(const Summary& summary)
     count(summary.count);
     if (!summary.faults.empty()) {
         out_.append(R"(,"faults":)");
-        faults(summary.faults, true);
+        faults(summary.faults, true, false);
         out_.append(summary.leaks_shown ? R"(,"leaks_shown":true)" : R"(,"leaks_shown":false)");
+    }
+    if (!summary.possible.empty()) {
+        out_.append(R"(,"possible_faults":)");
+        faults(summary.possible, true, true);
     }
     out_.append("}}\n");
 }

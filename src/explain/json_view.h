@@ -27,7 +27,7 @@ private:
     void blocks(const std::vector<BlockEvent>& blocks);
     void number_or_null(std::int64_t number);
     void count(const CountFact& count);
-    void faults(const std::vector<Fault>& faults, bool with_line);
+    void faults(const std::vector<Fault>& faults, bool with_line, bool possible);
 
     OutputBuffer& out_;
 };

@@ -153,7 +153,7 @@ void Narrator::tell(const GridEvent& event)
         break;
     }
     for (const Fault& fault : event.record.faults) {
-        say("; fault: ").say(fault.text);
+        say(fault.possible ? "; possible fault: " : "; fault: ").say(fault.text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -19,6 +20,12 @@ std::string line_label(std::int64_t line)
 {
     return "line " + decimal(line);
 }
+
+// Why a give-back that only a destructor's line shows proves nothing: a
+// destructor that keeps its block writes the very same line.
+constexpr const char* unseen_give_back =
+    "a destructor that keeps its block writes the same lines, so only the lab's lines (grid_lab --requests) or the C "
+    "library's report can tell";
 
 } // namespace
 
@@ -36,7 +43,7 @@ void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::in
     row_at(row) = Holding{block.kind, how, taken, since, 0};
 }
 
-void Ownership::given_back(const BlockName& block, std::int64_t line)
+void Ownership::given_back(const BlockName& block, std::int64_t line, bool shown)
 {
     // Only row i can hold a block named for row i.
     if (block.kind == 'G' || block.row < 0 || static_cast<std::size_t>(block.row) >= rows_.size()) {
@@ -45,6 +52,7 @@ void Ownership::given_back(const BlockName& block, std::int64_t line)
     Holding& holding = rows_[static_cast<std::size_t>(block.row)];
     if (holding.kind == block.kind && holding.gone_on == 0) {
         holding.gone_on = line;
+        holding.gone_shown = shown;
     }
 }
 
@@ -80,6 +88,13 @@ void Ownership::written(std::int64_t row, std::int64_t line)
     if (holding.gone_on == 0) {
         return;
     }
+    if (!holding.gone_shown) {
+        name(FaultKind::use_after_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
+             "a use after give-back, if " + line_label(holding.gone_on) +
+                 " gave the block back: " + how_held(row, holding) + "; this line writes into it; " + unseen_give_back,
+             true);
+        return;
+    }
     name(FaultKind::use_after_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
          "a use after give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
              " gave it back; this line writes into it");
@@ -90,6 +105,13 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
     const Holding& holding = row_at(row);
     if (holding.gone_on == 0) {
         return true;
+    }
+    if (!holding.gone_shown) {
+        name(FaultKind::double_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
+             "a double give-back, if " + line_label(holding.gone_on) +
+                 " gave the block back: " + how_held(row, holding) + "; this line gives it back; " + unseen_give_back,
+             true);
+        return false;
     }
     name(FaultKind::double_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
          "a double give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
@@ -123,6 +145,17 @@ void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int
     name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken}, std::move(text));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line)
+{
+    name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken},
+         "delete for delete[], if this line destroys row 0, not row " + decimal(last_row) +
+             ": a grid given back with delete destroys row 0 alone and gives the block of rows G back from row 0, "
+             "not its start, and writes the very lines of one whose run stopped after its last row; only the lab's "
+             "lines (grid_lab --requests) or the C library's report can tell",
+         true);
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
 void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
 {
@@ -132,7 +165,8 @@ void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t 
 }
 
 // The lines after the first are in order, each once; a line not known (0) is left out.
-void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text)
+void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text,
+                     bool possible)
 {
     const std::int64_t proof = lines.front();
     std::sort(lines.begin() + 1, lines.end());
@@ -142,7 +176,7 @@ void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::in
                                    return line <= 0 || line == proof;
                                }),
                 lines.end());
-    all_.push_back(Fault{kind, block, std::move(lines), std::move(text)});
+    all_.push_back(Fault{kind, block, std::move(lines), std::move(text), possible});
     fresh_ = true;
 }
 
@@ -151,4 +185,22 @@ void Ownership::take_new(std::vector<Fault>& to)
     to.insert(to.end(), all_.begin() + static_cast<std::ptrdiff_t>(told_), all_.end());
     told_ = all_.size();
     fresh_ = false;
+}
+
+std::vector<Fault> Ownership::proven() const
+{
+    std::vector<Fault> faults;
+    std::copy_if(all_.begin(), all_.end(), std::back_inserter(faults), [](const Fault& fault) {
+        return !fault.possible;
+    });
+    return faults;
+}
+
+std::vector<Fault> Ownership::possible() const
+{
+    std::vector<Fault> faults;
+    std::copy_if(all_.begin(), all_.end(), std::back_inserter(faults), [](const Fault& fault) {
+        return fault.possible;
+    });
+    return faults;
 }

@@ -24,8 +24,9 @@ public:
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
     void holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since);
-    // The block went back on line `line`.
-    void given_back(const BlockName& block, std::int64_t line);
+    // The block went back on line `line`; shown: the allocator's line says
+    // so, not only a destructor's.
+    void given_back(const BlockName& block, std::int64_t line, bool shown);
 
     // The row's operator= (line `assigned`) was followed by no copy: it keeps
     // the temporary's block, which line `line` shows.
@@ -41,6 +42,11 @@ public:
     void never_destroyed(std::int64_t row, std::int64_t line);
     // The block of rows went back from row 0, `offset` bytes past its start.
     void not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line);
+    // Line `line`, the last row's destruction by delete[]'s order, may have
+    // been row 0's by delete, which gives the block of rows back from row 0:
+    // the lines leave it open.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 
@@ -66,6 +72,9 @@ public:
     {
         return all_;
     }
+    // Of all(), those proven, and those the lines leave open.
+    [[nodiscard]] std::vector<Fault> proven() const;
+    [[nodiscard]] std::vector<Fault> possible() const;
 
 private:
     // A row holds only a block named for it (Z, E or T and its own row),
@@ -76,10 +85,12 @@ private:
         std::int64_t taken = 0;   // the line that took the block
         std::int64_t since = 0;   // the line that made the row hold it
         std::int64_t gone_on = 0; // the line that gave it back, 0 while held
+        bool gone_shown = false;  // the allocator showed it go
     };
 
     Holding& row_at(std::int64_t row);
-    void name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text);
+    void name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text,
+              bool possible = false);
     [[nodiscard]] static std::string how_held(std::int64_t row, const Holding& holding);
 
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole

@@ -98,6 +98,9 @@ struct Fault {
     // hold it or gave it back.
     std::vector<std::int64_t> lines;
     std::string text; // what went wrong, in words
+    // The lines leave it open: it happened if a block went back where only
+    // a destructor's line, not the allocator, says so. Told, never counted.
+    bool possible = false;
 };
 
 // The object an Array1 line destroys, and the step of a storage failure's
@@ -135,7 +138,8 @@ struct LineRecord {
     std::vector<Fault> faults; // those this line proves
 };
 
-enum class Ending { normal, invalid_index, storage_failure };
+// stopped: the transcript ends before the run returned.
+enum class Ending { normal, invalid_index, storage_failure, stopped };
 
 // How a run ended, in the terms the text summary tells it.
 enum class EndingDetail {
@@ -146,6 +150,7 @@ enum class EndingDetail {
     empty_rows,        // a row's empty block could not be made
     temporary_failed,  // a row's temporary could not be made
     copy_failed,       // a row's copy could not be made
+    stopped,           // the transcript ends before the run returned
 };
 
 struct MemoryRow {
@@ -185,8 +190,9 @@ struct Summary {
     // failure.
     std::vector<MemoryRow> memory;
     CountFact count;
-    std::vector<Fault> faults; // every one, in the order of the lines that prove them
-    bool leaks_shown = false;  // only the lab's lines show a block still held at the end
+    std::vector<Fault> faults;   // every one, in the order of the lines that prove them
+    std::vector<Fault> possible; // those the lines leave open, in the same order
+    bool leaks_shown = false;    // only the lab's lines show a block still held at the end
 };
 
 struct Problem {

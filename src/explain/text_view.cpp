@@ -48,7 +48,8 @@ std::string blocks_line(const Summary& s)
            plural(s.taken_empty, "empty row block", "empty row blocks") + ", " +
            plural(s.taken_temporaries, "temporary", "temporaries") + ", " +
            plural(s.taken_copies, "row copy", "row copies") + "), " + decimal(s.blocks_given_back) + " given back, " +
-           decimal(s.blocks_taken - s.blocks_given_back) + " still held at the end\n";
+           decimal(s.blocks_taken - s.blocks_given_back) +
+           (s.ending == Ending::stopped ? " held where the transcript stops\n" : " still held at the end\n");
 }
 
 std::string memory_map(const Summary& s)
@@ -98,7 +99,14 @@ std::string faults_lines(const Summary& s)
     for (const Fault& fault : s.faults) {
         text += "    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n";
     }
-    if (!s.leaks_shown && (!s.faults.empty() || s.detail == EndingDetail::normal)) {
+    if (!s.possible.empty()) {
+        text += "  Possible faults, not counted: " + count_text(s.possible.size()) + "\n";
+    }
+    for (const Fault& fault : s.possible) {
+        text += "    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n";
+    }
+    if (!s.leaks_shown &&
+        (!s.faults.empty() || s.detail == EndingDetail::normal || s.detail == EndingDetail::stopped)) {
         text += "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
                 "held at the end\n";
     }
@@ -131,6 +139,9 @@ std::string ending_line(const Summary& s)
         return "  Ended: cut short by a storage failure, before any line.\n";
     case EndingDetail::empty_rows:
         return "  Ended: cut short by a storage failure, after " + plural(s.lines, "line", "lines") + ".\n";
+    case EndingDetail::stopped:
+        return "  Ended: the transcript stops at line " + decimal(s.lines) +
+               ": the run ended before its grid was torn down.\n";
     case EndingDetail::temporary_failed:
     case EndingDetail::copy_failed:
         break;

@@ -22,6 +22,21 @@ std::string quoted_start(const char* form)
 
 } // namespace
 
+void TranscriptParser::fail(const std::string& expected, const std::string& why)
+{
+    if (lines_.state() == LineSource::State::end && teller_.last_line() > 0 && !grid_.run_over()) {
+        throw Stopped{};
+    }
+    rejection_.fail(expected, why);
+}
+
+// Whatever the run had left to write is lost: nothing is read into the
+// lines that are missing.
+void TranscriptParser::stopped()
+{
+    grid_.ends(Ending::stopped, EndingDetail::stopped);
+}
+
 void TranscriptParser::emit()
 {
     teller_.tell(lines_.number(), lines_.text());
@@ -74,13 +89,18 @@ void TranscriptParser::transcript()
         Rejection::fail_with(1, "line 1: the input is empty; expected the grid's block of rows (" +
                                     quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
     }
-    block_of_rows();
-    if (!rows()) {
+    try {
+        block_of_rows();
+        if (!rows()) {
+            return;
+        }
+        cells();
+        if (read_back()) {
+            teardown();
+        }
+    } catch (const Stopped&) {
+        stopped();
         return;
-    }
-    cells();
-    if (read_back()) {
-        teardown();
     }
     end_of_input();
 }
@@ -291,6 +311,11 @@ void TranscriptParser::teardown()
         }
         GridEvent& event = teller_.begin(Fact::row_released, r);
         grid_.row_released(r, only_row_zero, event);
+        // A grid given back with delete, not delete[], destroys row 0 alone
+        // and writes the lines of one that stopped after its last row.
+        if (r == grid_.rows() - 1 && r > 0 && !lab_.shown() && lines_.next_state() == LineSource::State::end) {
+            grid_.maybe_only_row_zero(r);
+        }
         if (r == 0) {
             // The run returns with this line: the lab's last words may follow it.
             grid_.ends(Ending::normal);
@@ -311,7 +336,7 @@ bool TranscriptParser::destroys_row_zero_first()
         return false;
     }
     if (lines_.next_state() != LineSource::State::line) {
-        return !lab_.shown() && lines_.next_state() == LineSource::State::end;
+        return false; // the run stopped, or gave its rows back with delete: see stopped()
     }
     const TranscriptLine& next = lines_.next();
     if (!lab_.shown()) {

@@ -71,10 +71,12 @@ private:
         return lines_.current();
     }
     void expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k);
-    [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string())
-    {
-        rejection_.fail(expected, why);
-    }
+    // A line that cannot be right; or, where the input ends before the run
+    // has returned, the run stopped there (killed, or aborted by the C
+    // library): thrown as Stopped.
+    [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
+    struct Stopped {};
+    void stopped();
     // The current line told, then past it and the lab's lines after it.
     void emit();
 

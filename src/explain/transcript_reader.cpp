@@ -11,5 +11,5 @@ TranscriptReader::Outcome TranscriptReader::read()
         return Outcome{Result::read_error, Problem{}, {}};
     }
     view_.summary(grid_.summary());
-    return Outcome{Result::consistent, Problem{}, grid_.ownership().all()};
+    return Outcome{Result::consistent, Problem{}, grid_.ownership().proven()};
 }

@@ -93,6 +93,12 @@ const endings = [
     count: [4, "abi", "count not shown: "],
     label: "G: block of rows (row 0's address not shown), number of rows not shown, given back",
   },
+  {
+    what: "a run that stops in its teardown (a 4 x 2 grid cut after its first row's release)",
+    text: () => h.transcript(tools, 4, 2).stdout.split("\n").slice(0, 44).join("\n") + "\n",
+    ending: "stopped",
+    says: /^The transcript stops at line 44: the run ended before its grid was torn down; 4 blocks were still held there: G, E0, E1, E2\.$/,
+  },
 ];
 
 for (const ending of endings) {
@@ -163,12 +169,14 @@ test("the undo of a storage failure gives the rows back last row first, then the
 
 test("an inconsistent transcript: the lines up to the problem, and the problem, with status 1", async () => {
   const lines = h.transcript(tools, 4, 2).stdout.split("\n");
+  const lab = h.labStream(tools, 2, 2).split("\n");
   // Row 1 said to be finished one byte off its address.
   const wrong = lines.slice();
   wrong[16] = wrong[16].replace(/[0-9a-f]$/, (d) => (d === "9" ? "8" : "9"));
   const cases = [
     { what: "a wrong address on line 17", text: wrong.join("\n"), line: 17, shown: wrong[16] },
-    { what: "a transcript cut after line 20", text: lines.slice(0, 20).join("\n") + "\n", line: 21, shown: "(end of input)" },
+    // A run that returned owes the lab's give-back of its block of rows.
+    { what: "the lab's last line cut", text: lab.slice(0, 38).join("\n") + "\n", line: 39, shown: "(end of input)" },
   ];
   for (const c of cases) {
     const { built, model, page, context } = await opened(c.text, "#line=999");

@@ -92,6 +92,7 @@
       normal: `Normal teardown of a ${size}: "Array2", then each row destroyed, the last first; every one of the ${s.blocks_given_back} blocks given back.`,
       invalid_index: `Invalid index: "Out of index range" ends the run; nothing is destroyed after it and ${plural(held.length, "block is", "blocks are")} still held: ${held.join(", ")}.`,
       storage_failure: `Storage failure: the ${size} could not be built${refused}${undoText(run)}` + (error ? `; the error line is line ${error.line}: "${error.text}".` : "."),
+      stopped: `The transcript stops at line ${s.lines}: the run ended before its grid was torn down; ${plural(held.length, "block was", "blocks were")} still held there: ${held.join(", ") || "none"}.`,
     };
     ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;
     ending.className = "ending " + s.ending;
