@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -205,3 +206,80 @@ TEST(ExplainFaults, ForgedMistakesAreRejectedAtTheLineThatProvesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The lines with one more Element line after each line that `last` matches
+// (the last Element line of a block, or a block's own line): the next Element,
+// as a loop that runs once too often writes it. `last` catches the text
+// before the address, the address, and the text up to the index.
+Lines one_element_too_many(const Lines& lines, const std::string& last, const std::string& prefix, int length)
+{
+    const std::regex block(last);
+    Lines out;
+    for (const std::string& line : lines) {
+        out.push_back(line);
+        std::smatch m;
+        if (std::regex_match(line, m, block)) {
+            const unsigned long long address = std::stoull(m[1].str(), nullptr, 16) + (length > 0 ? 4 : 0);
+            std::ostringstream text;
+            text << prefix << std::hex << address << std::dec << "    " << length << "   len:" << length;
+            out.push_back(text.str());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// An Element line whose index is not below its row's length names storage
+// past the block's end. The copy's line follows the copy of that Element, so
+// it proves a write there; the constructor's only names its Element, so a
+// write is possible, not proven.
+TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
+{
+    const std::string copied = R"(^\[deep_copy\]   ([0-9a-f]+)    1   len:2$)";
+    const std::string copy_form = "[deep_copy]   ";
+    const std::string made = R"(^\[1\] arr1 new   ([0-9a-f]+)    1   len:2$)";
+    const std::string made_form = "[1] arr1 new   ";
+    const Lines run = lab("2", "2", {}).out_lines();
+    const Lines with_requests = lab("2", "2", {}, {"--requests"}).out_lines();
+    const Lines empty_rows = lab("2", "0", {}).out_lines();
+    struct Case {
+        const char* what;
+        std::size_t lines_before;
+        Lines lines;
+        std::vector<int> faults; // the lines of the faults proven
+        std::size_t possible;    // faults the lines leave open
+    };
+    const std::vector<Case> cases = {
+        {"the copy's loop", run.size(), one_element_too_many(run, copied, copy_form, 2), {8, 17}, 0},
+        {"the copy's loop, with the lab's lines",
+         with_requests.size(),
+         one_element_too_many(with_requests, copied, copy_form, 2),
+         {14, 27},
+         0},
+        {"the constructor's loop", run.size(), one_element_too_many(run, made, made_form, 2), {}, 2},
+        // A row of length 0: Element 0 is already past its block.
+        {"the copy's loop in a row of length 0",
+         empty_rows.size(),
+         one_element_too_many(empty_rows, R"(^\[deep_copy\] arr1 new    ([0-9a-f]+)$)", copy_form, 0),
+         {4, 9},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.lines.size(), c.lines_before + 2);
+        const ChildResult text = explain(join(c.lines));
+        EXPECT_EQ(text.status, c.faults.empty() ? consistent : faulty) << text.err;
+        EXPECT_EQ(fault_lines_on_stderr(text.err), c.faults);
+        const ChildResult json = explain(join(c.lines), {"--json"});
+        EXPECT_EQ(fault_lines_in_summary(json.out_lines().back()), c.faults);
+        for (const int line : c.faults) {
+            const std::string& record = json.out_lines().at(static_cast<std::size_t>(line - 1));
+            EXPECT_NE(record.find(R"("faults":[{"kind":"write_past_block","block":"E)"), std::string::npos) << record;
+        }
+        const std::string open = "  Possible faults, not counted: " + std::to_string(c.possible) + "\n";
+        EXPECT_EQ(text.out.find(open) != std::string::npos, c.possible > 0) << text.out;
+    }
+}

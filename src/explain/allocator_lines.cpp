@@ -5,6 +5,8 @@
 #include "number_text.h"
 #include "trace_forms.h"
 
+#include <algorithm>
+
 void AllocatorLines::pass_lines_on()
 {
     for (;;) {
@@ -300,11 +302,15 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
 }
 
 // While a mistake runs, the lab keeps every block given back and never hands
-// its storage out again; a fault already shown proves that one runs.
+// its storage out again; a fault of one of its mistakes already proven
+// shows that one runs. A write past a block is none of them.
 void AllocatorLines::check_not_quarantined(std::uint64_t address)
 {
     const std::vector<Fault>& faults = grid_.ownership().all();
-    if (faults.empty()) {
+    const auto mistake = std::find_if(faults.begin(), faults.end(), [](const Fault& fault) {
+        return !fault.possible && fault.kind != FaultKind::write_past_block;
+    });
+    if (mistake == faults.end()) {
         return;
     }
     const auto returned = returned_.find(address);
@@ -312,7 +318,7 @@ void AllocatorLines::check_not_quarantined(std::uint64_t address)
         std::string why;
         append_name(why, returned->second.name);
         why += " gave it back on line " + decimal(returned->second.line) + ", and while a mistake runs, as line " +
-               decimal(faults.front().lines.front()) + " shows, the lab never reuses a block";
+               decimal(mistake->lines.front()) + " shows, the lab never reuses a block";
         rejection_.fail("storage no block has given back", why);
     }
 }

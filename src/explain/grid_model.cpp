@@ -186,7 +186,8 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
     lab_.request_for(copy, expected);
     take(copy, expected);
     copies_.push_back(address);
-    ownership_.holds(i, copy.name, Ownership::How::copy, taken_line(copy), lines_.number());
+    copy_line_ = taken_line(copy);
+    ownership_.holds(i, copy.name, Ownership::How::copy, copy_line_, lines_.number());
 }
 
 void GridModel::shallow_copy(std::int64_t i)

@@ -87,6 +87,13 @@ public:
     // The teardown: row r released, the last first; only_row_zero when
     // the block of rows goes back from row 0 with delete, not delete[].
     void row_released(std::int64_t r, bool only_row_zero, GridEvent& event);
+    // Line `line` names Element k of the row's temporary (or, copied, of
+    // its copy) past the block's end.
+    void past_the_block(std::int64_t i, std::int64_t k, bool copied)
+    {
+        const BlockName block{copied ? 'E' : 'T', i};
+        ownership_.past_the_block(block, k, length_, copied ? copy_line_ : temporary_line_, lines_.number(), copied);
+    }
     // The transcript stops after the teardown's first Array1, the last
     // row's by delete[]'s order, which may have been row 0's, destroyed
     // alone by delete.
@@ -254,6 +261,7 @@ private:
     std::int64_t cells_written_ = 0;
     std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
     std::int64_t temporary_line_ = 0;  // the line that took the current temporary
+    std::int64_t copy_line_ = 0;       // the line that took the current row's copy
     std::int64_t assignment_line_ = 0; // the current row's operator=
     std::int64_t rows_finished_ = 0;
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow

@@ -86,9 +86,11 @@ const char* fault_name(FaultKind kind)
     case FaultKind::not_the_start:
         return "not_the_start";
     case FaultKind::never_destroyed:
+        return "never_destroyed";
+    case FaultKind::write_past_block:
         break;
     }
-    return "never_destroyed";
+    return "write_past_block";
 }
 
 std::string_view role_name(Role role)

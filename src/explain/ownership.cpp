@@ -156,6 +156,27 @@ void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, s
          true);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
+void Ownership::past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
+                               std::int64_t line, bool copied)
+{
+    const std::string where = "Element " + decimal(element) + " of " + name_of(block) + ", a block of " +
+                              decimal(length) + (length == 1 ? " Element" : " Elements") + ", lies " +
+                              (element == length ? "just past its end" : "past its end");
+    if (copied) {
+        name(FaultKind::write_past_block, block, {line, taken},
+             "a write past the block: " + where +
+                 "; the copy's loop runs past the row's length, and this line "
+                 "follows the copy of that Element");
+        return;
+    }
+    name(FaultKind::write_past_block, block, {line, taken},
+         "a write past the block, if the constructor writes the Elements it names: " + where +
+             "; its loop runs past the row's length, but a constructor that only names its Elements writes the "
+             "same line",
+         true);
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
 void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
 {

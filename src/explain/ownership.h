@@ -47,6 +47,13 @@ public:
     // the lines leave it open.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line);
+    // Line `line` names Element `element` of `block`, a block of `length`
+    // Elements taken on line `taken`: past its end. copied: the copy's line,
+    // which writes the Element before it names it; a constructor's line only
+    // names it, so a write there is possible, not proven.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
+    void past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
+                        std::int64_t line, bool copied);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 

@@ -89,6 +89,7 @@ enum class FaultKind {
     leak,                // a block still held at the end
     not_the_start,       // storage given back from a place that is not its start
     never_destroyed,     // a row whose destructor never runs
+    write_past_block,    // an Element line whose index is not below its row's length
 };
 
 struct Fault {

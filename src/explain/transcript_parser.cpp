@@ -201,6 +201,24 @@ void TranscriptParser::temporary(std::int64_t i)
         teller_.begin(Fact::temporary_element, i, k).offset = GridModel::element_offset(k);
         emit();
     }
+    past_the_block(LineKind::temporary_element, Fact::temporary_element, block, i);
+}
+
+// Element lines that go on past the row's length, as a loop that runs once
+// too often writes them: each is the next Element, in the next 4 bytes.
+void TranscriptParser::past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i)
+{
+    const std::int64_t length = grid_.length();
+    for (std::int64_t k = std::max<std::int64_t>(length, 0);; ++k) {
+        const TranscriptLine& element = line();
+        if (kind() != wanted || element.number != k || element.length != length ||
+            element.address != GridModel::element_address(block, k)) {
+            return;
+        }
+        teller_.begin(fact, i, k).offset = GridModel::element_offset(k);
+        grid_.past_the_block(i, k, fact == Fact::copied_element);
+        emit();
+    }
 }
 
 void TranscriptParser::assignment(std::int64_t i)
@@ -232,6 +250,7 @@ void TranscriptParser::copy(std::int64_t i)
         teller_.begin(Fact::copied_element, i, k).offset = GridModel::element_offset(k);
         emit();
     }
+    past_the_block(LineKind::copy_element, Fact::copied_element, block, i);
 }
 
 void TranscriptParser::temporary_released(std::int64_t i)

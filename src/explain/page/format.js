@@ -31,6 +31,7 @@
     leak: "leak",
     not_the_start: "give-back not from the start",
     never_destroyed: "never destroyed",
+    write_past_block: "write past the block",
   };
 
   function faultName(kind) {
@@ -50,6 +51,7 @@
       leak: `block ${fault.block} is still held at the end: no line gives it back`,
       not_the_start: `the storage of block ${fault.block} is given back from an address that is not where it starts`,
       never_destroyed: `${row} is never destroyed, and block ${fault.block} stays behind`,
+      write_past_block: `this line names an Element past the end of block ${fault.block}`,
     };
     const what = words[fault.kind] || `block ${fault.block}`;
     const lines = fault.lines.length ? ` (${fault.lines.length === 1 ? "line" : "lines"} ${fault.lines.join(", ")})` : "";
