@@ -122,6 +122,14 @@ public:
         return heap_.placed();
     }
 
+    // Where the run first departs from the demonstration's order, and
+    // what the demonstration writes there.
+    void departs(std::int64_t line, const std::string& expected)
+    {
+        if (summary_.departure.line == 0) {
+            summary_.departure = Departure{line, expected};
+        }
+    }
     // How the run ends.
     void ends(Ending ending, EndingDetail detail = EndingDetail::normal);
     void fails_at(std::int64_t row, EndingDetail detail);

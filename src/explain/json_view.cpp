@@ -541,6 +541,13 @@ void JsonView::summary(const Summary& summary)
         out_.append(R"(,"possible_faults":)");
         faults(summary.possible, true, true);
     }
+    if (summary.departure.line > 0) {
+        out_.append(R"(,"departs":{"line":)");
+        out_.append_number(summary.departure.line);
+        out_.append(R"(,"expected":)");
+        string(summary.departure.expected);
+        out_.append("}");
+    }
     out_.append("}}\n");
 }
 

@@ -169,6 +169,13 @@ struct CountFact {
     std::uint64_t bytes = 0;
 };
 
+// Where a run first departs from the demonstration's order: it is still a
+// run, told in its own order.
+struct Departure {
+    std::int64_t line = 0; // 0: it follows the demonstration
+    std::string expected;  // what the demonstration writes there
+};
+
 struct Summary {
     std::int64_t lines = 0;
     std::int64_t rows = -1;         // -1: not shown
@@ -194,6 +201,7 @@ struct Summary {
     std::vector<Fault> faults;   // every one, in the order of the lines that prove them
     std::vector<Fault> possible; // those the lines leave open, in the same order
     bool leaks_shown = false;    // only the lab's lines show a block still held at the end
+    Departure departure;
 };
 
 struct Problem {

@@ -165,6 +165,10 @@ std::string summary_text(const Summary& s)
     } else {
         text += grid_lines(s) + blocks_line(s) + memory_map(s);
     }
+    if (s.departure.line > 0) {
+        text += "  Order: departs from the demonstration at line " + decimal(s.departure.line) + ": expected " +
+                s.departure.expected + "\n";
+    }
     return text + faults_lines(s) + ending_line(s);
 }
 

@@ -158,6 +158,15 @@ bool TranscriptParser::row(std::int64_t i)
         copy_failed(i);
         return false;
     }
+    // A grid that names the row before its temporary dies (the temporary
+    // declared in the loop's own body) departs from the demonstration's
+    // order, as a learner's may: the same row, told in its own order.
+    if (kind() == LineKind::row_finished && line().address == grid_.row_address(i)) {
+        grid_.departs(lines_.number(), "the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+        row_finished(i);
+        temporary_released(i);
+        return true;
+    }
     temporary_released(i);
     row_finished(i);
     return true;

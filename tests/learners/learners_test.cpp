@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// Learners' own containers, each with a classic mistake, run as a course
+// runs them (both streams into one, as `./a.out 2>&1` gives them) and read
+// by grid_explain: each fault the run proves on the line that proves it,
+// none that did not happen, and the run's end as it came. Where
+// AddressSanitizer judges the same program, the reading names what it finds.
+#include "child_process.h"
+#include "harness/program_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string learner(const std::string& name)
+{
+    return std::string(GRID_LEARNER_DIR) + "/learner_" + name;
+}
+
+// The kinds of the faults in a JSON summary's list `list`, in order.
+std::vector<std::string> fault_kinds(const std::string& summary, const std::string& list)
+{
+    std::vector<std::string> kinds;
+    const std::size_t start = summary.find("\"" + list + "\":[");
+    if (start == std::string::npos) {
+        return kinds;
+    }
+    const std::string faults = summary.substr(start, summary.find(']', summary.find("}]", start)) - start);
+    static const std::regex kind(R"re(\{"kind":"([a-z_]+)")re");
+    for (auto it = std::sregex_iterator(faults.begin(), faults.end(), kind); it != std::sregex_iterator(); ++it) {
+        kinds.push_back((*it)[1]);
+    }
+    return kinds;
+}
+
+// What AddressSanitizer calls each fault, as its report's first line names it.
+std::string asan_name(const std::string& kind)
+{
+    if (kind == "double_give_back") {
+        return "attempting double-free";
+    }
+    if (kind == "use_after_give_back") {
+        return "heap-use-after-free";
+    }
+    if (kind == "not_the_start") {
+        return "attempting free on address which was not malloc()-ed";
+    }
+    return kind;
+}
+
+struct Learner {
+    const char* name;
+    int status;                      // grid_explain's
+    std::vector<std::string> faults; // proven, in order
+    std::string ending;              // the start of the summary's last line
+    std::string asan;                // the fault AddressSanitizer finds first, as the reading names it; "" for none
+};
+
+TEST(Learners, EachRunIsReadAsItHappened)
+{
+    const std::vector<Learner> learners = {
+        {"double_delete",
+         3,
+         {"double_give_back"},
+         "  Ended: the transcript stops at line 49, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "double_give_back"},
+        {"shallow_copy",
+         3,
+         {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy", "double_give_back"},
+         "  Ended: the transcript stops at line 39, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back"},
+        // glibc takes the count in front of row 0 for a chunk's size and
+        // faults without a word: the lines then fit a run that stopped
+        // after its last row, and delete for delete[] is only possible.
+        {"scalar_delete", 0, {}, "  Ended: the transcript stops at line 44: ", "not_the_start"},
+        {"uncaught_failure",
+         0,
+         {},
+         "  Ended: the transcript stops at line 2, the C++ runtime's report of an uncaught storage failure, "
+         "std::bad_array_new_length: ",
+         ""},
+    };
+    for (const Learner& l : learners) {
+        SCOPED_TRACE(l.name);
+        const ChildResult run = run_program({learner(l.name)}, Stdout::with_stderr);
+        EXPECT_FALSE(run.exited) << "the learner's run ends by a signal";
+        const ChildResult text = explain(run.out);
+        EXPECT_EQ(text.status, l.status) << text.err << text.out;
+        ASSERT_FALSE(text.out_lines().empty());
+        EXPECT_EQ(text.out_lines().back().rfind(l.ending, 0), 0U) << text.out_lines().back();
+        const ChildResult json = explain(run.out, {"--json"});
+        ASSERT_FALSE(json.out_lines().empty());
+        const std::string summary = json.out_lines().back();
+        EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
+        if (!GRID_LEARNER_ASAN) {
+            continue;
+        }
+        const ChildResult judged = run_program({learner(l.name) + "_asan"});
+        const std::string report = "ERROR: AddressSanitizer: ";
+        const std::size_t at = judged.err.find(report);
+        EXPECT_EQ(at != std::string::npos, !l.asan.empty()) << judged.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(judged.err.compare(at + report.size(), asan_name(l.asan).size(), asan_name(l.asan)), 0)
+                << judged.err;
+            // The reading names it, as proven or as possible.
+            std::vector<std::string> named = fault_kinds(summary, "faults");
+            const std::vector<std::string> open = fault_kinds(summary, "possible_faults");
+            named.insert(named.end(), open.begin(), open.end());
+            EXPECT_NE(std::find(named.begin(), named.end(), l.asan), named.end()) << summary;
+        }
+    }
+}
+
+} // namespace
