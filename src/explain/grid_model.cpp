@@ -317,6 +317,32 @@ void GridModel::copy_failed(std::int64_t i, GridEvent& event)
     event.record.facts.undo = Role::temporary;
 }
 
+void GridModel::reported_double_free(std::string_view report)
+{
+    summary_.stopped_by = StoppedBy::c_library;
+    summary_.last_words = std::string(report);
+    if (last_released_.line > 0) {
+        ownership_.reported_double_free(last_released_.block, last_released_.line, lines_.number(), report);
+    }
+}
+
+void GridModel::reported_invalid_free(std::string_view report)
+{
+    summary_.stopped_by = StoppedBy::c_library;
+    summary_.last_words = std::string(report);
+    if (last_released_.line > 0) {
+        ownership_.reported_invalid_free(last_released_.block, last_released_.line, lines_.number(), report);
+    }
+}
+
+void GridModel::reported_uncaught(std::string_view exception)
+{
+    if (summary_.stopped_by != StoppedBy::uncaught_exception) {
+        summary_.stopped_by = StoppedBy::uncaught_exception;
+        summary_.last_words = std::string(exception);
+    }
+}
+
 void GridModel::ends(Ending ending, EndingDetail detail)
 {
     summary_.ending = ending;
@@ -380,6 +406,7 @@ bool GridModel::give_back(BlockEvent block, bool shown)
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
     ownership_.given_back(block.name, line_told(), lab);
+    last_released_ = Released{block.name, line_told()};
     block.taken_on = 0;
     teller_.event().record.given_back.push_back(block);
     if (lab && !shown) {
@@ -453,6 +480,7 @@ GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
         if (lab_.shown()) {
             lab_.owe(block, LineKind::given_back_before);
         }
+        last_released_ = Released{block.name, line_told()};
         return GridEvent::Release::gone_before;
     }
     return give_back(block) ? GridEvent::Release::given_back : GridEvent::Release::kept;

@@ -13,6 +13,7 @@
 #include "rejection.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The grid as its lines show it: the model of the heap and who owns which
@@ -130,6 +131,11 @@ public:
             summary_.departure = Departure{line, expected};
         }
     }
+    // The run's last words: the C library's report, after the block the
+    // last line gave back; the C++ runtime's, of an uncaught exception.
+    void reported_double_free(std::string_view report);
+    void reported_invalid_free(std::string_view report);
+    void reported_uncaught(std::string_view exception);
     // How the run ends.
     void ends(Ending ending, EndingDetail detail = EndingDetail::normal);
     void fails_at(std::int64_t row, EndingDetail detail);
@@ -270,6 +276,12 @@ private:
     std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
     std::int64_t temporary_line_ = 0;  // the line that took the current temporary
     std::int64_t copy_line_ = 0;       // the line that took the current row's copy
+    // The block the last line gave back, or would have, had it been held.
+    struct Released {
+        BlockName block;
+        std::int64_t line = 0; // 0: none yet
+    };
+    Released last_released_;
     std::int64_t assignment_line_ = 0; // the current row's operator=
     std::int64_t rows_finished_ = 0;
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow

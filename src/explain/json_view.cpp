@@ -541,6 +541,15 @@ void JsonView::summary(const Summary& summary)
         out_.append(R"(,"possible_faults":)");
         faults(summary.possible, true, true);
     }
+    if (summary.ending == Ending::stopped) {
+        out_.append(summary.stopped_by == StoppedBy::end_of_input ? R"(,"stopped_by":"end_of_input")"
+                    : summary.stopped_by == StoppedBy::c_library  ? R"(,"stopped_by":"c_library")"
+                                                                  : R"(,"stopped_by":"uncaught_exception")");
+        if (summary.stopped_by != StoppedBy::end_of_input) {
+            out_.append(R"(,"last_words":)");
+            string(summary.last_words);
+        }
+    }
     if (summary.departure.line > 0) {
         out_.append(R"(,"departs":{"line":)");
         out_.append_number(summary.departure.line);

@@ -151,6 +151,16 @@ void Narrator::tell(const GridEvent& event)
     case Fact::no_failure:
         say("the lab failed no request: the run made ").say(event.number).say(" requests");
         break;
+    case Fact::c_library_report:
+        say("the C library's last words: a bad give-back; it aborts the run");
+        break;
+    case Fact::uncaught_exception:
+        say("the C++ runtime's last words: an uncaught ").say(event.failure);
+        say(" ends the run through std::terminate; what the run wrote after its last flush is lost");
+        break;
+    case Fact::exception_what:
+        say("the exception's what(): ").say(event.failure);
+        break;
     }
     for (const Fault& fault : event.record.faults) {
         say(fault.possible ? "; possible fault: " : "; fault: ").say(fault.text);

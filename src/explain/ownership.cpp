@@ -177,6 +177,34 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
          true);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                                     std::string_view report)
+{
+    std::int64_t before = 0;
+    if (block.kind != 'G' && block.row >= 0 && static_cast<std::size_t>(block.row) < rows_.size()) {
+        const Holding& holding = rows_[static_cast<std::size_t>(block.row)];
+        if (holding.kind == block.kind && holding.gone_on > 0 && holding.gone_on != gave_back) {
+            before = holding.gone_on;
+        }
+    }
+    name(FaultKind::double_give_back, block, {line, gave_back, before},
+         "a double give-back, as the C library reports (\"" + std::string(report) + "\"): " + line_label(gave_back) +
+             " gives back " + name_of(block) +
+             (before > 0 ? ", which " + line_label(before) + " gave back before"
+                         : ", which was given back before where no line shows it"));
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                                      std::string_view report)
+{
+    name(FaultKind::not_the_start, block, {line, gave_back},
+         "storage given back from a place that is not its start, as the C library reports (\"" +
+             std::string(report) + "\"): " + line_label(gave_back) + " gives back " + name_of(block) +
+             " from where no block starts");
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
 void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
 {

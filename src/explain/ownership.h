@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Who owns which block: what each row holds and how it came to hold it, and
@@ -54,6 +55,14 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
     void past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
                         std::int64_t line, bool copied);
+    // The C library's report, on line `line`, of the give-back of `block`
+    // on line `gave_back`: given back before, or at no block's start.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+    void reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                              std::string_view report);
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+    void reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                               std::string_view report);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 

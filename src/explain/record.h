@@ -78,6 +78,10 @@ enum class Fact {
     given_back_before,
     not_a_start,
     still_held,
+    // The run's last words on standard error, read with 2>&1.
+    c_library_report,   // free(): double free detected in tcache 2, ...
+    uncaught_exception, // terminate called after throwing an instance of '...'
+    exception_what,     //   what():  ...
 };
 
 // An ownership fault a line proves: a mistake in the row or the grid that
@@ -142,6 +146,10 @@ struct LineRecord {
 // stopped: the transcript ends before the run returned.
 enum class Ending { normal, invalid_index, storage_failure, stopped };
 
+// What ended a run that stopped: the transcript's end alone, or the last
+// words of the C library or of the C++ runtime.
+enum class StoppedBy { end_of_input, c_library, uncaught_exception };
+
 // How a run ended, in the terms the text summary tells it.
 enum class EndingDetail {
     normal,
@@ -202,6 +210,10 @@ struct Summary {
     std::vector<Fault> possible; // those the lines leave open, in the same order
     bool leaks_shown = false;    // only the lab's lines show a block still held at the end
     Departure departure;
+    // A run that stopped: what ended it, and the last words' own text (the
+    // C library's report, or the exception's type).
+    StoppedBy stopped_by = StoppedBy::end_of_input;
+    std::string last_words;
 };
 
 struct Problem {

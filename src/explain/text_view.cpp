@@ -113,6 +113,25 @@ std::string faults_lines(const Summary& s)
     return text;
 }
 
+std::string stopped_line(const Summary& s)
+{
+    const std::string stops = "  Ended: the transcript stops at line " + decimal(s.lines);
+    switch (s.stopped_by) {
+    case StoppedBy::end_of_input:
+        break;
+    case StoppedBy::c_library:
+        return stops + ", the C library's report \"" + s.last_words +
+               "\": the run ended before its grid was torn down.\n";
+    case StoppedBy::uncaught_exception: {
+        const bool storage = s.last_words == "std::bad_alloc" || s.last_words == "std::bad_array_new_length";
+        return stops + ", the C++ runtime's report of an uncaught " +
+               (storage ? "storage failure, " : "exception, ") + s.last_words +
+               ": the run ended through std::terminate, and what it wrote after its last flush is lost.\n";
+    }
+    }
+    return stops + ": the run ended before its grid was torn down.\n";
+}
+
 std::string ending_line(const Summary& s)
 {
     const std::string nothing_destroyed = "; nothing was destroyed, the process gives the rest back.\n";
@@ -140,8 +159,7 @@ std::string ending_line(const Summary& s)
     case EndingDetail::empty_rows:
         return "  Ended: cut short by a storage failure, after " + plural(s.lines, "line", "lines") + ".\n";
     case EndingDetail::stopped:
-        return "  Ended: the transcript stops at line " + decimal(s.lines) +
-               ": the run ended before its grid was torn down.\n";
+        return stopped_line(s);
     case EndingDetail::temporary_failed:
     case EndingDetail::copy_failed:
         break;

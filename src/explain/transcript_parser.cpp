@@ -24,7 +24,8 @@ std::string quoted_start(const char* form)
 
 void TranscriptParser::fail(const std::string& expected, const std::string& why)
 {
-    if (lines_.state() == LineSource::State::end && teller_.last_line() > 0 && !grid_.run_over()) {
+    const bool ended = lines_.state() == LineSource::State::end && teller_.last_line() > 0;
+    if ((ended || is_last_words(kind())) && !grid_.run_over()) {
         throw Stopped{};
     }
     rejection_.fail(expected, why);
@@ -35,6 +36,44 @@ void TranscriptParser::fail(const std::string& expected, const std::string& why)
 void TranscriptParser::stopped()
 {
     grid_.ends(Ending::stopped, EndingDetail::stopped);
+    if (is_last_words(kind())) {
+        last_words();
+    }
+}
+
+void TranscriptParser::last_words()
+{
+    const LineKind words = kind();
+    GridEvent& event = teller_.begin(words == LineKind::terminate ? Fact::uncaught_exception
+                                     : words == LineKind::what    ? Fact::exception_what
+                                                                  : Fact::c_library_report);
+    event.failure = line().failure;
+    switch (words) {
+    case LineKind::double_free_tcache:
+    case LineKind::double_free_or_corruption:
+        grid_.reported_double_free(lines_.text());
+        break;
+    case LineKind::invalid_free:
+    case LineKind::invalid_munmap:
+        // After delete for delete[], the line before already names it.
+        if (!only_row_zero_) {
+            grid_.reported_invalid_free(lines_.text());
+        }
+        break;
+    default:
+        grid_.reported_uncaught(line().failure);
+        break;
+    }
+    teller_.tell(lines_.number(), lines_.text());
+    lines_.advance();
+    if (words == LineKind::terminate && kind() == LineKind::what) {
+        teller_.begin(Fact::exception_what).failure = line().failure;
+        teller_.tell(lines_.number(), lines_.text());
+        lines_.advance();
+    }
+    if (lines_.state() != LineSource::State::end) {
+        rejection_.fail("the end of the transcript", "nothing follows the run's last words");
+    }
 }
 
 void TranscriptParser::emit()
@@ -75,6 +114,10 @@ void TranscriptParser::tell_held(const Held& held, std::int64_t n)
 void TranscriptParser::transcript()
 {
     lab_.pass_lines(); // those in front of the program's first line
+    if (is_last_words(kind())) {
+        stopped(); // before any line was written, or kept
+        return;
+    }
     switch (kind()) {
     case LineKind::build_failed:
         nothing_written();
@@ -333,6 +376,7 @@ void TranscriptParser::teardown()
     teller_.begin(Fact::grid_released);
     emit();
     const bool only_row_zero = destroys_row_zero_first();
+    only_row_zero_ = only_row_zero;
     for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
         if (kind() != LineKind::row_released) {
             fail(quoted(trace_forms::row_released, {}));
@@ -367,6 +411,11 @@ bool TranscriptParser::destroys_row_zero_first()
         return false; // the run stopped, or gave its rows back with delete: see stopped()
     }
     const TranscriptLine& next = lines_.next();
+    // The C library's word that the give-back after row 0's destruction
+    // is at no block's start: delete gave the block of rows back from row 0.
+    if (next.kind == LineKind::invalid_free || next.kind == LineKind::invalid_munmap) {
+        return !lab_.shown();
+    }
     if (!lab_.shown()) {
         return next.kind == LineKind::no_request_failed; // the lab's last word, at the end
     }
@@ -507,6 +556,11 @@ void TranscriptParser::after_undo()
 
 void TranscriptParser::end_of_input()
 {
+    if (is_last_words(kind())) {
+        // The run did not return: it ended in its last give-back.
+        stopped();
+        return;
+    }
     if (kind() != LineKind::unknown || lines_.state() != LineSource::State::end) {
         fail("the end of the transcript");
     }

@@ -78,9 +78,14 @@ private:
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
     struct Stopped {};
     void stopped();
+    // The run's last words, as 2>&1 gives them: the C library's report of a
+    // bad give-back, or the C++ runtime's of an uncaught exception. Nothing
+    // follows them.
+    void last_words();
     // The current line told, then past it and the lab's lines after it.
     void emit();
 
+    bool only_row_zero_ = false; // the teardown destroyed row 0 alone
     LineSource& lines_;
     Rejection& rejection_;
     LineTeller& teller_;
