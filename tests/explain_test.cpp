@@ -604,7 +604,20 @@ TEST(Explain, ReadsStandardInputAsWellAsAFile)
 }
 
 // The page holds the very records that --json writes, once.
-TEST(Explain, ThePageHoldsTheJsonRecords)
+std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The page holds each line's record in its own smaller form, which its
+// script reads back into the JSON record (the browser tests check that), then
+// the summary as --json writes it.
+TEST(Explain, ThePageHoldsEachLinesRecordInItsOwnFormThenTheSummary)
 {
     const std::string transcript = run_program({GRID_DEMO_PATH}).out;
     const ChildResult json = explain(transcript, {"--json"});
@@ -616,8 +629,20 @@ TEST(Explain, ThePageHoldsTheJsonRecords)
     ASSERT_NE(start, std::string::npos);
     EXPECT_EQ(page.out.find(opening, start + 1), std::string::npos);
     const std::size_t records = start + opening.size();
-    EXPECT_EQ(page.out.substr(records, json.out.size()), json.out);
-    EXPECT_EQ(page.out.compare(records + json.out.size(), 9, "</script>"), 0);
+    const std::size_t end = page.out.find("</script>", records);
+    ASSERT_NE(end, std::string::npos);
+    const std::vector<std::string> embedded = text_lines(page.out.substr(records, end - records));
+    const std::vector<std::string> json_lines = text_lines(json.out);
+    ASSERT_EQ(embedded.size(), json_lines.size());
+    ASSERT_GT(embedded.size(), 1U);
+    for (std::size_t k = 0; k + 1 < embedded.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
+        EXPECT_EQ(embedded[k].rfind("[" + number + ",", 0), 0U) << embedded[k];
+        EXPECT_EQ(json_lines[k].rfind("{\"line\":" + number + ",", 0), 0U) << json_lines[k];
+        EXPECT_EQ(embedded[k].back(), ']') << embedded[k];
+        EXPECT_LT(embedded[k].size(), json_lines[k].size()) << embedded[k];
+    }
+    EXPECT_EQ(embedded.back(), json_lines.back());
 }
 
 TEST(Explain, ATranscriptTooLongForAPageGivesNone)
@@ -651,7 +676,7 @@ TEST(Explain, ATranscriptOfTheLongestLengthGetsItsPage)
     const ChildResult page = explain(run.out, {"--html"});
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.err, "");
-    EXPECT_NE(page.out.find(R"({"line":150000,"text":"Out of index range")"), std::string::npos);
+    EXPECT_NE(page.out.find(R"([150000,"Out of index range")"), std::string::npos);
     EXPECT_NE(page.out.find("</html>"), std::string::npos);
 }
 

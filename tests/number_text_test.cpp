@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The writers of number_text.h at every width: the decimal ones at each power
-// of ten and its neighbours, where a writer that counts its digits wrong
-// shows, and the hexadecimal one of addresses.
+// of ten and its neighbours, at the extremes of their types and with a sign,
+// where a writer given too little room or writing past its end shows; and the
+// hexadecimal one of addresses.
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,6 @@ TEST(NumberText, CountAtEveryWidthAsToString)
         Guarded buffer;
         expect_written(buffer, write_count(buffer.start(), count), expected);
         EXPECT_EQ(count_text(count), expected);
-        EXPECT_EQ(decimal_digits(count), expected.size());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "trace_forms.h"
 
 #include <algorithm>
+#include <iterator>
 
 void AllocatorLines::pass_lines_on()
 {
@@ -306,11 +307,8 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
 // shows that one runs. A write past a block is none of them.
 void AllocatorLines::check_not_quarantined(std::uint64_t address)
 {
-    const std::vector<Fault>& faults = grid_.ownership().all();
-    const auto mistake = std::find_if(faults.begin(), faults.end(), [](const Fault& fault) {
-        return !fault.possible && fault.kind != FaultKind::write_past_block;
-    });
-    if (mistake == faults.end()) {
+    const std::int64_t mistake = grid_.ownership().mistake_line();
+    if (mistake == 0) {
         return;
     }
     const auto returned = returned_.find(address);
@@ -318,7 +316,7 @@ void AllocatorLines::check_not_quarantined(std::uint64_t address)
         std::string why;
         append_name(why, returned->second.name);
         why += " gave it back on line " + decimal(returned->second.line) + ", and while a mistake runs, as line " +
-               decimal(mistake->lines.front()) + " shows, the lab never reuses a block";
+               decimal(mistake) + " shows, the lab never reuses a block";
         rejection_.fail("storage no block has given back", why);
     }
 }
@@ -401,18 +399,34 @@ GridEvent& AllocatorLines::block_line(Fact kind, const BlockName& name)
     return event;
 }
 
-// The block still held with the lowest request after the last the lab told.
-bool AllocatorLines::next_still_held(HeapModel::Placed& next) const
+// The block still held with the lowest request after the last the lab told
+// (of two with the same request, the lower). The lab tells them all, one a
+// line, so they are put in the order of their requests once, and again only
+// should the blocks held change.
+bool AllocatorLines::next_still_held(HeapModel::Placed& next)
 {
-    bool found = false;
-    for (const HeapModel::Placed& block : grid_.placed()) {
-        const std::int64_t request = request_of(block.name);
-        if (request > last_still_held_ && (!found || request < request_of(next.name))) {
-            next = block;
-            found = true;
-        }
+    if (!still_held_sorted_ || still_held_as_of_ != grid_.heap_changes()) {
+        const std::vector<HeapModel::Placed> placed = grid_.placed();
+        still_held_.clear();
+        std::transform(placed.begin(), placed.end(), std::back_inserter(still_held_),
+                       [this](const HeapModel::Placed& block) {
+                           return StillHeld{request_of(block.name), block};
+                       });
+        std::stable_sort(still_held_.begin(), still_held_.end(), [](const StillHeld& a, const StillHeld& b) {
+            return a.request < b.request;
+        });
+        still_held_sorted_ = true;
+        still_held_as_of_ = grid_.heap_changes();
     }
-    return found;
+    const auto after = std::upper_bound(still_held_.begin(), still_held_.end(), last_still_held_,
+                                        [](std::int64_t request, const StillHeld& block) {
+                                            return request < block.request;
+                                        });
+    if (after == still_held_.end()) {
+        return false;
+    }
+    next = after->block;
+    return true;
 }
 
 std::string AllocatorLines::still_held_text(const HeapModel::Placed& block) const

@@ -151,7 +151,7 @@ private:
     void still_held_line(const TranscriptLine& said);
     void no_failure_line(const TranscriptLine& said);
     [[noreturn]] void fail_due();
-    bool next_still_held(HeapModel::Placed& next) const;
+    bool next_still_held(HeapModel::Placed& next);
     [[nodiscard]] std::string still_held_text(const HeapModel::Placed& block) const;
     [[nodiscard]] std::uint64_t request_bytes(const BlockName& name) const;
     [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
@@ -179,6 +179,14 @@ private:
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
     std::int64_t last_still_held_ = 0;             // the request of the last
+    // The blocks held, by their requests, as the heap was after still_held_as_of_ changes.
+    struct StillHeld {
+        std::int64_t request = 0;
+        HeapModel::Placed block;
+    };
+    std::vector<StillHeld> still_held_;
+    bool still_held_sorted_ = false;
+    std::uint64_t still_held_as_of_ = 0;
     // Where each block the lab took back started, and the line that gave it back.
     struct Returned {
         BlockName name;

@@ -575,8 +575,10 @@ Summary GridModel::summary()
     summary.possible = ownership_.possible();
     summary.leaks_shown = lab_.shown();
     if (summary.ending != Ending::storage_failure) {
-        summary.memory.reserve(static_cast<std::size_t>(std::max<std::int64_t>(rows_, 0)));
         for (std::int64_t r = 0; r < rows_; ++r) {
+            if (rows_ > 2 * memory_rows_each_end && r == memory_rows_each_end) {
+                r = rows_ - memory_rows_each_end;
+            }
             MemoryRow memory_row;
             memory_row.row_address = row_address(r);
             memory_row.block = ownership_.block_of(r);

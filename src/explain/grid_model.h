@@ -13,6 +13,7 @@
 #include "rejection.h"
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -121,6 +122,10 @@ public:
     [[nodiscard]] std::vector<HeapModel::Placed> placed() const
     {
         return heap_.placed();
+    }
+    [[nodiscard]] std::uint64_t heap_changes() const
+    {
+        return heap_.changes();
     }
 
     // Where the run first departs from the demonstration's order, and
@@ -265,13 +270,13 @@ private:
     Ownership ownership_;
     Summary summary_;
 
-    std::int64_t rows_line_ = 0;        // the line of the block of rows
-    std::uint64_t rows_block_ = 0;      // G0, the block of rows as the transcript shows it
-    std::uint64_t row_size_ = 0;        // G1 - G0, once row 1 shows it
-    std::int64_t length_ = -1;          // the rows' length, once row 0 shows it
-    std::int64_t rows_ = -1;            // the row count, once known
-    std::uint64_t temporary_ = 0;       // the current temporary's block
-    std::vector<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
+    std::int64_t rows_line_ = 0;       // the line of the block of rows
+    std::uint64_t rows_block_ = 0;     // G0, the block of rows as the transcript shows it
+    std::uint64_t row_size_ = 0;       // G1 - G0, once row 1 shows it
+    std::int64_t length_ = -1;         // the rows' length, once row 0 shows it
+    std::int64_t rows_ = -1;           // the row count, once known
+    std::uint64_t temporary_ = 0;      // the current temporary's block
+    std::deque<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
     std::int64_t cells_written_ = 0;
     std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
     std::int64_t temporary_line_ = 0;  // the line that took the current temporary

@@ -49,8 +49,8 @@ bool HeapModel::clash(const Held& other, const char* how)
     conflict_ = "it ";
     conflict_ += how;
     conflict_ += " ";
-    append_name(conflict_, other.name);
-    conflict_ += ", held since line " + decimal(other.line);
+    append_name(conflict_, other.name());
+    conflict_ += ", held since line " + decimal(other.line());
     return false;
 }
 
@@ -64,6 +64,7 @@ bool HeapModel::take(const BlockEvent& block, std::int64_t line)
     }
     ++taken_;
     ++taken_by_kind_.at(kind_index(block.name.kind));
+    ++changes_;
     return true;
 }
 
@@ -81,17 +82,18 @@ bool HeapModel::place(const BlockEvent& block, std::int64_t taken_on)
         return false;
     }
     const std::uint64_t last = start + (size - 1);
-    auto next = by_address_.lower_bound(start);
-    if (next != by_address_.end() && next->first == start) {
-        return clash(next->second, "shares its address with");
+    const Blocks::Entry* const next = by_address_.at_or_after(start);
+    if (next != nullptr && next->key == start) {
+        return clash(next->value, "shares its address with");
     }
-    if (next != by_address_.end() && next->first <= last) {
-        return clash(next->second, "overlaps");
+    if (next != nullptr && next->key <= last) {
+        return clash(next->value, "overlaps");
     }
-    if (next != by_address_.begin() && std::prev(next)->second.last >= start) {
-        return clash(std::prev(next)->second, "overlaps");
+    const Blocks::Entry* const before = by_address_.before(start);
+    if (before != nullptr && before->value.last >= start) {
+        return clash(before->value, "overlaps");
     }
-    by_address_.emplace_hint(next, start, Held{last, block.name, taken_on});
+    by_address_.insert(Blocks::Entry{start, Held(last, block.name, taken_on)});
     return true;
 }
 
@@ -99,10 +101,10 @@ bool HeapModel::give_back(const BlockEvent& block)
 {
     bool was_held = false;
     if (block.address_known || block.requested) {
-        const auto found = by_address_.find(block.storage_start());
-        was_held = found != by_address_.end() && found->second.name == block.name;
+        const Blocks::Entry* const found = by_address_.find(block.storage_start());
+        was_held = found != nullptr && found->value.name() == block.name;
         if (was_held) {
-            by_address_.erase(found);
+            by_address_.erase(block.storage_start());
         }
     } else {
         was_held = unplaced_.erase(key(block.name)) == 1;
@@ -114,6 +116,7 @@ bool HeapModel::give_back(const BlockEvent& block)
         return false;
     }
     ++given_back_;
+    ++changes_;
     return true;
 }
 
@@ -131,30 +134,33 @@ bool HeapModel::clear_of(const BlockEvent& storage)
 
 bool HeapModel::extend(std::uint64_t start, std::uint64_t last)
 {
-    const auto found = by_address_.find(start);
-    if (found == by_address_.end() || last <= found->second.last) {
+    Blocks::Entry* const found = by_address_.find(start);
+    if (found == nullptr || last <= found->value.last) {
         return true;
     }
-    const auto next = std::next(found);
-    if (next != by_address_.end() && next->first <= last) {
-        return clash(next->second, "overlaps");
+    const Blocks::Entry* const next =
+        start < std::numeric_limits<std::uint64_t>::max() ? by_address_.at_or_after(start + 1) : nullptr;
+    if (next != nullptr && next->key <= last) {
+        return clash(next->value, "overlaps");
     }
-    found->second.last = last;
+    found->value.last = last;
     return true;
 }
 
 bool HeapModel::reach_back(std::uint64_t start, std::uint64_t new_start)
 {
-    const auto found = by_address_.find(start);
-    if (found == by_address_.end() || new_start >= start) {
+    const Blocks::Entry* const found = by_address_.find(start);
+    if (found == nullptr || new_start >= start) {
         return true;
     }
-    if (found != by_address_.begin() && std::prev(found)->second.last >= new_start) {
-        return clash(std::prev(found)->second, "overlaps");
+    const Held block = found->value;
+    const Blocks::Entry* const before = by_address_.before(start);
+    if (before != nullptr && before->value.last >= new_start) {
+        return clash(before->value, "overlaps");
     }
-    const Held block = found->second;
-    by_address_.erase(found);
-    by_address_.emplace(new_start, block);
+    by_address_.erase(start);
+    by_address_.insert(Blocks::Entry{new_start, block});
+    ++changes_;
     return true;
 }
 
@@ -162,8 +168,8 @@ std::vector<BlockName> HeapModel::held() const
 {
     std::vector<BlockName> names;
     names.reserve(by_address_.size() + unplaced_.size());
-    std::transform(by_address_.begin(), by_address_.end(), std::back_inserter(names), [](const auto& entry) {
-        return entry.second.name;
+    by_address_.for_each([&names](const Blocks::Entry& entry) {
+        names.push_back(entry.value.name());
     });
     std::transform(unplaced_.begin(), unplaced_.end(), std::back_inserter(names), [](const auto& entry) {
         return entry.second;
@@ -186,8 +192,8 @@ std::vector<HeapModel::Placed> HeapModel::placed() const
 {
     std::vector<Placed> blocks;
     blocks.reserve(by_address_.size());
-    std::transform(by_address_.begin(), by_address_.end(), std::back_inserter(blocks), [](const auto& entry) {
-        return Placed{entry.first, entry.second.name, entry.second.line};
+    by_address_.for_each([&blocks](const Blocks::Entry& entry) {
+        blocks.push_back(Placed{entry.key, entry.value.name(), entry.value.line()});
     });
     return blocks;
 }

@@ -3,10 +3,10 @@
 #define GRID_EXPLAIN_HEAP_MODEL_H
 
 #include "record.h"
+#include "sorted_runs.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,25 +71,53 @@ public:
     // as if it had never gone.
     bool keep(const BlockEvent& block, std::int64_t line);
 
+    // How many times the blocks held have changed, so that a caller may tell
+    // whether what it found of them still holds.
+    [[nodiscard]] std::uint64_t changes() const
+    {
+        return changes_;
+    }
+
 private:
+    // Kept small: a big grid holds a block for each row.
     struct Held {
         // Its last byte, so that a block may end at the very end of memory; a
         // block of no bytes counts one.
         std::uint64_t last;
-        BlockName name;
-        std::int64_t line; // taken on
+        std::int64_t row; // of its name
+        // The line it was taken on, above its name's kind. A line's number
+        // never needs 56 bits: the reader would take centuries to count so far.
+        std::uint64_t line_and_kind;
+
+        static constexpr unsigned kind_bits = 8;
+        Held(std::uint64_t last_byte, const BlockName& name, std::int64_t line)
+            : last(last_byte), row(name.row),
+              line_and_kind((static_cast<std::uint64_t>(line) << kind_bits) | static_cast<unsigned char>(name.kind))
+        {
+        }
+        [[nodiscard]] BlockName name() const
+        {
+            constexpr std::uint64_t kind_mask = 0xff;
+            return BlockName{static_cast<char>(line_and_kind & kind_mask), row};
+        }
+        [[nodiscard]] std::int64_t line() const
+        {
+            return static_cast<std::int64_t>(line_and_kind >> kind_bits);
+        }
     };
+    using Blocks = SortedRuns<Held>;
 
     bool place(const BlockEvent& block, std::int64_t taken_on); // take()'s check of a block at its address
     bool clash(const Held& other, const char* how);
     static std::uint64_t key(const BlockName& name);
 
-    std::map<std::uint64_t, Held> by_address_;
+    Blocks by_address_;                                     // keyed by where each block's storage starts
     std::unordered_map<std::uint64_t, BlockName> unplaced_; // held, address unknown
     std::string conflict_;
     std::int64_t taken_ = 0;
     std::int64_t given_back_ = 0;
     std::array<std::int64_t, 4> taken_by_kind_{}; // G, Z, T, E
+    std::uint64_t changes_ = 0;
 };
 
 #endif

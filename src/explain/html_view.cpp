@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "html_view.h"
 
+#include "page_records.h"
 #include "page_template.h"
 
 #include <array>
@@ -15,7 +16,7 @@ void HtmlView::line(const LineRecord& record)
         too_long_ = true;
     }
     if (!too_long_ && has_records_file()) {
-        json_.line(record);
+        write_page_record(records_out_, record);
     }
 }
 

@@ -11,7 +11,8 @@
 #include <string>
 
 // Tells the run as one self-contained page that draws the memory at each
-// line: the page with the JSON records inside it. The records wait in a
+// line: the page with the records inside it, each line's in the page's own
+// compact form (page_records.h). The records wait in a
 // temporary file until the input ends, so that a transcript too long for a
 // page gives no page at all.
 class HtmlView : public View {

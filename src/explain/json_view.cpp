@@ -2,6 +2,7 @@
 #include "json_view.h"
 
 #include "number_text.h"
+#include "page_records.h"
 
 #include <algorithm>
 #include <array>
@@ -328,67 +329,63 @@ void JsonView::number_or_null(std::int64_t number)
     }
 }
 
-void JsonView::blocks(const std::vector<BlockEvent>& blocks)
+namespace {
+
+void write_blocks(OutputBuffer& out, const std::vector<BlockEvent>& blocks)
 {
     if (blocks.empty()) {
-        out_.append("[]");
+        out.append("[]");
         return;
     }
-    out_.append("[");
+    out.append("[");
     bool first = true;
     for (const BlockEvent& block : blocks) {
-        out_.append(first ? R"({"block":")" : R"(,{"block":")");
+        out.append(first ? R"({"block":")" : R"(,{"block":")");
         first = false;
-        out_.append(block.name.kind);
+        out.append(block.name.kind);
         if (block.name.kind != 'G') {
-            out_.append_number(block.name.row);
+            out.append_number(block.name.row);
         }
-        out_.append(R"(","address":)");
+        out.append(R"(","address":)");
         if (block.address_known) {
-            out_.append("\"");
-            out_.append_hex(block.address);
-            out_.append("\"");
+            out.append("\"");
+            out.append_hex(block.address);
+            out.append("\"");
         } else {
-            out_.append("null");
+            out.append("null");
         }
-        out_.append(R"(,"bytes":)");
+        out.append(R"(,"bytes":)");
         if (block.bytes_known) {
-            out_.append_count(block.bytes);
+            out.append_count(block.bytes);
         } else {
-            out_.append("null");
+            out.append("null");
         }
         if (block.taken_on != 0) {
-            out_.append(R"(,"line":)");
-            out_.append_number(block.taken_on);
+            out.append(R"(,"line":)");
+            out.append_number(block.taken_on);
         }
         if (block.requested) {
-            out_.append(R"(,"request":)");
-            out_.append_number(block.request);
-            out_.append(R"(,"starts":")");
-            out_.append_hex(block.starts);
-            out_.append("\"");
-            out_.append(R"(,"bytes_requested":)");
-            out_.append_count(block.bytes_requested);
+            out.append(R"(,"request":)");
+            out.append_number(block.request);
+            out.append(R"(,"starts":")");
+            out.append_hex(block.starts);
+            out.append("\"");
+            out.append(R"(,"bytes_requested":)");
+            out.append_count(block.bytes_requested);
         }
-        out_.append("}");
+        out.append("}");
     }
-    out_.append("]");
+    out.append("]");
 }
-
-namespace {
 
 // The facts, the longest: every field with its longest value.
 constexpr std::size_t longest_facts = 320;
 
-void put_facts(Spot& at, const LineFacts& facts)
+// The facts beyond the kind, the row and the Element, each after a comma,
+// only where they apply: most lines are an Element's, and a page of a big
+// grid holds every record.
+void put_other_facts(Spot& at, const LineFacts& facts)
 {
-    at.put(kind_field(facts.kind));
-    at.put(R"(,"row":)");
-    at.number_or_null(facts.row);
-    at.put(R"(,"element":)");
-    at.number_or_null(facts.element);
-    // The rest only where they apply: most lines are an Element's, and a
-    // page of a big grid holds every record.
     if (facts.role != Role::none) {
         at.put(R"(,"role":)");
         at.put(role_name(facts.role));
@@ -415,27 +412,41 @@ void put_facts(Spot& at, const LineFacts& facts)
     }
 }
 
+void put_facts(Spot& at, const LineFacts& facts)
+{
+    at.put(kind_field(facts.kind));
+    at.put(R"(,"row":)");
+    at.number_or_null(facts.row);
+    at.put(R"(,"element":)");
+    at.number_or_null(facts.element);
+    put_other_facts(at, facts);
+}
+
+// A record's text is one of the transcript's forms, and its explanation is
+// made of the reader's words: neither holds a character a JSON string or a
+// script element must escape, but the & a row's finished line begins with.
+constexpr std::string_view ampersand = "\\u0026";
+
+void put_line_text(Spot& at, std::string_view text)
+{
+    if (!text.empty() && text.front() == '&') {
+        at.put(ampersand);
+        text.remove_prefix(1);
+    }
+    at.put(text);
+}
+
 } // namespace
 
 void JsonView::line(const LineRecord& record)
 {
-    // A record's text is one of the transcript's forms, and its explanation
-    // is made of the reader's words: neither holds a character a JSON string
-    // or a script element must escape, but the & a row's finished line
-    // begins with.
-    constexpr std::string_view ampersand = "\\u0026";
     constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":)" + longest_decimal;
     {
         Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size()));
         at.put(R"({"line":)");
         at.number(record.number);
         at.put(R"(,"text":")");
-        std::string_view text = record.text;
-        if (!text.empty() && text.front() == '&') {
-            at.put(ampersand);
-            text.remove_prefix(1);
-        }
-        at.put(text);
+        put_line_text(at, record.text);
         at.put(R"(","explanation":")");
         at.put(record.explanation);
         at.put(R"(","taken":)");
@@ -478,7 +489,10 @@ void JsonView::line(const LineRecord& record)
 
 // Each {"kind": K, "block": B, "lines": [...]}, with the line that proves it
 // in the summary.
-void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool possible)
+namespace {
+
+// possible: those the lines leave open, else those proven.
+void write_faults(OutputBuffer& out, const std::vector<Fault>& faults, bool with_line, bool possible)
 {
     std::string text = "[";
     for (const Fault& fault : faults) {
@@ -500,7 +514,97 @@ void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool pos
         }
         text += "}";
     }
-    out_.append(text + "]");
+    out.append(text + "]");
+}
+
+// The kind's name alone, as its JSON string: the kind's field past its name.
+std::string_view kind_value(Fact kind)
+{
+    constexpr std::string_view field = R"(,"kind":)";
+    return kind_field(kind).substr(field.size());
+}
+
+} // namespace
+
+void JsonView::blocks(const std::vector<BlockEvent>& blocks)
+{
+    write_blocks(out_, blocks);
+}
+
+void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool possible)
+{
+    write_faults(out_, faults, with_line, possible);
+}
+
+void write_page_record(OutputBuffer& out, const LineRecord& record)
+{
+    const LineFacts& facts = record.facts;
+    constexpr std::size_t fixed = sizeof R"([,"","","",,)" + 3 * longest_decimal;
+    {
+        Spot at(out.room(fixed + ampersand.size() + record.text.size() + record.explanation.size() +
+                         kind_value(facts.kind).size()));
+        at.put("[");
+        at.number(record.number);
+        at.put(R"(,")");
+        put_line_text(at, record.text);
+        at.put(R"(",")");
+        at.put(record.explanation);
+        at.put(R"(",)");
+        at.put(kind_value(facts.kind));
+        at.put(",");
+        at.number_or_null(facts.row);
+        at.put(",");
+        at.number_or_null(facts.element);
+        out.commit(at.used());
+    }
+    // The rest in an object of the records' own fields, only those that apply.
+    const char* before = ",{";
+    const auto field = [&out, &before](std::string_view name) {
+        out.append(before);
+        before = ",";
+        out.append("\"");
+        out.append(name);
+        out.append("\":");
+    };
+    if (!record.taken.empty()) {
+        field("taken");
+        write_blocks(out, record.taken);
+    }
+    if (!record.given_back.empty()) {
+        field("given_back");
+        write_blocks(out, record.given_back);
+    }
+    if (record.has_cell) {
+        field("cell");
+        out.append("[");
+        out.append_number(record.cell_row);
+        out.append(",");
+        out.append_number(record.cell_column);
+        out.append(",");
+        out.append_number(record.cell_value);
+        out.append("]");
+    }
+    std::array<char, longest_facts> other{};
+    Spot at(other.data());
+    put_other_facts(at, facts);
+    if (at.used() > 0) {
+        // Each fact comes after a comma: the first's opens the object, if no field did.
+        out.append(before);
+        out.append(std::string_view(other.data() + 1, at.used() - 1));
+        before = ",";
+    }
+    const auto open = std::count_if(record.faults.begin(), record.faults.end(), [](const Fault& fault) {
+        return fault.possible;
+    });
+    if (static_cast<std::size_t>(open) < record.faults.size()) {
+        field("faults");
+        write_faults(out, record.faults, false, false);
+    }
+    if (open > 0) {
+        field("possible_faults");
+        write_faults(out, record.faults, false, true);
+    }
+    out.append(before[1] == '{' ? "]\n" : "}]\n");
 }
 
 void JsonView::summary(const Summary& summary)

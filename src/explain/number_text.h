@@ -6,123 +6,36 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
-// Every number grid_explain writes, in one place: decimal numbers as
-// std::to_chars writes them but two digits a step (every line of an
-// explanation has several), and addresses as the transcript writes them.
+// Every number grid_explain writes, in one place: decimal numbers, and
+// addresses as the transcript writes them.
 
-// The most characters a number takes: the sign and 19 digits of an int64.
+// The most characters a number takes: the sign and 19 digits of an int64,
+// or the 20 digits of a count.
 constexpr std::size_t longest_decimal = 20;
 
-// How many digits a number of no sign has.
-inline std::size_t decimal_digits(std::uint64_t number)
+// Writes a count of no sign at at, where there is room for longest_decimal
+// characters, and returns the end of what it wrote. Nearly every number an
+// explanation has fits in 32 bits, which std::to_chars writes the quicker.
+inline char* write_count(char* at, std::uint64_t count)
 {
-    constexpr std::uint64_t ten_thousand = 10000;
-    constexpr std::uint64_t thousand = 1000;
-    constexpr std::uint64_t hundred = 100;
-    constexpr std::uint64_t ten = 10;
-    std::size_t digits = 1;
-    for (; number >= ten_thousand; number /= ten_thousand) {
-        digits += 4;
+    if (count <= std::numeric_limits<std::uint32_t>::max()) {
+        return std::to_chars(at, at + longest_decimal, static_cast<std::uint32_t>(count)).ptr;
     }
-    if (number >= thousand) {
-        return digits + 3;
-    }
-    if (number >= hundred) {
-        return digits + 2;
-    }
-    return number >= ten ? digits + 1 : digits;
-}
-
-namespace decimal_detail {
-
-constexpr std::size_t pairs = 100;
-
-// "00", "01", ... "99", one after another.
-constexpr std::array<char, 2 * pairs> make_pairs()
-{
-    constexpr std::size_t base = 10;
-    std::array<char, 2 * pairs> digits{};
-    for (std::size_t at = 0; at < digits.size(); ++at) {
-        const std::size_t n = at / 2;
-        digits.at(at) = static_cast<char>('0' + (at % 2 == 0 ? n / base : n % base));
-    }
-    return digits;
-}
-
-constexpr std::array<char, 2 * pairs> digit_pairs = make_pairs();
-
-} // namespace decimal_detail
-
-// Writes n, under a hundred, as two digits at at.
-inline void write_pair(char* at, std::size_t n)
-{
-    using decimal_detail::digit_pairs;
-    at[0] = digit_pairs.at(2 * n);
-    at[1] = digit_pairs.at(2 * n + 1);
-}
-
-// Writes the digits of number to end at end, the last first; the caller
-// has made room for them.
-inline void write_digits_before(char* end, std::uint64_t number)
-{
-    using decimal_detail::pairs;
-    while (number >= pairs) {
-        end -= 2;
-        write_pair(end, static_cast<std::size_t>(number % pairs));
-        number /= pairs;
-    }
-    constexpr std::uint64_t base = 10;
-    if (number >= base) {
-        write_pair(end - 2, static_cast<std::size_t>(number));
-    } else {
-        end[-1] = static_cast<char>('0' + number);
-    }
+    return std::to_chars(at, at + longest_decimal, count).ptr;
 }
 
 // Writes number at at, where there is room for longest_decimal characters,
-// and returns the end of what it wrote. A number under a thousand, as most
-// in an explanation are, takes a short way.
+// and returns the end of what it wrote.
 inline char* write_decimal(char* at, std::int64_t number)
 {
-    constexpr std::int64_t thousand = 1000;
-    constexpr std::size_t hundred = 100;
-    constexpr std::size_t ten = 10;
-    if (number >= 0 && number < thousand) {
-        auto small = static_cast<std::size_t>(number);
-        if (small < ten) {
-            *at = static_cast<char>('0' + small);
-            return at + 1;
-        }
-        if (small >= hundred) {
-            *at++ = static_cast<char>('0' + small / hundred);
-            small %= hundred;
-        }
-        write_pair(at, small);
-        return at + 2;
+    if (number >= 0) {
+        return write_count(at, static_cast<std::uint64_t>(number));
     }
-    auto magnitude = static_cast<std::uint64_t>(number);
-    if (number < 0) {
-        *at++ = '-';
-        magnitude = 0 - magnitude;
-    }
-    char* const end = at + decimal_digits(magnitude);
-    write_digits_before(end, magnitude);
-    return end;
-}
-
-// Writes a count of no sign at at, where there is room for longest_decimal
-// characters, and returns the end of what it wrote.
-inline char* write_count(char* at, std::uint64_t count)
-{
-    constexpr std::uint64_t thousand = 1000;
-    if (count < thousand) {
-        return write_decimal(at, static_cast<std::int64_t>(count));
-    }
-    char* const end = at + decimal_digits(count);
-    write_digits_before(end, count);
-    return end;
+    *at = '-';
+    return write_count(at + 1, 0 - static_cast<std::uint64_t>(number));
 }
 
 // The most characters an address takes: as the transcript writes it,
@@ -139,9 +52,8 @@ inline char* write_hex(char* at, std::uint64_t address)
 
 inline std::string hex(std::uint64_t address)
 {
-    std::string text(longest_hex, '\0');
-    text.resize(static_cast<std::size_t>(write_hex(text.data(), address) - text.data()));
-    return text;
+    std::array<char, longest_hex> digits{};
+    return {digits.data(), write_hex(digits.data(), address)};
 }
 
 // A number, a count and a byte as text, for messages.

@@ -4,7 +4,6 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -21,13 +20,77 @@ std::string line_label(std::int64_t line)
     return "line " + decimal(line);
 }
 
+// The kinds of block a row holds, in two bits; how it holds it, in two; and
+// whether the allocator showed it go, in one.
+constexpr std::uint64_t low_bits = 2;
+constexpr std::uint64_t two_bits = 3;
+constexpr std::uint64_t shown_bit = std::uint64_t{1} << (2 * low_bits);
+constexpr std::uint64_t kind_and_how_bits = 2 * low_bits + 1;
+
 // Why a give-back that only a destructor's line shows proves nothing: a
 // destructor that keeps its block writes the very same line.
 constexpr const char* unseen_give_back =
     "a destructor that keeps its block writes the same lines, so only the lab's lines (grid_lab --requests) or the C "
     "library's report can tell";
 
+std::uint64_t kind_code(char kind)
+{
+    switch (kind) {
+    case 'Z':
+        return 0;
+    case 'T':
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+char kind_of_code(std::uint64_t code)
+{
+    switch (code) {
+    case 0:
+        return 'Z';
+    case 1:
+        return 'T';
+    default:
+        return 'E';
+    }
+}
+
 } // namespace
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+Ownership::Holding::Holding(char kind, How how, std::int64_t taken, std::int64_t since_line)
+    : taken_kind_how((static_cast<std::uint64_t>(taken) << kind_and_how_bits) |
+                     (static_cast<std::uint64_t>(how) << low_bits) | kind_code(kind)),
+      since(since_line)
+{
+}
+
+char Ownership::Holding::kind() const
+{
+    return kind_of_code(taken_kind_how & two_bits);
+}
+
+Ownership::How Ownership::Holding::how() const
+{
+    return static_cast<How>((taken_kind_how >> low_bits) & two_bits);
+}
+
+std::int64_t Ownership::Holding::taken() const
+{
+    return static_cast<std::int64_t>(taken_kind_how >> kind_and_how_bits);
+}
+
+bool Ownership::Holding::gone_shown() const
+{
+    return (taken_kind_how & shown_bit) != 0;
+}
+
+void Ownership::Holding::show_gone()
+{
+    taken_kind_how |= shown_bit;
+}
 
 Ownership::Holding& Ownership::row_at(std::int64_t row)
 {
@@ -40,7 +103,7 @@ Ownership::Holding& Ownership::row_at(std::int64_t row)
 
 void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since)
 {
-    row_at(row) = Holding{block.kind, how, taken, since, 0};
+    row_at(row) = Holding(block.kind, how, taken, since);
 }
 
 void Ownership::given_back(const BlockName& block, std::int64_t line, bool shown)
@@ -50,9 +113,11 @@ void Ownership::given_back(const BlockName& block, std::int64_t line, bool shown
         return;
     }
     Holding& holding = rows_[static_cast<std::size_t>(block.row)];
-    if (holding.kind == block.kind && holding.gone_on == 0) {
+    if (holding.kind() == block.kind && holding.gone_on == 0) {
         holding.gone_on = line;
-        holding.gone_shown = shown;
+        if (shown) {
+            holding.show_gone();
+        }
     }
 }
 
@@ -61,17 +126,147 @@ void Ownership::shallow_copy(std::int64_t row, const BlockName& temporary, std::
                              std::int64_t line)
 {
     holds(row, temporary, How::kept, taken, assigned);
-    name(FaultKind::shallow_copy, temporary, {line, taken, assigned},
-         "a shallow copy: row " + decimal(row) + " now shares the temporary's block " + name_of(temporary) +
-             ": its operator= (" + line_label(assigned) + ") made no copy");
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.block = temporary;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = assigned;
+    name(named);
 }
 
-std::string Ownership::how_held(std::int64_t row, const Holding& holding)
+void Ownership::written(std::int64_t row, std::int64_t line)
 {
-    const std::string which = "row " + decimal(row);
-    const std::string block = name_of(BlockName{holding.kind, row});
-    const std::string since = " (" + line_label(holding.since) + ")";
-    switch (holding.how) {
+    const Holding& holding = row_at(row);
+    if (holding.gone_on == 0) {
+        return;
+    }
+    name(Named{FaultKind::use_after_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
+               holding.taken(), holding.since, holding.gone_on, 0, 0});
+}
+
+bool Ownership::destroyed(std::int64_t row, std::int64_t line)
+{
+    const Holding& holding = row_at(row);
+    if (holding.gone_on == 0) {
+        return true;
+    }
+    name(Named{FaultKind::double_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
+               holding.taken(), holding.since, holding.gone_on, 0, 0});
+    return false;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the line
+void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
+{
+    const Holding& holding = row_at(row);
+    name(Named{FaultKind::never_destroyed, holding.how(), false, false, block_of(row), row, line, holding.taken(),
+               holding.since, holding.gone_on, 0, 0});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the distance, then the lines in the order they came
+void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::not_the_start;
+    named.block = BlockName{'G', 0};
+    named.line = line;
+    named.taken = taken;
+    named.number = offset;
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::not_the_start;
+    named.possible = true;
+    named.block = BlockName{'G', 0};
+    named.row = last_row;
+    named.line = line;
+    named.taken = taken;
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
+void Ownership::past_the_block(const BlockName& block, std::int64_t element, std::int64_t length,
+                               std::int64_t taken, std::int64_t line, bool copied)
+{
+    Named named;
+    named.kind = FaultKind::write_past_block;
+    named.possible = !copied;
+    named.block = block;
+    named.row = block.row;
+    named.line = line;
+    named.taken = taken;
+    named.number = static_cast<std::uint64_t>(element);
+    named.length = length;
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                                     std::string_view report)
+{
+    Named named;
+    named.kind = FaultKind::double_give_back;
+    named.reported = true;
+    named.block = block;
+    named.line = line;
+    named.taken = gave_back;
+    if (block.kind != 'G' && block.row >= 0 && static_cast<std::size_t>(block.row) < rows_.size()) {
+        const Holding& holding = rows_[static_cast<std::size_t>(block.row)];
+        if (holding.kind() == block.kind && holding.gone_on > 0 && holding.gone_on != gave_back) {
+            named.gone_on = holding.gone_on;
+        }
+    }
+    report_ = std::string(report);
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                                      std::string_view report)
+{
+    Named named;
+    named.kind = FaultKind::not_the_start;
+    named.reported = true;
+    named.block = block;
+    named.line = line;
+    named.taken = gave_back;
+    report_ = std::string(report);
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
+void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::leak;
+    named.block = block;
+    named.line = line;
+    named.taken = taken;
+    named.number = static_cast<std::uint64_t>(request);
+    name(named);
+}
+
+void Ownership::name(const Named& fault)
+{
+    if (mistake_line_ == 0 && !fault.possible && !fault.reported && fault.kind != FaultKind::write_past_block) {
+        mistake_line_ = fault.line;
+    }
+    named_.push_back(fault);
+    fresh_ = true;
+}
+
+std::string Ownership::how_held(const Named& fault)
+{
+    const std::string which = "row " + decimal(fault.row);
+    const std::string block = name_of(fault.block);
+    const std::string since = " (" + line_label(fault.since) + ")";
+    switch (fault.how) {
     case How::kept:
         return which + " kept the temporary's block " + block + since;
     case How::copy:
@@ -82,141 +277,102 @@ std::string Ownership::how_held(std::int64_t row, const Holding& holding)
     return which + " holds its empty block " + block + since;
 }
 
-void Ownership::written(std::int64_t row, std::int64_t line)
+std::string Ownership::words(const Named& fault) const
 {
-    const Holding& holding = row_at(row);
-    if (holding.gone_on == 0) {
-        return;
-    }
-    if (!holding.gone_shown) {
-        name(FaultKind::use_after_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
-             "a use after give-back, if " + line_label(holding.gone_on) +
-                 " gave the block back: " + how_held(row, holding) + "; this line writes into it; " + unseen_give_back,
-             true);
-        return;
-    }
-    name(FaultKind::use_after_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
-         "a use after give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
-             " gave it back; this line writes into it");
-}
-
-bool Ownership::destroyed(std::int64_t row, std::int64_t line)
-{
-    const Holding& holding = row_at(row);
-    if (holding.gone_on == 0) {
-        return true;
-    }
-    if (!holding.gone_shown) {
-        name(FaultKind::double_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
-             "a double give-back, if " + line_label(holding.gone_on) +
-                 " gave the block back: " + how_held(row, holding) + "; this line gives it back; " + unseen_give_back,
-             true);
-        return false;
-    }
-    name(FaultKind::double_give_back, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
-         "a double give-back: " + how_held(row, holding) + "; " + line_label(holding.gone_on) +
-             " gave it back; this line gives it back again");
-    return false;
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the line
-void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
-{
-    const Holding& holding = row_at(row);
-    std::string text = "a row never destroyed: row " + decimal(row) + "'s destructor never runs, ";
-    if (holding.gone_on == 0) {
-        text += "so its block " + name_of(block_of(row)) + " is left behind";
-    } else {
-        text += "and its block " + name_of(block_of(row)) + " went back on " + line_label(holding.gone_on);
-    }
-    name(FaultKind::never_destroyed, block_of(row), {line, holding.taken, holding.since, holding.gone_on},
-         std::move(text));
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the distance, then the lines in the order they came
-void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line)
-{
-    std::string text = "storage given back from a place that is not its start: the block of rows G goes back from "
-                       "row 0 at G0";
-    if (offset > 0) {
-        text += ", " + count_text(offset) + " bytes past its start";
-    }
-    text += ", as delete gives back what new[] took; the block stays held";
-    name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken}, std::move(text));
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line)
-{
-    name(FaultKind::not_the_start, BlockName{'G', 0}, {line, taken},
-         "delete for delete[], if this line destroys row 0, not row " + decimal(last_row) +
-             ": a grid given back with delete destroys row 0 alone and gives the block of rows G back from row 0, "
-             "not its start, and writes the very lines of one whose run stopped after its last row; only the lab's "
-             "lines (grid_lab --requests) or the C library's report can tell",
-         true);
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
-void Ownership::past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
-                               std::int64_t line, bool copied)
-{
-    const std::string where = "Element " + decimal(element) + " of " + name_of(block) + ", a block of " +
-                              decimal(length) + (length == 1 ? " Element" : " Elements") + ", lies " +
-                              (element == length ? "just past its end" : "past its end");
-    if (copied) {
-        name(FaultKind::write_past_block, block, {line, taken},
-             "a write past the block: " + where +
-                 "; the copy's loop runs past the row's length, and this line "
-                 "follows the copy of that Element");
-        return;
-    }
-    name(FaultKind::write_past_block, block, {line, taken},
-         "a write past the block, if the constructor writes the Elements it names: " + where +
-             "; its loop runs past the row's length, but a constructor that only names its Elements writes the "
-             "same line",
-         true);
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                     std::string_view report)
-{
-    std::int64_t before = 0;
-    if (block.kind != 'G' && block.row >= 0 && static_cast<std::size_t>(block.row) < rows_.size()) {
-        const Holding& holding = rows_[static_cast<std::size_t>(block.row)];
-        if (holding.kind == block.kind && holding.gone_on > 0 && holding.gone_on != gave_back) {
-            before = holding.gone_on;
+    if (fault.reported) {
+        const std::string reports = ", as the C library reports (\"" + report_ + "\"): " +
+                                    line_label(fault.taken) + " gives back " + name_of(fault.block);
+        if (fault.kind == FaultKind::not_the_start) {
+            return "storage given back from a place that is not its start" + reports + " from where no block starts";
         }
+        return "a double give-back" + reports +
+               (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
+                                  : ", which was given back before where no line shows it");
     }
-    name(FaultKind::double_give_back, block, {line, gave_back, before},
-         "a double give-back, as the C library reports (\"" + std::string(report) + "\"): " + line_label(gave_back) +
-             " gives back " + name_of(block) +
-             (before > 0 ? ", which " + line_label(before) + " gave back before"
-                         : ", which was given back before where no line shows it"));
+    switch (fault.kind) {
+    case FaultKind::shallow_copy:
+        return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " +
+               name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";
+    case FaultKind::use_after_give_back:
+        if (fault.possible) {
+            return "a use after give-back, if " + line_label(fault.gone_on) + " gave the block back: " +
+                   how_held(fault) + "; this line writes into it; " + unseen_give_back;
+        }
+        return "a use after give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
+               " gave it back; this line writes into it";
+    case FaultKind::double_give_back:
+        if (fault.possible) {
+            return "a double give-back, if " + line_label(fault.gone_on) + " gave the block back: " +
+                   how_held(fault) + "; this line gives it back; " + unseen_give_back;
+        }
+        return "a double give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
+               " gave it back; this line gives it back again";
+    case FaultKind::write_past_block: {
+        const auto element = static_cast<std::int64_t>(fault.number);
+        const std::string where = "Element " + decimal(element) + " of " + name_of(fault.block) + ", a block of " +
+                                  decimal(fault.length) + (fault.length == 1 ? " Element" : " Elements") +
+                                  ", lies " + (element == fault.length ? "just past its end" : "past its end");
+        if (fault.possible) {
+            return "a write past the block, if the constructor writes the Elements it names: " + where +
+                   "; its loop runs past the row's length, but a constructor that only names its Elements writes "
+                   "the same line";
+        }
+        return "a write past the block: " + where +
+               "; the copy's loop runs past the row's length, and this line follows the copy of that Element";
+    }
+    case FaultKind::never_destroyed: {
+        std::string text = "a row never destroyed: row " + decimal(fault.row) + "'s destructor never runs, ";
+        if (fault.gone_on == 0) {
+            text += "so its block " + name_of(fault.block) + " is left behind";
+        } else {
+            text += "and its block " + name_of(fault.block) + " went back on " + line_label(fault.gone_on);
+        }
+        return text;
+    }
+    case FaultKind::not_the_start: {
+        if (fault.possible) {
+            return "delete for delete[], if this line destroys row 0, not row " + decimal(fault.row) +
+                   ": a grid given back with delete destroys row 0 alone and gives the block of rows G back from "
+                   "row 0, not its start, and writes the very lines of one whose run stopped after its last row; "
+                   "only the lab's lines (grid_lab --requests) or the C library's report can tell";
+        }
+        std::string text = "storage given back from a place that is not its start: the block of rows G goes back "
+                           "from row 0 at G0";
+        if (fault.number > 0) {
+            text += ", " + count_text(fault.number) + " bytes past its start";
+        }
+        return text + ", as delete gives back what new[] took; the block stays held";
+    }
+    case FaultKind::leak:
+        break;
+    }
+    return "a leak: " + name_of(fault.block) + ", taken by request " +
+           decimal(static_cast<std::int64_t>(fault.number)) + " (" + line_label(fault.taken) +
+           "), was never given back";
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                      std::string_view report)
+// The line that proves it, then the others in order, each once; a line not
+// known (0) is left out.
+std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
 {
-    name(FaultKind::not_the_start, block, {line, gave_back},
-         "storage given back from a place that is not its start, as the C library reports (\"" +
-             std::string(report) + "\"): " + line_label(gave_back) + " gives back " + name_of(block) +
-             " from where no block starts");
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request, then the lines in the order they came
-void Ownership::leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line)
-{
-    name(FaultKind::leak, block, {line, taken},
-         "a leak: " + name_of(block) + ", taken by request " + decimal(request) + " (" + line_label(taken) +
-             "), was never given back");
-}
-
-// The lines after the first are in order, each once; a line not known (0) is left out.
-void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text,
-                     bool possible)
-{
+    std::vector<std::int64_t> lines{fault.line, fault.taken};
+    switch (fault.kind) {
+    case FaultKind::shallow_copy:
+        lines.push_back(fault.since);
+        break;
+    case FaultKind::use_after_give_back:
+    case FaultKind::double_give_back:
+    case FaultKind::never_destroyed:
+        if (!fault.reported) {
+            lines.push_back(fault.since);
+        }
+        lines.push_back(fault.gone_on);
+        break;
+    case FaultKind::not_the_start:
+    case FaultKind::leak:
+    case FaultKind::write_past_block:
+        break;
+    }
     const std::int64_t proof = lines.front();
     std::sort(lines.begin() + 1, lines.end());
     lines.erase(std::unique(lines.begin() + 1, lines.end()), lines.end());
@@ -225,31 +381,50 @@ void Ownership::name(FaultKind kind, const BlockName& block, std::vector<std::in
                                    return line <= 0 || line == proof;
                                }),
                 lines.end());
-    all_.push_back(Fault{kind, block, std::move(lines), std::move(text), possible});
-    fresh_ = true;
+    return lines;
 }
 
-void Ownership::take_new(std::vector<Fault>& to)
+Fault Ownership::fault(std::size_t index) const
 {
-    to.insert(to.end(), all_.begin() + static_cast<std::ptrdiff_t>(told_), all_.end());
-    told_ = all_.size();
-    fresh_ = false;
+    const Named& named = named_.at(index);
+    return Fault{named.kind, named.block, lines_of(named), words(named), named.possible};
+}
+
+std::vector<Fault> Ownership::told_if(bool possible) const
+{
+    std::vector<Fault> faults;
+    for (std::size_t k = 0; k < named_.size(); ++k) {
+        if (named_[k].possible == possible) {
+            faults.push_back(fault(k));
+        }
+    }
+    return faults;
 }
 
 std::vector<Fault> Ownership::proven() const
 {
-    std::vector<Fault> faults;
-    std::copy_if(all_.begin(), all_.end(), std::back_inserter(faults), [](const Fault& fault) {
-        return !fault.possible;
-    });
-    return faults;
+    return told_if(false);
 }
 
 std::vector<Fault> Ownership::possible() const
 {
+    return told_if(true);
+}
+
+std::vector<Fault> Ownership::all() const
+{
     std::vector<Fault> faults;
-    std::copy_if(all_.begin(), all_.end(), std::back_inserter(faults), [](const Fault& fault) {
-        return fault.possible;
-    });
+    faults.reserve(named_.size());
+    for (std::size_t k = 0; k < named_.size(); ++k) {
+        faults.push_back(fault(k));
+    }
     return faults;
+}
+
+void Ownership::take_new(std::vector<Fault>& to)
+{
+    for (; told_ < named_.size(); ++told_) {
+        to.push_back(fault(told_));
+    }
+    fresh_ = false;
 }

@@ -69,7 +69,7 @@ public:
     // The block the row holds, and whether it went back already.
     [[nodiscard]] BlockName block_of(std::int64_t row) const
     {
-        return BlockName{rows_.at(static_cast<std::size_t>(row)).kind, row};
+        return BlockName{rows_.at(static_cast<std::size_t>(row)).kind(), row};
     }
     [[nodiscard]] bool gone(std::int64_t row) const
     {
@@ -82,12 +82,22 @@ public:
     {
         return fresh_;
     }
-    // The faults named since the last call, copied to `to`; kept too, for the summary.
+    // The faults named since the last call, put in words and added to `to`;
+    // kept too, for the summary.
     void take_new(std::vector<Fault>& to);
-    [[nodiscard]] const std::vector<Fault>& all() const
+    // How many faults were named, and each, in the order named, in words.
+    [[nodiscard]] std::size_t count() const
     {
-        return all_;
+        return named_.size();
     }
+    [[nodiscard]] Fault fault(std::size_t index) const;
+    // The line of the first fault proven of a kind the lab's mistakes make
+    // (not a write past a block, nor the C library's report); 0 while none.
+    [[nodiscard]] std::int64_t mistake_line() const
+    {
+        return mistake_line_;
+    }
+    [[nodiscard]] std::vector<Fault> all() const;
     // Of all(), those proven, and those the lines leave open.
     [[nodiscard]] std::vector<Fault> proven() const;
     [[nodiscard]] std::vector<Fault> possible() const;
@@ -96,22 +106,57 @@ private:
     // A row holds only a block named for it (Z, E or T and its own row),
     // so its kind tells which. Kept small: a big grid has one for each row.
     struct Holding {
-        char kind = 'Z';
-        How how = How::empty;
-        std::int64_t taken = 0;   // the line that took the block
+        Holding() = default;
+        // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+        Holding(char kind, How how, std::int64_t taken, std::int64_t since_line);
+
+        [[nodiscard]] char kind() const;
+        [[nodiscard]] How how() const;
+        [[nodiscard]] std::int64_t taken() const; // the line that took the block
+        [[nodiscard]] bool gone_shown() const;    // the allocator's line showed it go
+        void show_gone();
+
+        // The line that took the block, above a bit that says whether the
+        // allocator showed it go, two bits of its kind and two of how the
+        // row holds it. A line's number never needs 59 bits: the reader
+        // would take centuries to count so far.
+        std::uint64_t taken_kind_how = 0;
         std::int64_t since = 0;   // the line that made the row hold it
         std::int64_t gone_on = 0; // the line that gave it back, 0 while held
-        bool gone_shown = false;  // the allocator showed it go
+    };
+
+    // A fault as it is kept until it is told: what it is and the lines that
+    // tell it, its words made only when it is told. A run full of faults
+    // names one for nearly every line.
+    struct Named {
+        FaultKind kind = FaultKind::leak;
+        How how = How::empty; // how the row held the block, for a use after give-back or a double one
+        // The lines leave it open: it follows only from a give-back that no
+        // allocator's line shows, or the lines fit a run without it.
+        bool possible = false;
+        bool reported = false; // the C library's last words prove it (report_)
+        BlockName block;
+        std::int64_t row = 0;
+        std::int64_t line = 0; // the line that proves it
+        std::int64_t taken = 0;
+        std::int64_t since = 0;
+        std::int64_t gone_on = 0;
+        std::uint64_t number = 0; // the leak's request, how far past the start the block of rows went back, or the Element past the block
+        std::int64_t length = 0;  // a write past the block: the block's Elements
     };
 
     Holding& row_at(std::int64_t row);
-    void name(FaultKind kind, const BlockName& block, std::vector<std::int64_t> lines, std::string text,
-              bool possible = false);
-    [[nodiscard]] static std::string how_held(std::int64_t row, const Holding& holding);
+    void name(const Named& fault);
+    [[nodiscard]] std::string words(const Named& fault) const;
+    [[nodiscard]] std::vector<Fault> told_if(bool possible) const;
+    [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);
+    [[nodiscard]] static std::string how_held(const Named& fault);
 
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole
-    std::vector<Fault> all_;
-    std::size_t told_ = 0; // of all_, those already taken
+    std::vector<Named> named_;
+    std::string report_; // the C library's last words, which a run has once
+    std::int64_t mistake_line_ = 0;
+    std::size_t told_ = 0; // of named_, those already taken
     bool fresh_ = false;   // some are not
 };
 

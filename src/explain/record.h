@@ -162,6 +162,10 @@ enum class EndingDetail {
     stopped,           // the transcript ends before the run returned
 };
 
+// The memory map shows so many rows at each end of a larger grid: a summary
+// keeps only those, as a big grid has a row for every two lines.
+constexpr std::int64_t memory_rows_each_end = 4;
+
 struct MemoryRow {
     std::uint64_t row_address = 0;
     BlockName block; // its own copy, or the temporary's block it kept
@@ -202,8 +206,9 @@ struct Summary {
     Ending ending = Ending::normal;
     EndingDetail detail = EndingDetail::normal;
     std::int64_t failed_row = -1; // the row being built when storage failed
-    // Each finished row, in order; empty when the run ended in a storage
-    // failure.
+    // The finished rows (every one of the `rows`) the memory map shows, in
+    // order: all of them, or the first and the last memory_rows_each_end of
+    // a larger grid; empty when the run ended in a storage failure.
     std::vector<MemoryRow> memory;
     CountFact count;
     std::vector<Fault> faults;   // every one, in the order of the lines that prove them

@@ -10,8 +10,7 @@
 namespace {
 
 constexpr std::size_t line_column = 44;
-// Rows shown at each end of a larger grid's memory map, and cells in a row.
-constexpr std::size_t map_rows_each_end = 4;
+// Cells shown in a row of the memory map.
 constexpr std::int64_t map_cells = 8;
 
 std::string plural(std::int64_t count, const char* one, const char* many)
@@ -58,15 +57,17 @@ std::string memory_map(const Summary& s)
         return {};
     }
     std::string text = "  Memory map:\n";
-    const std::size_t rows = s.memory.size();
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (rows > 2 * map_rows_each_end && r == map_rows_each_end) {
-            text += "    ... (" + plural(static_cast<std::int64_t>(rows - 2 * map_rows_each_end), "row", "rows") +
-                    " more)\n";
-            r = rows - map_rows_each_end - 1;
-            continue;
+    // The summary holds the rows at each end of a larger grid.
+    const auto shown = static_cast<std::int64_t>(s.memory.size());
+    for (std::int64_t k = 0; k < shown; ++k) {
+        std::int64_t r = k;
+        if (s.rows > shown && k >= memory_rows_each_end) {
+            if (k == memory_rows_each_end) {
+                text += "    ... (" + plural(s.rows - shown, "row", "rows") + " more)\n";
+            }
+            r = s.rows - (shown - k);
         }
-        const MemoryRow& row = s.memory[r];
+        const MemoryRow& row = s.memory[static_cast<std::size_t>(k)];
         const std::int64_t cells = row.cells_written;
         std::string values = cells == 0 ? std::string("no cell written") : std::string("1");
         for (std::int64_t j = 1; j < std::min(cells, map_cells); ++j) {
@@ -75,7 +76,7 @@ std::string memory_map(const Summary& s)
         if (cells > map_cells) {
             values += " ... (" + decimal(cells) + " cells, all 1)";
         }
-        const std::string index = count_text(r);
+        const std::string index = decimal(r);
         text += "    G";
         text += index;
         text += " " + hex(row.row_address);
@@ -202,8 +203,11 @@ void TextView::count_to(std::int64_t number)
         }
         column_.at(at) = column_.at(at) == ' ' ? '1' : static_cast<char>(column_.at(at) + 1);
     } else {
+        std::array<char, longest_decimal> digits{};
+        const char* const end = write_decimal(digits.data(), number);
+        const auto size = static_cast<std::size_t>(end - digits.data());
         column_.fill(' ');
-        write_digits_before(column_.data() + column_.size(), static_cast<std::uint64_t>(number));
+        std::memcpy(column_.data() + column_.size() - size, digits.data(), size);
     }
     column_number_ = number;
 }

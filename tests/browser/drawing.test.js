@@ -83,12 +83,14 @@ test("every line's text and explanation replaced by placeholders draws the same 
         if (line.trim() === "") {
           return line;
         }
+        // A line's record in the page's form: [line, text, explanation, ...].
         const record = JSON.parse(line);
-        if (typeof record.line !== "number") {
+        if (!Array.isArray(record)) {
           return line;
         }
         n += 1;
-        return JSON.stringify({ ...record, text: `placeholder ${n}`, explanation: `placeholder ${n}` });
+        const [number, , , ...facts] = record;
+        return JSON.stringify([number, `placeholder ${n}`, `placeholder ${n}`, ...facts]);
       })
       .join("\n");
     assert.ok(n > 5, `${what}: the records are found`);

@@ -5,7 +5,9 @@
 
 const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
+const path = require("node:path");
 const h = require("./lib/harness");
+const model = require(path.join(__dirname, "../../src/explain/page/model.js"));
 
 const tools = h.programs();
 let browser;
@@ -22,14 +24,21 @@ before(async () => {
 });
 after(() => browser && browser.close());
 
-test("the model is embedded once, as grid_explain --json writes it", async () => {
+test("the model is embedded once, each line's record in the page's form of what grid_explain --json writes", async () => {
   const { page, context } = await h.open(browser, file);
   const embedded = await page.$$eval("#grid-model", (nodes) => nodes.map((n) => n.textContent));
   assert.equal(embedded.length, 1);
-  const norm = (text) => text.split("\n").filter((l) => l !== "").map((l) => JSON.parse(l));
-  // The addresses differ between the two runs; the records' shape does not.
-  const strip = (records) => JSON.stringify(records).replace(/[0-9a-f]{6,}/g, "@");
-  assert.equal(strip(norm(embedded[0])), strip(norm(jsonl)));
+  const lines = embedded[0].split("\n").filter((l) => l !== "");
+  assert.equal(lines.length, jsonl.split("\n").filter((l) => l !== "").length);
+  assert.ok(lines.slice(0, -1).every((l) => Array.isArray(JSON.parse(l))), "every line's record is an array");
+  assert.ok(embedded[0].length < jsonl.length, "the page's form is the smaller");
+  // Read back, they are the records --json writes. The addresses differ
+  // between the two runs; the records' shape does not.
+  const strip = (text) => {
+    const read = model.readModel(text);
+    return JSON.parse(JSON.stringify([read.records, read.summary, read.problem]).replace(/[0-9a-f]{6,}/g, "@"));
+  };
+  assert.deepEqual(strip(embedded[0]), strip(jsonl));
   await context.close();
 });
 

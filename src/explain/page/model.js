@@ -11,15 +11,25 @@
   const BLOCK_NAME = /^([GZTE])(\d*)$/;
   const OWN_NAME = /^[ZE](\d+)$/;
 
-  // The JSON Lines of #grid-model: the line records, then the summary or the
-  // problem.
+  // A line's record in the page's compact form, [line, text, explanation,
+  // kind, row, element] and an object of the other fields that apply, made
+  // back into the record grid_explain --json writes.
+  function expandRecord(compact) {
+    const [line, text, explanation, kind, row, element, others] = compact;
+    return Object.assign({ line, text, explanation, taken: [], given_back: [], kind, row, element }, others);
+  }
+
+  // The JSON Lines of #grid-model: the line records, in the page's compact
+  // form or as --json writes them, then the summary or the problem.
   function readModel(source) {
     const records = [];
     let closing = null;
     // One parse of all the lines as an array is quicker than one a line.
     const lines = source.split("\n").filter((text) => text.trim() !== "");
     for (const record of JSON.parse("[" + lines.join(",") + "]")) {
-      if (typeof record.line === "number") {
+      if (Array.isArray(record)) {
+        records.push(expandRecord(record));
+      } else if (typeof record.line === "number") {
         records.push(record);
       } else {
         closing = record;

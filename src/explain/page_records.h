@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#ifndef GRID_EXPLAIN_PAGE_RECORDS_H
+#define GRID_EXPLAIN_PAGE_RECORDS_H
+
+#include "output_buffer.h"
+#include "record.h"
+
+// The page's own form of a line's record, smaller than the JSON record of
+// --json (a page holds a record for every line) and read back into it by the
+// page's model.js: one JSON array a line,
+//   [line, text, explanation, kind, row, element]
+// followed, when any applies, by an object of the record's other fields
+// under their own names: taken and given_back when not empty, cell, the
+// other facts, faults. The summary and the problem keep their JSON form.
+void write_page_record(OutputBuffer& out, const LineRecord& record);
+
+#endif
