@@ -26,7 +26,8 @@ inline std::string regex_words(std::string_view words)
 
 // A pattern that matches exactly the lines of a form, without the newline:
 // each conversion a group of what it writes (decimal digits, lowercase
-// hexadecimal ones for %x, any text for %s), in order.
+// hexadecimal ones for %x, for %s any text up to the next fixed words), in
+// order.
 inline std::string form_regex(std::string_view format)
 {
     std::string pattern;
@@ -42,7 +43,11 @@ inline std::string form_regex(std::string_view format)
             pattern += "([0-9a-f]+)";
             break;
         case 's':
-            pattern += "(.*)";
+            if (const std::string_view next = trace_forms::fixed(format, n); next.empty()) {
+                pattern += "(.*)";
+            } else {
+                pattern += "((?:(?!" + regex_words(next) + ").)*)";
+            }
             break;
         default:
             pattern += "([0-9]+)";

@@ -69,9 +69,16 @@ std::string source_spelling(std::string_view format)
     return spelled;
 }
 
+// Where the text of a %s that starts at at ends: at the next fixed words, or
+// at the end of the line when none follow.
+std::size_t text_end(std::string_view line, std::size_t at, std::string_view next)
+{
+    return next.empty() ? line.size() : std::min(line.find(next, at), line.size());
+}
+
 // Whether line is an instance of format: its fixed words in place, a
-// number (hexadecimal for %x) for each conversion, some text for a %s, which
-// only ever ends a form.
+// number (hexadecimal for %x) for each conversion, some text for a %s, up to
+// the form's next fixed words.
 bool matches(std::string_view line, std::string_view format)
 {
     if (!format.empty() && format.back() == '\n') {
@@ -91,7 +98,7 @@ bool matches(std::string_view line, std::string_view format)
         const char conversion = format[f++];
         const std::size_t start = at;
         if (conversion == 's') {
-            at = line.size();
+            at = text_end(line, at, format.substr(f, format.find('%', f) - f));
         } else {
             if (conversion == 'd' && at < line.size() && line[at] == '-') {
                 ++at;
@@ -130,7 +137,7 @@ std::vector<std::string> regex_matching_forms(const std::string& line)
     std::vector<std::string> names;
     for (std::size_t k = 0; k < patterns.size(); ++k) {
         if (std::regex_match(line, patterns[k])) {
-            names.emplace_back(all_forms()[k].name);
+            names.emplace_back(all_forms().at(k).name);
         }
     }
     return names;
@@ -324,6 +331,31 @@ TEST(TraceForms, TheRecogniserReadsEveryLineWrittenFromTheTable)
     // Nothing else may follow a give-back's address.
     EXPECT_EQ(parse_line("grid_lab: give back 55d0c4a1bfa0: given back").kind, LineKind::unknown);
     EXPECT_EQ(parse_line("grid_lab: give back 55d0c4a1bfa0 ").kind, LineKind::unknown);
+}
+
+// The last words of a crashed run are each of exactly one form, to the table's
+// readers here and to the recogniser alike; a %s ends at the next fixed words.
+TEST(TraceForms, EachLineOfLastWordsIsOfOneFormToEveryReader)
+{
+    for (const char* const text :
+         {"free(): double free detected in tcache 2", "free(): invalid pointer", "munmap_chunk(): invalid pointer",
+          "double free or corruption (!prev)", "terminate called after throwing an instance of 'std::bad_alloc'",
+          "  what():  std::bad_alloc"}) {
+        const std::string line = text;
+        const std::vector<std::string> names = matching_forms(line);
+        ASSERT_EQ(names.size(), 1U) << line;
+        EXPECT_EQ(regex_matching_forms(line), names) << line;
+        const trace_forms::Form* form = trace_forms::form_of(parse_line(line).kind);
+        ASSERT_NE(form, nullptr) << line;
+        EXPECT_EQ(form->name, names[0]);
+    }
+    for (const char* const text :
+         {"double free or corruption (a)b)", "terminate called after throwing an instance of 'a'b'"}) {
+        const std::string line = text;
+        EXPECT_TRUE(matching_forms(line).empty()) << line;
+        EXPECT_TRUE(regex_matching_forms(line).empty()) << line;
+        EXPECT_EQ(parse_line(line).kind, LineKind::unknown) << line;
+    }
 }
 
 // The dictionary holds the fixed words of every form, so that the fuzzer can

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "json_view.h"
 
+#include "fact_names.h"
 #include "number_text.h"
 #include "page_records.h"
 
@@ -25,52 +26,49 @@ const char* ending_name(Ending ending)
     return "stopped";
 }
 
-// Each kind's name, and the field it opens, as one piece.
+// Each kind's name, and the field it opens, as one piece: all of them made
+// once, from the names of the facts, into one text.
+constexpr std::string_view kind_opening = R"(,"kind":")";
+
+constexpr std::size_t kind_fields_size()
+{
+    std::size_t size = 0;
+    // A loop, not std::accumulate, which is constexpr only from C++20.
+    for (const FactName& fact : fact_names) {
+        // cppcheck-suppress useStlAlgorithm
+        size += kind_opening.size() + fact.name.size() + 1;
+    }
+    return size;
+}
+
+struct KindFields {
+    std::array<char, kind_fields_size()> text{};
+    std::array<std::size_t, fact_names.size() + 1> starts{}; // where each fact's field starts, and the end
+};
+
+constexpr KindFields make_kind_fields()
+{
+    KindFields fields;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < fact_names.size(); ++k) {
+        fields.starts.at(k) = at;
+        for (const std::string_view piece : {kind_opening, fact_names.at(k).name, std::string_view("\"")}) {
+            for (const char c : piece) {
+                fields.text.at(at++) = c;
+            }
+        }
+    }
+    fields.starts.at(fact_names.size()) = at;
+    return fields;
+}
+
+constexpr KindFields kind_fields = make_kind_fields();
+
 std::string_view kind_field(Fact kind)
 {
-    switch (kind) {
-    case Fact::rows_block:
-        return R"(,"kind":"rows_block")";
-    case Fact::temporary_element:
-        return R"(,"kind":"temporary_element")";
-    case Fact::assignment:
-        return R"(,"kind":"assignment")";
-    case Fact::copy_block:
-        return R"(,"kind":"copy_block")";
-    case Fact::copied_element:
-        return R"(,"kind":"copied_element")";
-    case Fact::temporary_released:
-        return R"(,"kind":"temporary_released")";
-    case Fact::row_finished:
-        return R"(,"kind":"row_finished")";
-    case Fact::cell_written:
-        return R"(,"kind":"cell_written")";
-    case Fact::value_read:
-        return R"(,"kind":"value_read")";
-    case Fact::grid_released:
-        return R"(,"kind":"grid_released")";
-    case Fact::row_released:
-        return R"(,"kind":"row_released")";
-    case Fact::index_out_of_range:
-        return R"(,"kind":"index_out_of_range")";
-    case Fact::program_error:
-        return R"(,"kind":"program_error")";
-    case Fact::request:
-        return R"(,"kind":"request")";
-    case Fact::failed_request:
-        return R"(,"kind":"failed_request")";
-    case Fact::give_back:
-        return R"(,"kind":"give_back")";
-    case Fact::no_failure:
-        return R"(,"kind":"no_failure")";
-    case Fact::given_back_before:
-        return R"(,"kind":"given_back_before")";
-    case Fact::not_a_start:
-        return R"(,"kind":"not_a_start")";
-    case Fact::still_held:
-        break;
-    }
-    return R"(,"kind":"still_held")";
+    const auto k = static_cast<std::size_t>(kind);
+    const std::size_t start = kind_fields.starts.at(k);
+    return {kind_fields.text.data() + start, kind_fields.starts.at(k + 1) - start};
 }
 
 const char* fault_name(FaultKind kind)

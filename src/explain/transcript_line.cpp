@@ -1,51 +1,202 @@
 // SPDX-License-Identifier: MIT
 #include "transcript_line.h"
 
-#include "trace_forms.h"
-
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
 using trace_forms::fixed;
+using trace_forms::form_count;
+using trace_forms::forms;
 
-// The fixed words of each form, in front of its conversion n: form_n.
-constexpr std::string_view assignment_0 = fixed(trace_forms::assignment, 0);
-constexpr std::string_view block_of_rows_0 = fixed(trace_forms::block_of_rows, 0);
-constexpr std::string_view build_failed_0 = fixed(trace_forms::build_failed, 0);
-constexpr std::string_view cell_0 = fixed(trace_forms::cell, 0);
-constexpr std::string_view cell_1 = fixed(trace_forms::cell, 1);
-constexpr std::string_view cell_2 = fixed(trace_forms::cell, 2);
-constexpr std::string_view copy_block_0 = fixed(trace_forms::copy_block, 0);
-constexpr std::string_view copy_element_0 = fixed(trace_forms::copy_element, 0);
-constexpr std::string_view copy_element_1 = fixed(trace_forms::copy_element, 1);
-constexpr std::string_view copy_element_2 = fixed(trace_forms::copy_element, 2);
-constexpr std::string_view given_back_before_1 = fixed(trace_forms::given_back_before, 1);
-constexpr std::string_view no_request_failed_1 = fixed(trace_forms::no_request_failed, 1);
-constexpr std::string_view not_a_start_1 = fixed(trace_forms::not_a_start, 1);
-constexpr std::string_view not_a_start_2 = fixed(trace_forms::not_a_start, 2);
-constexpr std::string_view not_a_start_3 = fixed(trace_forms::not_a_start, 3);
-constexpr std::string_view request_0 = fixed(trace_forms::request, 0);
-constexpr std::string_view request_1 = fixed(trace_forms::request, 1);
-constexpr std::string_view request_2 = fixed(trace_forms::request, 2);
-constexpr std::string_view request_fails_0 = fixed(trace_forms::request_fails, 0);
-constexpr std::string_view request_fails_1 = fixed(trace_forms::request_fails, 1);
-constexpr std::string_view request_fails_2 = fixed(trace_forms::request_fails, 2);
-constexpr std::string_view still_held_1 = fixed(trace_forms::still_held, 1);
-constexpr std::string_view still_held_2 = fixed(trace_forms::still_held, 2);
-constexpr std::string_view row_finished_0 = fixed(trace_forms::row_finished, 0);
-constexpr std::string_view temporary_element_0 = fixed(trace_forms::temporary_element, 0);
-constexpr std::string_view temporary_element_1 = fixed(trace_forms::temporary_element, 1);
-constexpr std::string_view temporary_element_2 = fixed(trace_forms::temporary_element, 2);
+// A conversion of a form as the recogniser reads it, by the name the table
+// gives its field and the conversion's letter.
+enum class Reading : unsigned char {
+    address,        // %x, into address
+    cell,           // %x, into cell
+    number,         // %d, into number
+    request_number, // %u, into number: a count of 32 bits
+    length,         // %d, into length
+    bytes,          // %u, into bytes
+    failure,        // %s, into failure: one of the failures a build reports
+    text,           // %s, into failure
+    none,           // no such field
+};
+
+constexpr Reading reading_of(std::string_view field, char conversion)
+{
+    struct Known {
+        std::string_view field;
+        char conversion;
+        Reading reading;
+    };
+    constexpr std::array<Known, 8> known = {{
+        {"address", 'x', Reading::address},
+        {"cell", 'x', Reading::cell},
+        {"number", 'd', Reading::number},
+        {"number", 'u', Reading::request_number},
+        {"length", 'd', Reading::length},
+        {"bytes", 'u', Reading::bytes},
+        {"failure", 's', Reading::failure},
+        {"text", 's', Reading::text},
+    }};
+    // A loop, not std::find_if, which is constexpr only from C++20.
+    for (const Known& k : known) {
+        // cppcheck-suppress useStlAlgorithm
+        if (k.field == field && k.conversion == conversion) {
+            return k.reading;
+        }
+    }
+    return Reading::none;
+}
+
+constexpr std::size_t max_fields = 3;
+
+// A form taken apart: the fixed words in front of each conversion and after
+// the last, and how each conversion is read.
+struct Pattern {
+    std::array<std::string_view, max_fields + 1> words{};
+    std::array<Reading, max_fields> fields{};
+    std::size_t field_count = 0;
+    bool valid = true; // each conversion has a field of its kind, and there are no more fields
+};
+
+constexpr Pattern make_pattern(std::string_view format, std::string_view field_names)
+{
+    Pattern p;
+    std::size_t name_start = 0;
+    for (std::size_t percent = format.find('%'); percent != std::string_view::npos;
+         percent = format.find('%', percent + 1)) {
+        if (p.field_count == max_fields || name_start >= field_names.size()) {
+            p.valid = false;
+            return p;
+        }
+        std::size_t name_end = field_names.find(' ', name_start);
+        name_end = name_end == std::string_view::npos ? field_names.size() : name_end;
+        const Reading reading = reading_of(field_names.substr(name_start, name_end - name_start),
+                                           format[format.find_first_of("dsux", percent + 1)]);
+        p.valid = p.valid && reading != Reading::none;
+        p.words.at(p.field_count) = fixed(format, p.field_count);
+        p.fields.at(p.field_count++) = reading;
+        name_start = name_end + 1;
+    }
+    p.words.at(p.field_count) = fixed(format, p.field_count);
+    p.valid = p.valid && name_start >= field_names.size();
+    return p;
+}
+
+using Patterns = std::array<Pattern, form_count>;
+
+constexpr Patterns make_patterns()
+{
+    Patterns made{};
+    for (std::size_t k = 0; k < form_count; ++k) {
+        made.at(k) = make_pattern(forms.at(k).format, forms.at(k).fields);
+    }
+    return made;
+}
+
+constexpr Patterns patterns = make_patterns();
+
+constexpr bool all_valid()
+{
+    bool valid = true;
+    for (const Pattern& p : patterns) {
+        valid = valid && p.valid;
+    }
+    return valid;
+}
+static_assert(all_valid(), "each conversion of a form needs a field of its kind, and each field a conversion");
+
+// The forms whose lines may begin with a character: by their first fixed
+// word, or else by what their first field may begin with.
+constexpr std::size_t char_values = 256;
+
+constexpr bool may_begin_with(const Pattern& p, char c)
+{
+    if (!p.words[0].empty()) {
+        return p.words[0][0] == c;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    switch (p.fields[0]) {
+    case Reading::address:
+    case Reading::cell:
+        return digit || (c >= 'a' && c <= 'f');
+    case Reading::number:
+    case Reading::length:
+        return digit || c == '-';
+    case Reading::request_number:
+    case Reading::bytes:
+        return digit;
+    default:
+        return true;
+    }
+}
+
+// No form's line is empty, which the dispatch on the first character takes
+// for granted.
+constexpr bool no_line_empty()
+{
+    for (const Pattern& p : patterns) {
+        bool empty_line = true;
+        for (std::size_t n = 0; n <= p.field_count; ++n) {
+            empty_line = empty_line && p.words.at(n).empty() && (n == p.field_count || p.fields.at(n) == Reading::text);
+        }
+        if (empty_line) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(no_line_empty());
+
+constexpr std::size_t most_candidates()
+{
+    std::size_t most = 0;
+    for (std::size_t c = 0; c < char_values; ++c) {
+        std::size_t count = 0;
+        // A loop, not std::count_if, which is constexpr only from C++20.
+        for (const Pattern& p : patterns) {
+            // cppcheck-suppress useStlAlgorithm
+            count += may_begin_with(p, static_cast<char>(c)) ? 1U : 0U;
+        }
+        most = count > most ? count : most;
+    }
+    return most;
+}
+
+struct Candidates {
+    std::array<unsigned char, most_candidates()> kinds{};
+    std::size_t count = 0;
+};
+static_assert(form_count <= std::numeric_limits<unsigned char>::max());
+
+using Dispatch = std::array<Candidates, char_values>;
+
+constexpr Dispatch make_dispatch()
+{
+    Dispatch dispatch{};
+    for (std::size_t c = 0; c < char_values; ++c) {
+        Candidates& candidates = dispatch.at(c);
+        for (std::size_t k = 0; k < form_count; ++k) {
+            if (may_begin_with(patterns.at(k), static_cast<char>(c))) {
+                candidates.kinds.at(candidates.count++) = static_cast<unsigned char>(k);
+            }
+        }
+    }
+    return dispatch;
+}
+
+constexpr Dispatch by_first_char = make_dispatch();
 
 constexpr std::uint64_t decimal_base = 10;
 
 // The value of each lowercase hexadecimal digit, and not_hex for any other
 // character.
-constexpr std::size_t char_values = 256;
 constexpr unsigned char not_hex = 16;
 using DigitTable = std::array<unsigned char, char_values>;
 
@@ -67,14 +218,14 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Reads a line from the front, piece by piece, as its form says: each piece
-// is false when it does not match, and the line is then no match. Inline,
-// and in one pass over the characters: this runs for every line.
+// Reads a line from the front, field by field, as its form says: each read
+// is false when it does not match, and the line is then not of the form.
+// Inline, and in one pass over the characters: this runs for every line.
 class Cursor {
 public:
-    explicit Cursor(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+    Cursor(const char* at, const char* end) : at_(at), end_(end) {}
 
-    // Inline, so that a literal's length is known where it is compared.
+    // Inline, so that the words' length is known where they are compared.
     bool text(std::string_view fixed)
     {
         if (static_cast<std::size_t>(end_ - at_) < fixed.size() || std::memcmp(at_, fixed.data(), fixed.size()) != 0) {
@@ -144,15 +295,33 @@ public:
         return at_ != first && (at_ - first == 1 || *first != '0');
     }
 
+    // The number of a request the lab reports on: a count that fits 32 bits.
+    bool request_number(std::int64_t& number)
+    {
+        std::uint64_t value = 0;
+        if (!count(value) || value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            return false;
+        }
+        number = static_cast<std::int64_t>(value);
+        return true;
+    }
+
+    // The text up to the next fixed words, or to the end when there are none.
+    bool text_before(std::string_view next, std::string_view& text)
+    {
+        const std::string_view rest(at_, static_cast<std::size_t>(end_ - at_));
+        const std::size_t length = next.empty() ? rest.size() : rest.find(next);
+        if (length == std::string_view::npos) {
+            return false;
+        }
+        text = rest.substr(0, length);
+        at_ += length;
+        return true;
+    }
+
     [[nodiscard]] bool at_end() const
     {
         return at_ == end_;
-    }
-
-    // The rest of the line.
-    [[nodiscard]] std::string_view rest() const
-    {
-        return {at_, static_cast<std::size_t>(end_ - at_)};
     }
 
 private:
@@ -160,172 +329,88 @@ private:
     const char* end_;
 };
 
-bool address_end(Cursor& c, TranscriptLine& f)
+bool is_build_failure(std::string_view failure)
 {
-    return c.address(f.address) && c.at_end();
+    return failure == "std::bad_alloc" || failure == "std::bad_array_new_length";
 }
 
-// The three forms that begin with '['; the two of an Element end alike.
-LineKind parse_bracket(Cursor c, TranscriptLine& f)
+template <Reading reading> bool read_field(Cursor& c, std::string_view next, TranscriptLine& f)
 {
-    LineKind kind = LineKind::unknown;
-    if (c.text(temporary_element_0)) {
-        kind = LineKind::temporary_element;
-    } else if (c.text(copy_element_0)) {
-        kind = LineKind::copy_element;
+    static_assert(reading != Reading::none);
+    if constexpr (reading == Reading::address) {
+        return c.address(f.address);
+    } else if constexpr (reading == Reading::cell) {
+        return c.address(f.cell);
+    } else if constexpr (reading == Reading::number) {
+        return c.number(f.number);
+    } else if constexpr (reading == Reading::request_number) {
+        return c.request_number(f.number);
+    } else if constexpr (reading == Reading::length) {
+        return c.number(f.length);
+    } else if constexpr (reading == Reading::bytes) {
+        return c.count(f.bytes);
+    } else if constexpr (reading == Reading::failure) {
+        return c.text_before(next, f.failure) && is_build_failure(f.failure);
     } else {
-        return c.text(copy_block_0) && address_end(c, f) ? LineKind::copy_block : LineKind::unknown;
+        return c.text_before(next, f.failure);
     }
-    static_assert(temporary_element_1 == copy_element_1 && temporary_element_2 == copy_element_2);
-    return c.address(f.address) && c.text(temporary_element_1) && c.number(f.number) && c.text(temporary_element_2) &&
-                   c.number(f.length) && c.at_end()
-               ? kind
-               : LineKind::unknown;
 }
 
-LineKind parse_cell(Cursor c, TranscriptLine& f)
+// How far a line goes along a form: a line that breaks off after the form's
+// first words may have left fields behind.
+enum class Match { other_start, broke_off, whole };
+
+// The fields of form k from field n on, each with the words that follow it,
+// to the end of the line. Made for each form, so that each word's length
+// and each field's reading are known where they are used.
+template <std::size_t k, std::size_t n> bool fields_match(Cursor& c, TranscriptLine& f)
 {
-    return c.text(cell_0) && c.address(f.address) && c.text(cell_1) && c.address(f.cell) && c.text(cell_2) &&
-                   c.number(f.number) && c.at_end()
-               ? LineKind::cell
-               : LineKind::unknown;
+    constexpr const Pattern& p = patterns[k];
+    if constexpr (n == p.field_count) {
+        return c.at_end();
+    } else {
+        constexpr std::string_view next = p.words[n + 1];
+        return read_field<p.fields[n]>(c, next, f) && c.text(next) && fields_match<k, n + 1>(c, f);
+    }
 }
 
-LineKind parse_address_line(Cursor c, TranscriptLine& f, LineKind kind, std::string_view beginning)
+template <std::size_t k> Match matches(std::string_view line, TranscriptLine& f)
 {
-    return c.text(beginning) && address_end(c, f) ? kind : LineKind::unknown;
+    Cursor c(line.data(), line.data() + line.size());
+    if (!c.text(patterns[k].words[0])) {
+        return Match::other_start;
+    }
+    return fields_match<k, 0>(c, f) ? Match::whole : Match::broke_off;
 }
 
-LineKind parse_build_failed(Cursor c, TranscriptLine& f)
+using Matcher = Match (*)(std::string_view, TranscriptLine&);
+
+template <std::size_t... k> constexpr std::array<Matcher, form_count> make_matchers(std::index_sequence<k...> /*forms*/)
 {
-    if (!c.text(build_failed_0)) {
-        return LineKind::unknown;
-    }
-    f.failure = c.rest();
-    return f.failure == "std::bad_alloc" || f.failure == "std::bad_array_new_length" ? LineKind::build_failed
-                                                                                     : LineKind::unknown;
+    return {{&matches<k>...}};
 }
 
-// The lab's lines all begin with its name, which the table's forms share.
-constexpr std::string_view lab_name = "grid_lab: ";
-static_assert(request_0.substr(0, lab_name.size()) == lab_name);
-
-// What follows the lab's name in a form, up to its first conversion.
-constexpr std::string_view lab_words(std::string_view format)
-{
-    return fixed(format, 0).substr(lab_name.size());
-}
-
-constexpr std::string_view give_back_after_name = lab_words(trace_forms::give_back);
-constexpr std::string_view no_request_failed_after_name = lab_words(trace_forms::no_request_failed);
-constexpr std::string_view request_after_name = lab_words(trace_forms::request);
-constexpr std::string_view still_held_after_name = lab_words(trace_forms::still_held);
-static_assert(lab_words(trace_forms::given_back_before) == give_back_after_name &&
-              lab_words(trace_forms::not_a_start) == give_back_after_name);
-
-// The number of a request the lab reports on, as "%" PRIu64 writes it. Read
-// as a count, which leaves number(), on the way of every Element's line, to
-// be compiled in place there.
-bool request_number(Cursor& c, TranscriptLine& f)
-{
-    std::uint64_t number = 0;
-    if (!c.count(number) || number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-        return false;
-    }
-    f.number = static_cast<std::int64_t>(number);
-    return true;
-}
-
-// What may follow the address of a give-back: nothing, or why the lab did
-// not pass it on.
-LineKind parse_give_back_reason(Cursor c, TranscriptLine& f)
-{
-    if (c.at_end()) {
-        return LineKind::give_back;
-    }
-    if (c.text(given_back_before_1)) {
-        return c.at_end() ? LineKind::given_back_before : LineKind::unknown;
-    }
-    return c.text(not_a_start_1) && c.count(f.bytes) && c.text(not_a_start_2) && request_number(c, f) &&
-                   c.text(not_a_start_3) && c.at_end()
-               ? LineKind::not_a_start
-               : LineKind::unknown;
-}
-
-LineKind parse_lab(Cursor c, TranscriptLine& f)
-{
-    static_assert(request_0 == request_fails_0 && request_1 == request_fails_1);
-    if (!c.text(lab_name)) {
-        return LineKind::unknown;
-    }
-    if (c.text(give_back_after_name)) {
-        return c.address(f.address) ? parse_give_back_reason(c, f) : LineKind::unknown;
-    }
-    if (c.text(still_held_after_name)) {
-        return request_number(c, f) && c.text(still_held_1) && c.count(f.bytes) && c.text(still_held_2) &&
-                       address_end(c, f)
-                   ? LineKind::still_held
-                   : LineKind::unknown;
-    }
-    if (c.text(no_request_failed_after_name)) {
-        return c.number(f.number) && c.text(no_request_failed_1) && c.at_end() ? LineKind::no_request_failed
-                                                                               : LineKind::unknown;
-    }
-    constexpr std::string_view bytes = " bytes";
-    if (!(c.text(request_after_name) && c.number(f.number) && c.text(request_1) && c.count(f.bytes) && c.text(bytes))) {
-        return LineKind::unknown;
-    }
-    if (c.text(request_2.substr(bytes.size()))) {
-        return address_end(c, f) ? LineKind::request : LineKind::unknown;
-    }
-    return c.text(request_fails_2.substr(bytes.size())) && c.at_end() ? LineKind::request_fails : LineKind::unknown;
-}
-
-LineKind parse_value(Cursor c, TranscriptLine& f)
-{
-    return c.number(f.number) && c.at_end() ? LineKind::value : LineKind::unknown;
-}
-
-LineKind parse_kind(std::string_view line, TranscriptLine& f)
-{
-    if (line.empty()) {
-        return LineKind::unknown;
-    }
-    const Cursor c(line);
-    // The first character tells the form apart but in a few cases, which
-    // the beginning does.
-    switch (line[0]) {
-    case '[':
-        return parse_bracket(c, f);
-    case 'm':
-        return parse_cell(c, f);
-    case 'o':
-        return parse_address_line(c, f, LineKind::assignment, assignment_0);
-    case '&':
-        return parse_address_line(c, f, LineKind::row_finished, row_finished_0);
-    case 'a':
-        return parse_address_line(c, f, LineKind::block_of_rows, block_of_rows_0);
-    case 'A':
-        return line == trace_forms::row_released    ? LineKind::row_released
-               : line == trace_forms::grid_released ? LineKind::grid_released
-                                                    : LineKind::unknown;
-    case 'O':
-        return line == trace_forms::out_of_range ? LineKind::out_of_range : LineKind::unknown;
-    case 'g':
-        return line.substr(0, build_failed_0.size()) == build_failed_0 ? parse_build_failed(c, f) : parse_lab(c, f);
-    default:
-        return parse_value(c, f);
-    }
-}
+constexpr std::array<Matcher, form_count> matchers = make_matchers(std::make_index_sequence<form_count>{});
 
 } // namespace
 
 void parse_line(std::string_view text, TranscriptLine& line)
 {
     line = TranscriptLine{};
-    line.kind = parse_kind(text, line);
-    if (line.kind == LineKind::unknown) {
-        line = TranscriptLine{};
+    if (text.empty()) {
+        return;
+    }
+    const Candidates& candidates = by_first_char.at(static_cast<unsigned char>(text[0]));
+    for (std::size_t n = 0; n < candidates.count; ++n) {
+        const std::size_t k = candidates.kinds.at(n);
+        const Match match = matchers.at(k)(text, line);
+        if (match == Match::whole) {
+            line.kind = static_cast<LineKind>(k);
+            return;
+        }
+        if (match == Match::broke_off) {
+            line = TranscriptLine{};
+        }
     }
 }
 

@@ -2,56 +2,33 @@
 #ifndef GRID_EXPLAIN_TRANSCRIPT_LINE_H
 #define GRID_EXPLAIN_TRANSCRIPT_LINE_H
 
+#include "trace_forms.h"
+
 #include <cstdint>
 #include <string_view>
 
-// One line of a transcript, recognised by its exact text.
-enum class LineKind {
-    block_of_rows,     // arr2 new   <address>
-    temporary_element, // [1] arr1 new   <address>    <index>   len:<length>
-    assignment,        // operator=   this  :  <address>
-    copy_block,        // [deep_copy] arr1 new    <address>
-    copy_element,      // [deep_copy]   <address>    <index>   len:<length>
-    row_released,      // Array1
-    row_finished,      // &arr2[i] Array1D()   <address>
-    cell,              // main    <row address>  <cell address>  <value>
-    value,             // <value>
-    grid_released,     // Array2
-    out_of_range,      // Out of index range
-    build_failed,      // grid_demo: the grid could not be built: <failure>
-    // The lab's view of the allocator, on its standard error.
-    request,           // grid_lab: request <n>: <bytes> bytes at <address>
-    request_fails,     // grid_lab: request <n>: <bytes> bytes: fails
-    give_back,         // grid_lab: give back <address>
-    no_request_failed, // grid_lab: no request failed: the run made <n> requests
-    // Those of a mistaken run.
-    given_back_before, // grid_lab: give back <address>: given back before
-    not_a_start,       // grid_lab: give back <address>: not the start of any request (<bytes> bytes into request <n>)
-    still_held,        // grid_lab: still held at the end: request <n>, <bytes> bytes at <address>
-    unknown,
-};
+// One line of a transcript, recognised by its exact text: of a kind for each
+// form of the table in trace_forms.h, or unknown.
+using trace_forms::LineKind;
 
 // Whether a line is one of the lab's about the allocator.
 constexpr bool is_allocator_line(LineKind kind)
 {
-    switch (kind) {
-    case LineKind::request:
-    case LineKind::request_fails:
-    case LineKind::give_back:
-    case LineKind::no_request_failed:
-    case LineKind::given_back_before:
-    case LineKind::not_a_start:
-    case LineKind::still_held:
-        return true;
-    default:
-        return false;
-    }
+    return trace_forms::is_from(kind, trace_forms::Source::lab);
 }
 
-// Whether a line is one of the program's own: not the lab's, not unknown.
+// Whether a line is one of the last words a library leaves as it ends a
+// crashed run.
+constexpr bool is_last_words(LineKind kind)
+{
+    return trace_forms::is_from(kind, trace_forms::Source::last_words);
+}
+
+// Whether a line is one of the program's own: not the lab's, not a library's,
+// not unknown.
 constexpr bool is_program_line(LineKind kind)
 {
-    return kind != LineKind::unknown && !is_allocator_line(kind);
+    return trace_forms::is_from(kind, trace_forms::Source::program);
 }
 
 struct TranscriptLine {
@@ -61,7 +38,7 @@ struct TranscriptLine {
     std::int64_t number = 0;   // an Element index, a value, a request number
     std::int64_t length = 0;   // a row length
     std::uint64_t bytes = 0;   // a request's size; how far into one a give-back is
-    std::string_view failure;  // what could not be built: std::bad_alloc, ...
+    std::string_view failure;  // what could not be built: std::bad_alloc, ...; a library's last words
 };
 
 // Recognises a line; anything that is not exactly one of the forms, to the

@@ -2,6 +2,7 @@
 #ifndef GRID_TRACE_TRACE_FORMS_H
 #define GRID_TRACE_TRACE_FORMS_H
 
+#include <array>
 #include <cinttypes>
 #include <cstddef>
 #include <initializer_list>
@@ -9,38 +10,113 @@
 #include <string_view>
 
 // The forms of the lines a run writes, as printf formats: the program's trace
-// lines, and the lab's lines about the allocator on its standard error. The
+// lines, the lab's lines about the allocator on its standard error, and the
+// last words the C and C++ libraries leave there when a run crashes. The
 // containers in include/ spell their formats out literally, for a reader of
 // those headers; a test holds them to this table. Everything that writes or
 // reads a line of the lab, and the recogniser, takes its words from here.
+//
+// Each form is X(name, source, format, fields): the name is the kind of its
+// lines and the name of its format below; source is program, lab or
+// last_words; fields names what each conversion of the format is, in order,
+// as the recogniser keeps it:
+//   address  an address, lowercase hexadecimal (a cell line's first)
+//   cell     a cell line's second address
+//   number   an index, a value or a request's number, of 32 bits
+//   length   a row's length, of 32 bits
+//   bytes    a size in bytes, of 64 bits
+//   failure  what a build failed with: std::bad_alloc or std::bad_array_new_length
+//   text     any text up to the form's next fixed words, kept as the failure
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): one list makes the kinds, the formats and the table
+#define GRID_LINE_FORMS(X)                                                                                             \
+    X(block_of_rows, program, "arr2 new   %" PRIxPTR "\n", "address")                                                  \
+    X(temporary_element, program, "[1] arr1 new   %" PRIxPTR "    %d   len:%d\n", "address number length")             \
+    X(assignment, program, "operator=   this  :  %" PRIxPTR "\n", "address")                                           \
+    X(copy_block, program, "[deep_copy] arr1 new    %" PRIxPTR "\n", "address")                                        \
+    X(copy_element, program, "[deep_copy]   %" PRIxPTR "    %d   len:%d\n", "address number length")                   \
+    /* This, the value, Array2 and Out of index range are written through std::cout, with std::endl. */                \
+    X(row_released, program, "Array1", "")                                                                             \
+    X(row_finished, program, "&arr2[i] Array1D()   %" PRIxPTR "\n", "address")                                         \
+    X(cell, program, "main    %" PRIxPTR "  %" PRIxPTR "  %d\n", "address cell number")                                \
+    /* The cell read back. */                                                                                          \
+    X(value, program, "%d", "number")                                                                                  \
+    X(grid_released, program, "Array2", "")                                                                            \
+    X(out_of_range, program, "Out of index range", "")                                                                 \
+    X(build_failed, program, "grid_demo: the grid could not be built: %s\n", "failure")                                \
+    X(request, lab, "grid_lab: request %" PRIu64 ": %zu bytes at %" PRIxPTR "\n", "number bytes address")              \
+    X(request_fails, lab, "grid_lab: request %" PRIu64 ": %zu bytes: fails\n", "number bytes")                         \
+    X(give_back, lab, "grid_lab: give back %" PRIxPTR "\n", "address")                                                 \
+    X(no_request_failed, lab, "grid_lab: no request failed: the run made %" PRIu64 " requests\n", "number")            \
+    /* Those of a mistaken run's give-backs, and of the blocks it never gave back. */                                  \
+    X(given_back_before, lab, "grid_lab: give back %" PRIxPTR ": given back before\n", "address")                      \
+    X(not_a_start, lab,                                                                                                \
+      "grid_lab: give back %" PRIxPTR ": not the start of any request "                                                \
+      "(%" PRIuPTR " bytes into request %" PRIu64 ")\n",                                                               \
+      "address bytes number")                                                                                          \
+    X(still_held, lab, "grid_lab: still held at the end: request %" PRIu64 ", %zu bytes at %" PRIxPTR "\n",            \
+      "number bytes address")                                                                                          \
+    /* What the C library's allocator says as it ends a run that gave a block back wrongly. */                         \
+    X(double_free_tcache, last_words, "free(): double free detected in tcache 2\n", "")                                \
+    X(invalid_free, last_words, "free(): invalid pointer\n", "")                                                       \
+    X(invalid_munmap, last_words, "munmap_chunk(): invalid pointer\n", "")                                             \
+    X(double_free_or_corruption, last_words, "double free or corruption (%s)\n", "text")                               \
+    /* What the C++ library says as it ends a run on an exception that nothing caught. */                              \
+    X(terminate, last_words, "terminate called after throwing an instance of '%s'\n", "text")                          \
+    X(what, last_words, "  what():  %s\n", "text")
+
 namespace trace_forms {
 
-// The program's lines.
-inline constexpr const char* block_of_rows = "arr2 new   %" PRIxPTR "\n";
-inline constexpr const char* temporary_element = "[1] arr1 new   %" PRIxPTR "    %d   len:%d\n";
-inline constexpr const char* assignment = "operator=   this  :  %" PRIxPTR "\n";
-inline constexpr const char* copy_block = "[deep_copy] arr1 new    %" PRIxPTR "\n";
-inline constexpr const char* copy_element = "[deep_copy]   %" PRIxPTR "    %d   len:%d\n";
-inline constexpr const char* row_finished = "&arr2[i] Array1D()   %" PRIxPTR "\n";
-inline constexpr const char* cell = "main    %" PRIxPTR "  %" PRIxPTR "  %d\n";
-inline constexpr const char* build_failed = "grid_demo: the grid could not be built: %s\n";
-// Written through std::cout, with std::endl.
-inline constexpr const char* row_released = "Array1";
-inline constexpr const char* grid_released = "Array2";
-inline constexpr const char* out_of_range = "Out of index range";
-inline constexpr const char* value = "%d"; // the cell read back
+// The kind of a line: one for each form, and unknown for a line of none.
+enum class LineKind {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): an expansion of the list
+#define GRID_FORM_KIND(name, source, format, fields) name,
+    GRID_LINE_FORMS(GRID_FORM_KIND)
+#undef GRID_FORM_KIND
+    // A line of no form.
+    unknown,
+};
 
-// The lab's lines.
-inline constexpr const char* request = "grid_lab: request %" PRIu64 ": %zu bytes at %" PRIxPTR "\n";
-inline constexpr const char* request_fails = "grid_lab: request %" PRIu64 ": %zu bytes: fails\n";
-inline constexpr const char* give_back = "grid_lab: give back %" PRIxPTR "\n";
-inline constexpr const char* no_request_failed = "grid_lab: no request failed: the run made %" PRIu64 " requests\n";
-// Those of a mistaken run's give-backs, and of the blocks it never gave back.
-inline constexpr const char* given_back_before = "grid_lab: give back %" PRIxPTR ": given back before\n";
-inline constexpr const char* not_a_start =
-    "grid_lab: give back %" PRIxPTR ": not the start of any request (%" PRIuPTR " bytes into request %" PRIu64 ")\n";
-inline constexpr const char* still_held =
-    "grid_lab: still held at the end: request %" PRIu64 ", %zu bytes at %" PRIxPTR "\n";
+// Each form's format, by its name.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): an expansion of the list
+#define GRID_FORM_FORMAT(name, source, format, fields) inline constexpr const char* name = format;
+GRID_LINE_FORMS(GRID_FORM_FORMAT)
+#undef GRID_FORM_FORMAT
+
+// Who writes a form's lines: the program, the lab, or a library as it ends
+// a crashed run.
+enum class Source { program, lab, last_words };
+
+struct Form {
+    std::string_view name;
+    LineKind kind;
+    Source source;
+    const char* format;
+    std::string_view fields;
+};
+
+inline constexpr std::size_t form_count = static_cast<std::size_t>(LineKind::unknown);
+
+// Every form, in the order of their kinds.
+inline constexpr std::array<Form, form_count> forms = {{
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): an expansion of the list
+#define GRID_FORM_ENTRY(name, source, format, fields) {#name, LineKind::name, Source::source, format, fields},
+    GRID_LINE_FORMS(GRID_FORM_ENTRY)
+#undef GRID_FORM_ENTRY
+}};
+
+// Whether lines of the kind are written by the source; unknown is of none.
+constexpr bool is_from(LineKind kind, Source source)
+{
+    const auto n = static_cast<std::size_t>(kind);
+    return n < form_count && forms.at(n).source == source;
+}
+
+// The form of a kind; none for unknown.
+inline const Form* form_of(LineKind kind)
+{
+    const auto n = static_cast<std::size_t>(kind);
+    return n < form_count ? &forms.at(n) : nullptr;
+}
 
 // The fixed words of a form in front of its conversion n (from 0), or after
 // its last one when n is the number of conversions; without the newline. A
