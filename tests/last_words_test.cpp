@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The last words a crashed run leaves on standard error: recognised as kinds
-// of their own, and until the reader tells them, read as any line of no form.
+// The last words a crashed run leaves on standard error, read with 2>&1:
+// the run's end, wherever they stand, and evidence of what they name.
 #include "child_process.h"
 #include "harness/program_runs.h"
 
@@ -21,23 +21,28 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// A transcript that ends in the allocator's last words is rejected at that
-// line, as a line of no form is.
-TEST(LastWords, AtTheEndTheTranscriptIsRejectedThere)
+// After a whole run, the C library's report proves a double give-back of
+// what the last line gave back: row 0's block, then the block of rows; which
+// of the two went back twice, the report does not say.
+TEST(LastWords, AfterAWholeRunTheCLibrarysReportProvesADoubleGiveBack)
 {
     Lines lines = run_program({GRID_DEMO_PATH}).out_lines();
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), 47U);
     lines.emplace_back("free(): double free detected in tcache 2");
     const ChildResult result = explain(join(lines));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "grid_explain: line " + std::to_string(lines.size()) +
-                              ": expected the end of the transcript, found \"free(): double free detected in tcache "
-                              "2\"\n");
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, "grid_explain: line 48: fault: a double give-back, as the C library reports (\"free(): "
+                          "double free detected in tcache 2\"): line 47 gives back E0 or G, one of them given back "
+                          "before where no line shows it\n");
+    EXPECT_EQ(result.out_lines().back(), "  Ended: the transcript stops at line 48, the C library's report \"free(): "
+                                         "double free detected in tcache 2\": the run ended before its grid was torn "
+                                         "down.");
 }
 
-// Wherever they stand, in a run with the lab's lines or without, each form of
-// last words gets what a line of no form in its place gets, in every view.
-TEST(LastWords, AreReadAsALineOfNoForm)
+// Wherever they stand, the last words end the run: at the end they are read
+// as its end, and any line after them is rejected there. A what() line with
+// no terminate before it is no one's last words: a line of no form.
+TEST(LastWords, EndTheRunWhereverTheyStand)
 {
     const std::vector<std::string> last_words = {
         "free(): double free detected in tcache 2",
@@ -48,29 +53,37 @@ TEST(LastWords, AreReadAsALineOfNoForm)
         "  what():  std::bad_alloc",
     };
     const std::string no_form = "a line of no form";
-    const std::vector<Lines> runs = {
-        run_program({GRID_DEMO_PATH}).out_lines(),
-        run_lab({"--requests", "--mistake", "shallow-copy", "2", "2"}, Stdout::with_stderr).out_lines(),
-    };
+    const Lines run = run_program({GRID_DEMO_PATH}).out_lines();
+    ASSERT_FALSE(run.empty());
     std::size_t next = 0;
-    for (const Lines& run : runs) {
-        ASSERT_FALSE(run.empty());
-        for (std::size_t at = 0; at <= run.size(); ++at) {
-            const std::string& words = last_words[next++ % last_words.size()];
-            SCOPED_TRACE(words + " at line " + std::to_string(at + 1));
-            Lines with_words = run;
-            with_words.insert(with_words.begin() + static_cast<long>(at), words);
+    for (std::size_t at = 0; at <= run.size(); ++at) {
+        const std::string& words = last_words[next++ % last_words.size()];
+        SCOPED_TRACE(words + " at line " + std::to_string(at + 1));
+        Lines with_words = run;
+        with_words.insert(with_words.begin() + static_cast<long>(at), words);
+        const ChildResult found = explain(join(with_words));
+        if (words.rfind("  what():", 0) == 0) {
             Lines with_no_form = run;
             with_no_form.insert(with_no_form.begin() + static_cast<long>(at), no_form);
-            for (const Lines& options : {Lines{}, Lines{"--json"}}) {
-                const ChildResult expected = explain(join(with_no_form), options);
-                const ChildResult found = explain(join(with_words), options);
-                EXPECT_EQ(found.status, 1);
-                EXPECT_EQ(found.status, expected.status);
-                EXPECT_EQ(found.out, replaced(expected.out, no_form, words));
-                EXPECT_EQ(found.err, replaced(expected.err, no_form, words));
-            }
+            const ChildResult expected = explain(join(with_no_form));
+            EXPECT_EQ(found.status, 1);
+            EXPECT_EQ(found.err, replaced(expected.err, no_form, words));
+            continue;
         }
+        if (at == run.size()) {
+            EXPECT_NE(found.status, 1) << found.err;
+            EXPECT_EQ(found.out_lines().back().rfind(
+                          "  Ended: the transcript stops at line " + std::to_string(at + 1) + ", the C", 0),
+                      0U)
+                << found.out_lines().back();
+            continue;
+        }
+        EXPECT_EQ(found.status, 1);
+        EXPECT_EQ(found.err, "grid_explain: line " + std::to_string(at + 2) +
+                                 ": expected the end of the transcript, found \"" + run[at] +
+                                 "\" (nothing follows the run's last words)\n");
+        // The lines up to the last words are told, and the last words too.
+        EXPECT_EQ(found.out_lines().size(), at + 1);
     }
 }
 

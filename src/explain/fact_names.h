@@ -18,8 +18,9 @@ struct FactName {
     std::string_view name;
 };
 
-// In the order of Fact, whose last is still_held.
-inline constexpr std::array<FactName, static_cast<std::size_t>(Fact::still_held) + 1> fact_names = {{
+// In the order of Fact, whose last is exception_what. The C library's
+// reports all state one fact; its form here is the first of them.
+inline constexpr std::array<FactName, static_cast<std::size_t>(Fact::exception_what) + 1> fact_names = {{
     {Fact::rows_block, LineKind::block_of_rows, "rows_block"},
     {Fact::temporary_element, LineKind::temporary_element, "temporary_element"},
     {Fact::assignment, LineKind::assignment, "assignment"},
@@ -40,6 +41,9 @@ inline constexpr std::array<FactName, static_cast<std::size_t>(Fact::still_held)
     {Fact::given_back_before, LineKind::given_back_before, "given_back_before"},
     {Fact::not_a_start, LineKind::not_a_start, "not_a_start"},
     {Fact::still_held, LineKind::still_held, "still_held"},
+    {Fact::c_library_report, LineKind::double_free_tcache, "c_library_report"},
+    {Fact::uncaught_exception, LineKind::terminate, "uncaught_exception"},
+    {Fact::exception_what, LineKind::what, "exception_what"},
 }};
 
 namespace fact_names_check {
@@ -54,8 +58,8 @@ constexpr bool in_order()
     return true;
 }
 
-// The program's lines and the lab's each state a fact; a library's last
-// words state none.
+// The program's lines and the lab's each state a fact; of the last words,
+// the C library's reports share one.
 constexpr bool every_form_stated()
 {
     for (const trace_forms::Form& form : trace_forms::forms) {
@@ -63,7 +67,7 @@ constexpr bool every_form_stated()
         for (const FactName& fact : fact_names) {
             stated = stated || fact.form == form.kind;
         }
-        if (stated == is_last_words(form.kind)) {
+        if (!stated && !is_last_words(form.kind)) {
             return false;
         }
     }
@@ -71,7 +75,7 @@ constexpr bool every_form_stated()
 }
 
 static_assert(in_order(), "fact_names is in the order of Fact");
-static_assert(every_form_stated(), "each form of the program or the lab states a fact, and no other form");
+static_assert(every_form_stated(), "each form of the program or the lab states a fact");
 
 } // namespace fact_names_check
 

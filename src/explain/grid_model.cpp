@@ -322,7 +322,9 @@ void GridModel::reported_double_free(std::string_view report)
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
     if (last_released_.line > 0) {
-        ownership_.reported_double_free(last_released_.block, last_released_.line, lines_.number(), report);
+        const Released& last = last_released_;
+        ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
+                                        last.either ? &last.block : nullptr);
     }
 }
 
@@ -331,7 +333,9 @@ void GridModel::reported_invalid_free(std::string_view report)
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
     if (last_released_.line > 0) {
-        ownership_.reported_invalid_free(last_released_.block, last_released_.line, lines_.number(), report);
+        const Released& last = last_released_;
+        ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
+                                         last.either ? &last.block : nullptr);
     }
 }
 
@@ -406,7 +410,11 @@ bool GridModel::give_back(BlockEvent block, bool shown)
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
     ownership_.given_back(block.name, line_told(), lab);
-    last_released_ = Released{block.name, line_told()};
+    if (last_released_.line != line_told()) {
+        last_released_ = Released{block.name, line_told(), false, false, BlockName{}};
+    } else if (!last_released_.before) {
+        last_released_ = Released{block.name, line_told(), false, true, last_released_.block};
+    }
     block.taken_on = 0;
     teller_.event().record.given_back.push_back(block);
     if (lab && !shown) {
@@ -480,7 +488,7 @@ GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
         if (lab_.shown()) {
             lab_.owe(block, LineKind::given_back_before);
         }
-        last_released_ = Released{block.name, line_told()};
+        last_released_ = Released{block.name, line_told(), true, false, BlockName{}};
         return GridEvent::Release::gone_before;
     }
     return give_back(block) ? GridEvent::Release::given_back : GridEvent::Release::kept;

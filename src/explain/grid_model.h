@@ -278,13 +278,19 @@ private:
     std::uint64_t temporary_ = 0;      // the current temporary's block
     std::deque<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
     std::int64_t cells_written_ = 0;
-    std::int64_t line_told_ = 0;       // the line being told, when it is not the current one
-    std::int64_t temporary_line_ = 0;  // the line that took the current temporary
-    std::int64_t copy_line_ = 0;       // the line that took the current row's copy
-    // The block the last line gave back, or would have, had it been held.
+    std::int64_t line_told_ = 0;      // the line being told, when it is not the current one
+    std::int64_t temporary_line_ = 0; // the line that took the current temporary
+    std::int64_t copy_line_ = 0;      // the line that took the current row's copy
+    // The block the last line gave back, or would have, had it been held;
+    // a line that gives back two (row 0's block, then the block of rows)
+    // leaves open which of them the C library found given back before,
+    // unless the first was known to be.
     struct Released {
         BlockName block;
         std::int64_t line = 0; // 0: none yet
+        bool before = false;   // known to be given back before
+        bool either = false;   // or `earlier`, given back first on the same line
+        BlockName earlier;
     };
     Released last_released_;
     std::int64_t assignment_line_ = 0; // the current row's operator=

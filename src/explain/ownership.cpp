@@ -143,7 +143,7 @@ void Ownership::written(std::int64_t row, std::int64_t line)
         return;
     }
     name(Named{FaultKind::use_after_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
-               holding.taken(), holding.since, holding.gone_on, 0, 0});
+               holding.taken(), holding.since, holding.gone_on, 0, 0, false, BlockName{}});
 }
 
 bool Ownership::destroyed(std::int64_t row, std::int64_t line)
@@ -153,7 +153,7 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
         return true;
     }
     name(Named{FaultKind::double_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
-               holding.taken(), holding.since, holding.gone_on, 0, 0});
+               holding.taken(), holding.since, holding.gone_on, 0, 0, false, BlockName{}});
     return false;
 }
 
@@ -162,7 +162,7 @@ void Ownership::never_destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
     name(Named{FaultKind::never_destroyed, holding.how(), false, false, block_of(row), row, line, holding.taken(),
-               holding.since, holding.gone_on, 0, 0});
+               holding.since, holding.gone_on, 0, 0, false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the distance, then the lines in the order they came
@@ -191,8 +191,8 @@ void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, s
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the Element, then the length, as the line gives them
-void Ownership::past_the_block(const BlockName& block, std::int64_t element, std::int64_t length,
-                               std::int64_t taken, std::int64_t line, bool copied)
+void Ownership::past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
+                               std::int64_t line, bool copied)
 {
     Named named;
     named.kind = FaultKind::write_past_block;
@@ -208,11 +208,13 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                     std::string_view report)
+                                     std::string_view report, const BlockName* or_)
 {
     Named named;
     named.kind = FaultKind::double_give_back;
     named.reported = true;
+    named.either = or_ != nullptr;
+    named.other = or_ != nullptr ? *or_ : BlockName{};
     named.block = block;
     named.line = line;
     named.taken = gave_back;
@@ -228,11 +230,13 @@ void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_b
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                      std::string_view report)
+                                      std::string_view report, const BlockName* or_)
 {
     Named named;
     named.kind = FaultKind::not_the_start;
     named.reported = true;
+    named.either = or_ != nullptr;
+    named.other = or_ != nullptr ? *or_ : BlockName{};
     named.block = block;
     named.line = line;
     named.taken = gave_back;
@@ -280,10 +284,15 @@ std::string Ownership::how_held(const Named& fault)
 std::string Ownership::words(const Named& fault) const
 {
     if (fault.reported) {
-        const std::string reports = ", as the C library reports (\"" + report_ + "\"): " +
-                                    line_label(fault.taken) + " gives back " + name_of(fault.block);
+        const std::string reports = ", as the C library reports (\"" + report_ + "\"): " + line_label(fault.taken) +
+                                    " gives back " + name_of(fault.block) +
+                                    (fault.either ? " or " + name_of(fault.other) : std::string());
         if (fault.kind == FaultKind::not_the_start) {
-            return "storage given back from a place that is not its start" + reports + " from where no block starts";
+            return "storage given back from a place that is not its start" + reports +
+                   (fault.either ? ", one of them from where no block starts" : " from where no block starts");
+        }
+        if (fault.either) {
+            return "a double give-back" + reports + ", one of them given back before where no line shows it";
         }
         return "a double give-back" + reports +
                (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
@@ -295,23 +304,23 @@ std::string Ownership::words(const Named& fault) const
                name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";
     case FaultKind::use_after_give_back:
         if (fault.possible) {
-            return "a use after give-back, if " + line_label(fault.gone_on) + " gave the block back: " +
-                   how_held(fault) + "; this line writes into it; " + unseen_give_back;
+            return "a use after give-back, if " + line_label(fault.gone_on) +
+                   " gave the block back: " + how_held(fault) + "; this line writes into it; " + unseen_give_back;
         }
         return "a use after give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
                " gave it back; this line writes into it";
     case FaultKind::double_give_back:
         if (fault.possible) {
-            return "a double give-back, if " + line_label(fault.gone_on) + " gave the block back: " +
-                   how_held(fault) + "; this line gives it back; " + unseen_give_back;
+            return "a double give-back, if " + line_label(fault.gone_on) + " gave the block back: " + how_held(fault) +
+                   "; this line gives it back; " + unseen_give_back;
         }
         return "a double give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
                " gave it back; this line gives it back again";
     case FaultKind::write_past_block: {
         const auto element = static_cast<std::int64_t>(fault.number);
         const std::string where = "Element " + decimal(element) + " of " + name_of(fault.block) + ", a block of " +
-                                  decimal(fault.length) + (fault.length == 1 ? " Element" : " Elements") +
-                                  ", lies " + (element == fault.length ? "just past its end" : "past its end");
+                                  decimal(fault.length) + (fault.length == 1 ? " Element" : " Elements") + ", lies " +
+                                  (element == fault.length ? "just past its end" : "past its end");
         if (fault.possible) {
             return "a write past the block, if the constructor writes the Elements it names: " + where +
                    "; its loop runs past the row's length, but a constructor that only names its Elements writes "

@@ -56,13 +56,15 @@ public:
     void past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
                         std::int64_t line, bool copied);
     // The C library's report, on line `line`, of the give-back of `block`
-    // on line `gave_back`: given back before, or at no block's start.
+    // on line `gave_back`: given back before, or at no block's start; `or_`,
+    // where not null, the block that line gave back after it, which the
+    // report may be of instead.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
     void reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                              std::string_view report);
+                              std::string_view report, const BlockName* or_);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
     void reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                               std::string_view report);
+                               std::string_view report, const BlockName* or_);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 
@@ -141,8 +143,11 @@ private:
         std::int64_t taken = 0;
         std::int64_t since = 0;
         std::int64_t gone_on = 0;
-        std::uint64_t number = 0; // the leak's request, how far past the start the block of rows went back, or the Element past the block
-        std::int64_t length = 0;  // a write past the block: the block's Elements
+        std::uint64_t number =
+            0; // the leak's request, how far past the start the block of rows went back, or the Element past the block
+        std::int64_t length = 0; // a write past the block: the block's Elements
+        bool either = false;     // reported: of `block` or of `other`, the report does not say which
+        BlockName other;
     };
 
     Holding& row_at(std::int64_t row);

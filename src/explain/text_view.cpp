@@ -20,10 +20,15 @@ std::string plural(std::int64_t count, const char* one, const char* many)
 
 std::string grid_lines(const Summary& s)
 {
+    const std::string length =
+        s.length >= 0 ? " of " + plural(s.length, "Element", "Elements") : std::string(", their length not shown");
+    // A run that stopped may not have shown its grid, or all of its rows.
     std::string text =
-        "  Grid: " + plural(s.rows, "row", "rows") +
-        (s.length >= 0 ? " of " + plural(s.length, "Element", "Elements") : std::string(", their length not shown")) +
-        "\n";
+        s.rows >= 0 ? "  Grid: " + plural(s.rows, "row", "rows") + length + "\n"
+        : s.taken_rows_block == 0
+            ? std::string("  Grid: not shown\n")
+            : "  Grid: its rows not all shown" +
+                  (s.length >= 0 ? ", each of " + plural(s.length, "Element", "Elements") : std::string()) + "\n";
     text += "  Row size: " + (s.row_size > 0 ? decimal(s.row_size) + " bytes (G1 - G0)" : std::string("not shown")) +
             "; Element size: " + (s.element_size > 0 ? decimal(s.element_size) + " bytes" : std::string("not shown")) +
             "\n";
@@ -125,8 +130,8 @@ std::string stopped_line(const Summary& s)
                "\": the run ended before its grid was torn down.\n";
     case StoppedBy::uncaught_exception: {
         const bool storage = s.last_words == "std::bad_alloc" || s.last_words == "std::bad_array_new_length";
-        return stops + ", the C++ runtime's report of an uncaught " +
-               (storage ? "storage failure, " : "exception, ") + s.last_words +
+        return stops + ", the C++ runtime's report of an uncaught " + (storage ? "storage failure, " : "exception, ") +
+               s.last_words +
                ": the run ended through std::terminate, and what it wrote after its last flush is lost.\n";
     }
     }

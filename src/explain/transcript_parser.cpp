@@ -25,7 +25,7 @@ std::string quoted_start(const char* form)
 void TranscriptParser::fail(const std::string& expected, const std::string& why)
 {
     const bool ended = lines_.state() == LineSource::State::end && teller_.last_line() > 0;
-    if ((ended || is_last_words(kind())) && !grid_.run_over()) {
+    if ((ended || at_last_words()) && !grid_.run_over()) {
         throw Stopped{};
     }
     rejection_.fail(expected, why);
@@ -36,7 +36,7 @@ void TranscriptParser::fail(const std::string& expected, const std::string& why)
 void TranscriptParser::stopped()
 {
     grid_.ends(Ending::stopped, EndingDetail::stopped);
-    if (is_last_words(kind())) {
+    if (at_last_words()) {
         last_words();
     }
 }
@@ -44,9 +44,7 @@ void TranscriptParser::stopped()
 void TranscriptParser::last_words()
 {
     const LineKind words = kind();
-    GridEvent& event = teller_.begin(words == LineKind::terminate ? Fact::uncaught_exception
-                                     : words == LineKind::what    ? Fact::exception_what
-                                                                  : Fact::c_library_report);
+    GridEvent& event = teller_.begin(words == LineKind::terminate ? Fact::uncaught_exception : Fact::c_library_report);
     event.failure = line().failure;
     switch (words) {
     case LineKind::double_free_tcache:
@@ -114,7 +112,7 @@ void TranscriptParser::tell_held(const Held& held, std::int64_t n)
 void TranscriptParser::transcript()
 {
     lab_.pass_lines(); // those in front of the program's first line
-    if (is_last_words(kind())) {
+    if (at_last_words()) {
         stopped(); // before any line was written, or kept
         return;
     }
@@ -556,7 +554,7 @@ void TranscriptParser::after_undo()
 
 void TranscriptParser::end_of_input()
 {
-    if (is_last_words(kind())) {
+    if (at_last_words()) {
         // The run did not return: it ended in its last give-back.
         stopped();
         return;

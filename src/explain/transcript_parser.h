@@ -82,6 +82,11 @@ private:
     // bad give-back, or the C++ runtime's of an uncaught exception. Nothing
     // follows them.
     void last_words();
+    // A what() line is the C++ runtime's only after its terminate line.
+    [[nodiscard]] bool at_last_words()
+    {
+        return is_last_words(kind()) && kind() != LineKind::what;
+    }
     // The current line told, then past it and the lab's lines after it.
     void emit();
 

@@ -58,6 +58,7 @@ struct Learner {
     std::vector<std::string> faults; // proven, in order
     std::string ending;              // the start of the summary's last line
     std::string asan;                // the fault AddressSanitizer finds first, as the reading names it; "" for none
+    int departs = 0;                 // the line where it departs from the demonstration's order; 0: it does not
 };
 
 TEST(Learners, EachRunIsReadAsItHappened)
@@ -66,13 +67,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"double_delete",
          3,
          {"double_give_back"},
-         "  Ended: the transcript stops at line 49, the C library's report \"free(): double free detected in tcache "
+         "  Ended: the transcript stops at line 45, the C library's report \"free(): double free detected in tcache "
          "2\": ",
-         "double_give_back"},
+         "double_give_back",
+         // Its temporary lives to the end of the loop's body.
+         8},
         {"shallow_copy",
          3,
          {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy", "double_give_back"},
-         "  Ended: the transcript stops at line 39, the C library's report \"free(): double free detected in tcache "
+         "  Ended: the transcript stops at line 33, the C library's report \"free(): double free detected in tcache "
          "2\": ",
          "use_after_give_back"},
         // glibc takes the count in front of row 0 for a chunk's size and
@@ -98,6 +101,8 @@ TEST(Learners, EachRunIsReadAsItHappened)
         ASSERT_FALSE(json.out_lines().empty());
         const std::string summary = json.out_lines().back();
         EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
+        const std::string departs = R"("departs":{"line":)" + std::to_string(l.departs) + ",";
+        EXPECT_EQ(summary.find(departs) != std::string::npos, l.departs > 0) << summary;
         if (!GRID_LEARNER_ASAN) {
             continue;
         }
