@@ -3,6 +3,7 @@
 // the grid gives back every row's block itself before delete[], and the
 // rows then give theirs back again. glibc aborts at the first row's.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 class Array1D {

@@ -59,6 +59,7 @@ struct Learner {
     std::string ending;              // the start of the summary's last line
     std::string asan;                // the fault AddressSanitizer finds first, as the reading names it; "" for none
     int departs = 0;                 // the line where it departs from the demonstration's order; 0: it does not
+    bool exits = false;              // the run ends through exit, not by a signal
 };
 
 TEST(Learners, EachRunIsReadAsItHappened)
@@ -82,6 +83,8 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // faults without a word: the lines then fit a run that stopped
         // after its last row, and delete for delete[] is only possible.
         {"scalar_delete", 0, {}, "  Ended: the transcript stops at line 44: ", "not_the_start"},
+        // The exercise's index check ends the run with status 0.
+        {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
         {"uncaught_failure",
          0,
          {},
@@ -92,7 +95,10 @@ TEST(Learners, EachRunIsReadAsItHappened)
     for (const Learner& l : learners) {
         SCOPED_TRACE(l.name);
         const ChildResult run = run_program({learner(l.name)}, Stdout::with_stderr);
-        EXPECT_FALSE(run.exited) << "the learner's run ends by a signal";
+        EXPECT_EQ(run.exited, l.exits) << run.status;
+        if (l.exits) {
+            EXPECT_EQ(run.status, 0);
+        }
         const ChildResult text = explain(run.out);
         EXPECT_EQ(text.status, l.status) << text.err << text.out;
         ASSERT_FALSE(text.out_lines().empty());

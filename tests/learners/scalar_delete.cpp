@@ -4,6 +4,7 @@
 // destroyed, and the block of rows goes back from row 0, past where its
 // storage starts: glibc aborts there.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 class Array1D {

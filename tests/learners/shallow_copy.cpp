@@ -4,6 +4,7 @@
 // shares its temporary's block, which the temporary gives back; the grid's
 // teardown gives it back again, and glibc aborts there.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 class Array1D {

@@ -4,6 +4,7 @@
 // failure ends the run through std::terminate, and what was written but not
 // yet flushed is lost.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 class Array1D {
