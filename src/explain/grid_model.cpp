@@ -321,7 +321,9 @@ void GridModel::reported_double_free(std::string_view report)
 {
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
-    if (last_released_.line > 0) {
+    // The report follows the give-back it is of: a line that gave back
+    // nothing leaves the block unknown, and no fault is placed.
+    if (last_released_.line > 0 && last_released_.line == lines_.number() - 1) {
         const Released& last = last_released_;
         ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
                                         last.either ? &last.block : nullptr);
@@ -332,7 +334,9 @@ void GridModel::reported_invalid_free(std::string_view report)
 {
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
-    if (last_released_.line > 0) {
+    // The report follows the give-back it is of: a line that gave back
+    // nothing leaves the block unknown, and no fault is placed.
+    if (last_released_.line > 0 && last_released_.line == lines_.number() - 1) {
         const Released& last = last_released_;
         ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
                                          last.either ? &last.block : nullptr);
@@ -582,7 +586,10 @@ Summary GridModel::summary()
     summary.faults = ownership_.proven();
     summary.possible = ownership_.possible();
     summary.leaks_shown = lab_.shown();
-    if (summary.ending != Ending::storage_failure) {
+    // Only a grid whose every row was finished has a memory map: a run that
+    // stopped while a storage failure passed out of the grid has none.
+    if (summary.ending != Ending::storage_failure && summary.failed_row < 0 &&
+        static_cast<std::size_t>(std::max<std::int64_t>(rows_, 0)) <= copies_.size()) {
         for (std::int64_t r = 0; r < rows_; ++r) {
             if (rows_ > 2 * memory_rows_each_end && r == memory_rows_each_end) {
                 r = rows_ - memory_rows_each_end;
