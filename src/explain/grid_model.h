@@ -91,6 +91,7 @@ public:
     void row_released(std::int64_t r, bool only_row_zero, GridEvent& event);
     // Line `line` names Element k of the row's temporary (or, copied, of
     // its copy) past the block's end.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the Element, as a cell names them
     void past_the_block(std::int64_t i, std::int64_t k, bool copied)
     {
         const BlockName block{copied ? 'E' : 'T', i};

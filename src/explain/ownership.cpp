@@ -281,22 +281,44 @@ std::string Ownership::how_held(const Named& fault)
     return which + " holds its empty block " + block + since;
 }
 
+// The words of a fault the C library's last words prove.
+std::string Ownership::reported_words(const Named& fault) const
+{
+    const std::string reports = ", as the C library reports (\"" + report_ + "\"): " + line_label(fault.taken) +
+                                " gives back " + name_of(fault.block) +
+                                (fault.either ? " or " + name_of(fault.other) : std::string());
+    if (fault.kind == FaultKind::not_the_start) {
+        return "storage given back from a place that is not its start" + reports +
+               (fault.either ? ", one of them from where no block starts" : " from where no block starts");
+    }
+    if (fault.either) {
+        return "a double give-back" + reports + ", one of them given back before where no line shows it";
+    }
+    return "a double give-back" + reports +
+           (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
+                              : ", which was given back before where no line shows it");
+}
+
+// The words of a write past a block.
+std::string Ownership::past_the_block_words(const Named& fault)
+{
+    const auto element = static_cast<std::int64_t>(fault.number);
+    const std::string where = "Element " + decimal(element) + " of " + name_of(fault.block) + ", a block of " +
+                              decimal(fault.length) + (fault.length == 1 ? " Element" : " Elements") + ", lies " +
+                              (element == fault.length ? "just past its end" : "past its end");
+    if (fault.possible) {
+        return "a write past the block, if the constructor writes the Elements it names: " + where +
+               "; its loop runs past the row's length, but a constructor that only names its Elements writes "
+               "the same line";
+    }
+    return "a write past the block: " + where +
+           "; the copy's loop runs past the row's length, and this line follows the copy of that Element";
+}
+
 std::string Ownership::words(const Named& fault) const
 {
     if (fault.reported) {
-        const std::string reports = ", as the C library reports (\"" + report_ + "\"): " + line_label(fault.taken) +
-                                    " gives back " + name_of(fault.block) +
-                                    (fault.either ? " or " + name_of(fault.other) : std::string());
-        if (fault.kind == FaultKind::not_the_start) {
-            return "storage given back from a place that is not its start" + reports +
-                   (fault.either ? ", one of them from where no block starts" : " from where no block starts");
-        }
-        if (fault.either) {
-            return "a double give-back" + reports + ", one of them given back before where no line shows it";
-        }
-        return "a double give-back" + reports +
-               (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
-                                  : ", which was given back before where no line shows it");
+        return reported_words(fault);
     }
     switch (fault.kind) {
     case FaultKind::shallow_copy:
@@ -316,19 +338,8 @@ std::string Ownership::words(const Named& fault) const
         }
         return "a double give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
                " gave it back; this line gives it back again";
-    case FaultKind::write_past_block: {
-        const auto element = static_cast<std::int64_t>(fault.number);
-        const std::string where = "Element " + decimal(element) + " of " + name_of(fault.block) + ", a block of " +
-                                  decimal(fault.length) + (fault.length == 1 ? " Element" : " Elements") + ", lies " +
-                                  (element == fault.length ? "just past its end" : "past its end");
-        if (fault.possible) {
-            return "a write past the block, if the constructor writes the Elements it names: " + where +
-                   "; its loop runs past the row's length, but a constructor that only names its Elements writes "
-                   "the same line";
-        }
-        return "a write past the block: " + where +
-               "; the copy's loop runs past the row's length, and this line follows the copy of that Element";
-    }
+    case FaultKind::write_past_block:
+        return past_the_block_words(fault);
     case FaultKind::never_destroyed: {
         std::string text = "a row never destroyed: row " + decimal(fault.row) + "'s destructor never runs, ";
         if (fault.gone_on == 0) {

@@ -256,6 +256,7 @@ void TranscriptParser::temporary(std::int64_t i)
 
 // Element lines that go on past the row's length, as a loop that runs once
 // too often writes them: each is the next Element, in the next 4 bytes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the block, then its row, as the line shows them
 void TranscriptParser::past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i)
 {
     const std::int64_t length = grid_.length();
