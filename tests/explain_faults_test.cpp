@@ -276,7 +276,7 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
         const ChildResult json = explain(join(c.lines), {"--json"});
         EXPECT_EQ(fault_lines_in_summary(json.out_lines().back()), c.faults);
         for (const int line : c.faults) {
-            const std::string& record = json.out_lines().at(static_cast<std::size_t>(line - 1));
+            const std::string record = json.out_lines().at(static_cast<std::size_t>(line - 1));
             EXPECT_NE(record.find(R"("faults":[{"kind":"write_past_block","block":"E)"), std::string::npos) << record;
         }
         const std::string open = "  Possible faults, not counted: " + std::to_string(c.possible) + "\n";
