@@ -52,7 +52,10 @@ std::vector<int> fault_lines_on_stderr(const std::string& err)
 // lists as possible, which come after them.
 std::vector<int> fault_lines_in_summary(std::string summary)
 {
-    summary = summary.substr(0, summary.find(R"("possible_faults":)"));
+    const std::size_t open = summary.find(R"("possible_faults":)");
+    if (open != std::string::npos) {
+        summary.resize(open);
+    }
     static const std::regex fault(R"(\{"kind":"[a-z_]+","block":"[GZTE][0-9]*","lines":\[[0-9,]+\],"line":([0-9]+)\})");
     std::vector<int> lines;
     for (auto it = std::sregex_iterator(summary.begin(), summary.end(), fault); it != std::sregex_iterator(); ++it) {

@@ -94,6 +94,18 @@ const endings = [
     label: "G: block of rows (row 0's address not shown), number of rows not shown, given back",
   },
   {
+    // Row 0 named before its temporary's release, as a grid writes it whose
+    // temporary lives to the end of the loop's body.
+    what: "a run that departs from the demonstration's order (a 4 x 2 grid, row 0 named before its temporary dies)",
+    text: () => {
+      const lines = h.transcript(tools, 4, 2).stdout.split("\n");
+      [lines[7], lines[8]] = [lines[8], lines[7]];
+      return lines.join("\n");
+    },
+    ending: "normal",
+    says: /^Normal teardown of a 4 \u00d7 2 grid: .* It departs from the demonstration at line 8: expected the temporary's release \("Array1"\)\.$/,
+  },
+  {
     what: "a run that stops in its teardown (a 4 x 2 grid cut after its first row's release)",
     text: () => h.transcript(tools, 4, 2).stdout.split("\n").slice(0, 44).join("\n") + "\n",
     ending: "stopped",

@@ -94,9 +94,11 @@
       storage_failure: `Storage failure: the ${size} could not be built${refused}${undoText(run)}` + (error ? `; the error line is line ${error.line}: "${error.text}".` : "."),
       stopped: `The transcript stops at line ${s.lines}: the run ended before its grid was torn down; ${plural(held.length, "block was", "blocks were")} still held there: ${held.join(", ") || "none"}.`,
     };
-    ending.textContent = texts[s.ending] || `Ended: ${s.ending}`;
+    const departs = s.departs ? ` It departs from the demonstration at line ${s.departs.line}: expected ${s.departs.expected}.` : "";
+    const said = texts[s.ending] ? texts[s.ending] + departs : undefined;
+    ending.textContent = said || `Ended: ${s.ending}`;
     ending.className = "ending " + s.ending;
-    describeFaults(run, ending, texts[s.ending]);
+    describeFaults(run, ending, said);
   }
 
   // A run with ownership faults is consistent, but its teardown is not what
