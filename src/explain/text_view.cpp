@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr std::size_t number_width = 6;
 constexpr std::size_t line_column = 44;
 // Cells shown in a row of the memory map.
 constexpr std::int64_t map_cells = 8;
@@ -196,27 +197,6 @@ std::string summary_text(const Summary& s)
     return text + faults_lines(s) + ending_line(s);
 }
 
-// Brings the number column to number. Most often it is one more than the
-// line before, and then it counts on as an odometer does, from the last digit.
-void TextView::count_to(std::int64_t number)
-{
-    if (number == column_number_ + 1) {
-        std::size_t at = column_.size() - 1;
-        while (column_.at(at) == '9') {
-            column_.at(at) = '0';
-            --at;
-        }
-        column_.at(at) = column_.at(at) == ' ' ? '1' : static_cast<char>(column_.at(at) + 1);
-    } else {
-        std::array<char, longest_decimal> digits{};
-        const char* const end = write_decimal(digits.data(), number);
-        const auto size = static_cast<std::size_t>(end - digits.data());
-        column_.fill(' ');
-        std::memcpy(column_.data() + column_.size() - size, digits.data(), size);
-    }
-    column_number_ = number;
-}
-
 void TextView::line(const LineRecord& record)
 {
     if (summary_only_) {
@@ -224,17 +204,22 @@ void TextView::line(const LineRecord& record)
     }
     // Written in place, with blanks of a fixed width set first and the text
     // over them: this runs for every line of a long transcript.
-    constexpr std::int64_t widest_in_its_columns = 999999;
     const std::string_view text = record.text;
     const std::size_t text_size = text.size() < line_column ? line_column : text.size() + 2;
     char* const start = out_.room(longest_decimal + 2 + text_size + record.explanation.size() + 1);
     char* at = start;
-    if (record.number > 0 && record.number <= widest_in_its_columns) {
-        count_to(record.number);
-        std::memcpy(at, column_.data(), number_width);
+    // A line's number is right-aligned in its column, unless it is wider:
+    // written after as many blanks, then moved back to end where the column
+    // does, so that every copy is of the column's width.
+    std::memset(at, ' ', number_width);
+    char* const end = write_decimal(at + number_width, record.number);
+    const auto size = static_cast<std::size_t>(end - at) - number_width;
+    if (record.number > 0 && size <= number_width) {
+        std::memmove(at, end - number_width, number_width);
         at += number_width;
     } else {
-        at = write_decimal(at, record.number);
+        std::memmove(at, at + number_width, size);
+        at += size;
     }
     std::memset(at, ' ', 2);
     at += 2;

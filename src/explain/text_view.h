@@ -5,7 +5,6 @@
 #include "output_buffer.h"
 #include "record.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,10 +13,7 @@
 // summary.
 class TextView : public View {
 public:
-    TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only)
-    {
-        column_.fill(' ');
-    }
+    TextView(OutputBuffer& out, bool summary_only) : out_(out), summary_only_(summary_only) {}
 
     [[nodiscard]] bool wants_lines() const override
     {
@@ -28,14 +24,8 @@ public:
     void problem(const Problem& /*problem*/) override {}
 
 private:
-    static constexpr std::size_t number_width = 6;
-    void count_to(std::int64_t number);
-
     OutputBuffer& out_;
     bool summary_only_;
-    // The number column of the line told last, right-aligned.
-    std::array<char, number_width> column_{};
-    std::int64_t column_number_ = 0;
 };
 
 // The summary as text, beginning with its heading "Summary".
