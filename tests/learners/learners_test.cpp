@@ -112,7 +112,9 @@ TEST(Learners, EachRunIsReadAsItHappened)
         if (!GRID_LEARNER_ASAN) {
             continue;
         }
-        const ChildResult judged = run_program({learner(l.name) + "_asan"});
+        // As a real allocator would, the sanitizer's fails a request it cannot meet.
+        const ChildResult judged = run_program({learner(l.name) + "_asan"}, Stdout::pipe, "/dev/null",
+                                               {{"ASAN_OPTIONS", std::string("allocator_may_return_null=1")}});
         const std::string report = "ERROR: AddressSanitizer: ";
         const std::size_t at = judged.err.find(report);
         EXPECT_EQ(at != std::string::npos, !l.asan.empty()) << judged.err;
