@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,19 +38,27 @@ std::vector<std::string> fault_kinds(const std::string& summary, const std::stri
     return kinds;
 }
 
-// What AddressSanitizer calls each fault, as its report's first line names it.
-std::string asan_name(const std::string& kind)
+// The ownership fault AddressSanitizer reports first, as the reading names
+// it: "" when it reports none (it may still report running out of memory,
+// as a clang++ build does for new[] of a negative length).
+std::string asan_fault(const std::string& err)
 {
-    if (kind == "double_give_back") {
-        return "attempting double-free";
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"attempting double-free", "double_give_back"},
+        {"heap-use-after-free", "use_after_give_back"},
+        {"attempting free on address which was not malloc()-ed", "not_the_start"},
+        {"alloc-dealloc-mismatch", "not_the_start"},
+        {"heap-buffer-overflow", "write_past_block"},
+    };
+    const std::string report = "ERROR: AddressSanitizer: ";
+    for (std::size_t at = err.find(report); at != std::string::npos; at = err.find(report, at + 1)) {
+        for (const auto& [said, kind] : names) {
+            if (err.compare(at + report.size(), said.size(), said) == 0) {
+                return kind;
+            }
+        }
     }
-    if (kind == "use_after_give_back") {
-        return "heap-use-after-free";
-    }
-    if (kind == "not_the_start") {
-        return "attempting free on address which was not malloc()-ed";
-    }
-    return kind;
+    return "";
 }
 
 struct Learner {
@@ -88,8 +97,9 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"uncaught_failure",
          0,
          {},
+         // std::bad_array_new_length from g++, std::bad_alloc from clang++.
          "  Ended: the transcript stops at line 2, the C++ runtime's report of an uncaught storage failure, "
-         "std::bad_array_new_length: ",
+         "std::bad_",
          ""},
     };
     for (const Learner& l : learners) {
@@ -115,12 +125,9 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // As a real allocator would, the sanitizer's fails a request it cannot meet.
         const ChildResult judged = run_program({learner(l.name) + "_asan"}, Stdout::pipe, "/dev/null",
                                                {{"ASAN_OPTIONS", std::string("allocator_may_return_null=1")}});
-        const std::string report = "ERROR: AddressSanitizer: ";
-        const std::size_t at = judged.err.find(report);
-        EXPECT_EQ(at != std::string::npos, !l.asan.empty()) << judged.err;
-        if (at != std::string::npos) {
-            EXPECT_EQ(judged.err.compare(at + report.size(), asan_name(l.asan).size(), asan_name(l.asan)), 0)
-                << judged.err;
+        const std::string found = asan_fault(judged.err);
+        EXPECT_EQ(found, l.asan) << judged.err;
+        if (!found.empty()) {
             // The reading names it, as proven or as possible.
             std::vector<std::string> named = fault_kinds(summary, "faults");
             const std::vector<std::string> open = fault_kinds(summary, "possible_faults");
