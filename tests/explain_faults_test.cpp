@@ -286,3 +286,24 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
         EXPECT_EQ(text.out.find(open) != std::string::npos, c.possible > 0) << text.out;
     }
 }
+
+// A shallow copy in a grid that names each row before its temporary dies:
+// operator= is followed by the row's name, with no copy between; the row
+// kept the temporary's block, and the run departs from the demonstration's
+// order at the first row's name.
+TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
+{
+    Lines lines = lab("2", "2", {"shallow-copy"}).out_lines();
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        if (lines[k] == "Array1" && lines[k + 1].rfind("&arr2[i] Array1D()", 0) == 0) {
+            std::swap(lines[k], lines[k + 1]);
+        }
+    }
+    const ChildResult text = explain(join(lines));
+    EXPECT_EQ(text.status, faulty) << text.err;
+    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{5, 10}));
+    EXPECT_NE(text.out.find("  Order: departs from the demonstration at line 5: expected the temporary's release "
+                            "(\"Array1\")\n"),
+              std::string::npos)
+        << text.out;
+}

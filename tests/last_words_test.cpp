@@ -31,12 +31,62 @@ TEST(LastWords, AfterAWholeRunTheCLibrarysReportProvesADoubleGiveBack)
     lines.emplace_back("free(): double free detected in tcache 2");
     const ChildResult result = explain(join(lines));
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.err, "grid_explain: line 48: fault: a double give-back, as the C library reports (\"free(): "
-                          "double free detected in tcache 2\"): line 47 gives back E0 or G, one of them given back "
-                          "before where no line shows it\n");
+    EXPECT_EQ(result.err, "grid_explain: line 48: fault: a double give-back, as the C library's report on this "
+                          "line says: line 47 gives back E0 or G, one of them given back before where no line shows "
+                          "it\n");
     EXPECT_EQ(result.out_lines().back(), "  Ended: the transcript stops at line 48, the C library's report \"free(): "
-                                         "double free detected in tcache 2\": the run ended before its grid was torn "
+                                         "double free detected in tcache 2\": the run ended after its grid was torn "
                                          "down.");
+    // The JSON names both blocks, and stays JSON: the report's own words are
+    // in the line's text and the summary's last_words, not in an explanation.
+    const ChildResult json = explain(join(lines), {"--json"});
+    EXPECT_NE(json.out.find(R"("faults":[{"kind":"double_give_back","block":"E0","or_block":"G","lines":[48,47]}])"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find(R"(reports ("free)"), std::string::npos);
+}
+
+// The C library's report names the block of the give-back right before it:
+// after the lab's give-back of a row's block, that block; after a line that
+// gives nothing back, no block at all. Right after the teardown's first
+// Array1, an invalid pointer may be the row's own give-back or, by delete
+// for delete[], the block of rows'.
+TEST(LastWords, TheCLibrarysReportIsOfTheGiveBackRightBeforeIt)
+{
+    const Lines demo = run_program({GRID_DEMO_PATH}).out_lines();
+    const Lines lab = run_lab({"2", "2", "--requests"}, Stdout::with_stderr).out_lines();
+    ASSERT_EQ(demo.size(), 47U);
+    ASSERT_EQ(lab.size(), 39U);
+    const auto after = [](const Lines& lines, std::size_t kept, const std::string& words) {
+        Lines cut(lines.begin(), lines.begin() + static_cast<long>(kept));
+        cut.push_back(words);
+        return join(cut);
+    };
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::string fault; // the JSON of the summary's fault, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"after the lab's give-back of row 1's copy", after(lab, 36, "free(): double free detected in tcache 2"),
+         R"("faults":[{"kind":"double_give_back","block":"E1","lines":[37,35],"line":37}])"},
+        {"after a copied Element's line", after(demo, 7, "free(): double free detected in tcache 2"), ""},
+        {"after the value read back", after(demo, 42, "double free or corruption (out)"), ""},
+        {"after the teardown's first Array1", after(demo, 44, "free(): invalid pointer"),
+         R"("faults":[{"kind":"not_the_start","block":"E3","or_block":"G","lines":[45,44],"line":45}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult json = explain(c.transcript, {"--json"});
+        EXPECT_EQ(json.status, c.fault.empty() ? 0 : 3) << json.err;
+        const std::string summary = json.out_lines().back();
+        EXPECT_NE(summary.find(R"("stopped_by":"c_library")"), std::string::npos) << summary;
+        if (c.fault.empty()) {
+            EXPECT_EQ(summary.find(R"("faults":)"), std::string::npos) << summary;
+        } else {
+            EXPECT_NE(summary.find(c.fault), std::string::npos) << summary;
+        }
+    }
 }
 
 // Wherever they stand, the last words end the run: at the end they are read

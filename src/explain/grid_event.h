@@ -13,7 +13,9 @@
 // of line sets every field its sentence reads.
 struct GridEvent {
     // How a row's block went as the row was destroyed.
-    enum class Release { given_back, kept, gone_before };
+    // gone_unseen: gone before as far as the lines show, where no
+    // allocator's line showed it go.
+    enum class Release { given_back, kept, gone_before, gone_unseen };
     // The variant of a sentence, where a kind of line has more than one.
     enum class Note {
         none,

@@ -317,29 +317,29 @@ void GridModel::copy_failed(std::int64_t i, GridEvent& event)
     event.record.facts.undo = Role::temporary;
 }
 
-void GridModel::reported_double_free(std::string_view report)
+void GridModel::reported_double_free(std::string_view report, std::int64_t after, bool or_rows_block)
 {
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
-    // The report follows the give-back it is of: a line that gave back
-    // nothing leaves the block unknown, and no fault is placed.
-    if (last_released_.line > 0 && last_released_.line == lines_.number() - 1) {
-        const Released& last = last_released_;
-        ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
-                                        last.either ? &last.block : nullptr);
+    const Released& last = last_released_;
+    if (last.line > 0 && last.line == after) {
+        const BlockName rows_block{'G', 0};
+        const bool either = last.either || or_rows_block;
+        ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
+                                        either ? (last.either ? &last.block : &rows_block) : nullptr);
     }
 }
 
-void GridModel::reported_invalid_free(std::string_view report)
+void GridModel::reported_invalid_free(std::string_view report, std::int64_t after, bool or_rows_block)
 {
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
-    // The report follows the give-back it is of: a line that gave back
-    // nothing leaves the block unknown, and no fault is placed.
-    if (last_released_.line > 0 && last_released_.line == lines_.number() - 1) {
-        const Released& last = last_released_;
-        ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(), report,
-                                         last.either ? &last.block : nullptr);
+    const Released& last = last_released_;
+    if (last.line > 0 && last.line == after) {
+        const BlockName rows_block{'G', 0};
+        const bool either = last.either || or_rows_block;
+        ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
+                                         either ? (last.either ? &last.block : &rows_block) : nullptr);
     }
 }
 
@@ -353,6 +353,9 @@ void GridModel::reported_uncaught(std::string_view exception)
 
 void GridModel::ends(Ending ending, EndingDetail detail)
 {
+    if (ending == Ending::stopped) {
+        summary_.torn_down = run_over_;
+    }
     summary_.ending = ending;
     summary_.detail = detail;
 }
@@ -493,7 +496,7 @@ GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
             lab_.owe(block, LineKind::given_back_before);
         }
         last_released_ = Released{block.name, line_told(), true, false, BlockName{}};
-        return GridEvent::Release::gone_before;
+        return ownership_.gone_shown(r) ? GridEvent::Release::gone_before : GridEvent::Release::gone_unseen;
     }
     return give_back(block) ? GridEvent::Release::given_back : GridEvent::Release::kept;
 }

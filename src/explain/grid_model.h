@@ -139,8 +139,11 @@ public:
     }
     // The run's last words: the C library's report, after the block the
     // last line gave back; the C++ runtime's, of an uncaught exception.
-    void reported_double_free(std::string_view report);
-    void reported_invalid_free(std::string_view report);
+    // `after`: the program's line the report follows; a report after a line
+    // that gave nothing back names no block. `or_rows_block`: the bad
+    // give-back may instead be the block of rows', by delete for delete[].
+    void reported_double_free(std::string_view report, std::int64_t after, bool or_rows_block);
+    void reported_invalid_free(std::string_view report, std::int64_t after, bool or_rows_block);
     void reported_uncaught(std::string_view exception);
     // How the run ends.
     void ends(Ending ending, EndingDetail detail = EndingDetail::normal);

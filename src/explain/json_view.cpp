@@ -502,6 +502,10 @@ void write_faults(OutputBuffer& out, const std::vector<Fault>& faults, bool with
         text += fault_name(fault.kind);
         text += R"(","block":")";
         append_name(text, fault.block);
+        if (fault.either) {
+            text += R"(","or_block":")";
+            append_name(text, fault.other);
+        }
         text += R"(","lines":[)";
         for (std::size_t k = 0; k < fault.lines.size(); ++k) {
             text += (k == 0 ? "" : ",") + decimal(fault.lines[k]);

@@ -154,12 +154,19 @@ void Narrator::tell(const GridEvent& event)
     case Fact::c_library_report:
         say("the C library's last words: a bad give-back; it aborts the run");
         break;
+    // The exception's own words are the line's, as it stands; an
+    // explanation holds only words of the program's own making.
     case Fact::uncaught_exception:
-        say("the C++ runtime's last words: an uncaught ").say(event.failure);
-        say(" ends the run through std::terminate; what the run wrote after its last flush is lost");
+        say(event.failure == "std::bad_alloc" || event.failure == "std::bad_array_new_length"
+                ? "the C++ runtime's last words: an uncaught storage failure, "
+                : "the C++ runtime's last words: an uncaught exception");
+        if (event.failure == "std::bad_alloc" || event.failure == "std::bad_array_new_length") {
+            say(event.failure);
+        }
+        say(", ends the run through std::terminate; what the run wrote after its last flush is lost");
         break;
     case Fact::exception_what:
-        say("the exception's what(): ").say(event.failure);
+        say("the exception's own words, as its what() gives them");
         break;
     }
     for (const Fault& fault : event.record.faults) {
@@ -314,6 +321,8 @@ void Narrator::say_release(GridEvent::Release release)
 {
     if (release == GridEvent::Release::gone_before) {
         say(" already given back");
+    } else if (release == GridEvent::Release::gone_unseen) {
+        say(" already given back, as far as the lines show");
     } else {
         say_given_back(release == GridEvent::Release::given_back);
     }

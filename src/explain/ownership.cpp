@@ -208,7 +208,7 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                     std::string_view report, const BlockName* or_)
+                                     const BlockName* or_)
 {
     Named named;
     named.kind = FaultKind::double_give_back;
@@ -224,13 +224,12 @@ void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_b
             named.gone_on = holding.gone_on;
         }
     }
-    report_ = std::string(report);
     name(named);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                      std::string_view report, const BlockName* or_)
+                                      const BlockName* or_)
 {
     Named named;
     named.kind = FaultKind::not_the_start;
@@ -240,7 +239,6 @@ void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_
     named.block = block;
     named.line = line;
     named.taken = gave_back;
-    report_ = std::string(report);
     name(named);
 }
 
@@ -284,7 +282,7 @@ std::string Ownership::how_held(const Named& fault)
 // The words of a fault the C library's last words prove.
 std::string Ownership::reported_words(const Named& fault) const
 {
-    const std::string reports = ", as the C library reports (\"" + report_ + "\"): " + line_label(fault.taken) +
+    const std::string reports = ", as the C library's report on this line says: " + line_label(fault.taken) +
                                 " gives back " + name_of(fault.block) +
                                 (fault.either ? " or " + name_of(fault.other) : std::string());
     if (fault.kind == FaultKind::not_the_start) {
@@ -407,7 +405,7 @@ std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
 Fault Ownership::fault(std::size_t index) const
 {
     const Named& named = named_.at(index);
-    return Fault{named.kind, named.block, lines_of(named), words(named), named.possible};
+    return Fault{named.kind, named.block, lines_of(named), words(named), named.possible, named.either, named.other};
 }
 
 std::vector<Fault> Ownership::told_if(bool possible) const

@@ -60,11 +60,9 @@ public:
     // where not null, the block that line gave back after it, which the
     // report may be of instead.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-    void reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                              std::string_view report, const BlockName* or_);
+    void reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line, const BlockName* or_);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-    void reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                               std::string_view report, const BlockName* or_);
+    void reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line, const BlockName* or_);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 
@@ -76,6 +74,11 @@ public:
     [[nodiscard]] bool gone(std::int64_t row) const
     {
         return rows_.at(static_cast<std::size_t>(row)).gone_on > 0;
+    }
+    // Whether the allocator's line showed the row's block go.
+    [[nodiscard]] bool gone_shown(std::int64_t row) const
+    {
+        return rows_.at(static_cast<std::size_t>(row)).gone_shown();
     }
 
     // Whether faults were named since the last take_new(); inline, as the
@@ -136,7 +139,7 @@ private:
         // The lines leave it open: it follows only from a give-back that no
         // allocator's line shows, or the lines fit a run without it.
         bool possible = false;
-        bool reported = false; // the C library's last words prove it (report_)
+        bool reported = false; // the C library's last words prove it
         BlockName block;
         std::int64_t row = 0;
         std::int64_t line = 0; // the line that proves it
@@ -161,7 +164,6 @@ private:
 
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole
     std::vector<Named> named_;
-    std::string report_; // the C library's last words, which a run has once
     std::int64_t mistake_line_ = 0;
     std::size_t told_ = 0; // of named_, those already taken
     bool fresh_ = false;   // some are not

@@ -106,6 +106,9 @@ struct Fault {
     // The lines leave it open: it happened if a block went back where only
     // a destructor's line, not the allocator, says so. Told, never counted.
     bool possible = false;
+    // It is about `block` or `other`: the lines do not say which.
+    bool either = false;
+    BlockName other;
 };
 
 // The object an Array1 line destroys, and the step of a storage failure's
@@ -219,6 +222,7 @@ struct Summary {
     // C library's report, or the exception's type).
     StoppedBy stopped_by = StoppedBy::end_of_input;
     std::string last_words;
+    bool torn_down = false; // the last words came after the grid's teardown
 };
 
 struct Problem {

@@ -127,8 +127,8 @@ std::string stopped_line(const Summary& s)
     case StoppedBy::end_of_input:
         break;
     case StoppedBy::c_library:
-        return stops + ", the C library's report \"" + s.last_words +
-               "\": the run ended before its grid was torn down.\n";
+        return stops + ", the C library's report \"" + s.last_words + "\": the run ended " +
+               (s.torn_down ? "after" : "before") + " its grid was torn down.\n";
     case StoppedBy::uncaught_exception: {
         const bool storage = s.last_words == "std::bad_alloc" || s.last_words == "std::bad_array_new_length";
         return stops + ", the C++ runtime's report of an uncaught " + (storage ? "storage failure, " : "exception, ") +

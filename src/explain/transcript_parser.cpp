@@ -49,14 +49,13 @@ void TranscriptParser::last_words()
     switch (words) {
     case LineKind::double_free_tcache:
     case LineKind::double_free_or_corruption:
-        grid_.reported_double_free(lines_.text());
+        grid_.reported_double_free(lines_.text(), last_program_line_, false);
         break;
     case LineKind::invalid_free:
     case LineKind::invalid_munmap:
-        // After delete for delete[], the line before already names it.
-        if (!only_row_zero_) {
-            grid_.reported_invalid_free(lines_.text());
-        }
+        // After the teardown's first Array1 the bad give-back may be the
+        // block of rows', by delete for delete[], or the row's own.
+        grid_.reported_invalid_free(lines_.text(), last_program_line_, first_row_released_ && !lab_.shown());
         break;
     default:
         grid_.reported_uncaught(line().failure);
@@ -76,6 +75,7 @@ void TranscriptParser::last_words()
 
 void TranscriptParser::emit()
 {
+    last_program_line_ = lines_.number();
     teller_.tell(lines_.number(), lines_.text());
     lab_.next_line();
 }
@@ -103,6 +103,7 @@ TranscriptParser::Held TranscriptParser::hold_rows_released()
 
 void TranscriptParser::tell_held(const Held& held, std::int64_t n)
 {
+    last_program_line_ = held.first + n;
     teller_.tell(held.first + n, trace_forms::row_released);
     lab_.told();
 }
@@ -191,7 +192,10 @@ bool TranscriptParser::row(std::int64_t i)
 {
     temporary(i);
     assignment(i);
-    if (kind() != LineKind::row_released) {
+    const bool named_first = kind() == LineKind::row_finished && line().address == grid_.row_address(i);
+    if (named_first) {
+        grid_.shallow_copy(i); // no copy before the row is named: it kept the temporary's block
+    } else if (kind() != LineKind::row_released) {
         copy(i);
     } else if (shallow_copy_follows(i)) {
         grid_.shallow_copy(i);
@@ -375,7 +379,6 @@ void TranscriptParser::teardown()
     teller_.begin(Fact::grid_released);
     emit();
     const bool only_row_zero = destroys_row_zero_first();
-    only_row_zero_ = only_row_zero;
     for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
         if (kind() != LineKind::row_released) {
             fail(quoted(trace_forms::row_released, {}));
@@ -384,7 +387,10 @@ void TranscriptParser::teardown()
         grid_.row_released(r, only_row_zero, event);
         // A grid given back with delete, not delete[], destroys row 0 alone
         // and writes the lines of one that stopped after its last row.
-        if (r == grid_.rows() - 1 && r > 0 && !lab_.shown() && lines_.next_state() == LineSource::State::end) {
+        first_row_released_ = r == grid_.rows() - 1 && r > 0 && !only_row_zero;
+        const bool stops = lines_.next_state() == LineSource::State::end ||
+                           (lines_.next_state() == LineSource::State::line && is_last_words(lines_.next().kind));
+        if (first_row_released_ && !lab_.shown() && stops) {
             grid_.maybe_only_row_zero(r);
         }
         if (r == 0) {
@@ -410,11 +416,6 @@ bool TranscriptParser::destroys_row_zero_first()
         return false; // the run stopped, or gave its rows back with delete: see stopped()
     }
     const TranscriptLine& next = lines_.next();
-    // The C library's word that the give-back after row 0's destruction
-    // is at no block's start: delete gave the block of rows back from row 0.
-    if (next.kind == LineKind::invalid_free || next.kind == LineKind::invalid_munmap) {
-        return !lab_.shown();
-    }
     if (!lab_.shown()) {
         return next.kind == LineKind::no_request_failed; // the lab's last word, at the end
     }

@@ -90,7 +90,8 @@ private:
     // The current line told, then past it and the lab's lines after it.
     void emit();
 
-    bool only_row_zero_ = false; // the teardown destroyed row 0 alone
+    std::int64_t last_program_line_ = 0; // the last of the program's lines told
+    bool first_row_released_ = false;    // the last line was the teardown's first Array1, of many
     LineSource& lines_;
     Rejection& rejection_;
     LineTeller& teller_;
