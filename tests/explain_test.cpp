@@ -384,6 +384,7 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
     const Lines lab_run = run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr).out_lines();
     const Lines shallow =
         run_program(lab("2", "2", {"--mistake", "shallow-copy", "--requests"}), Stdout::with_stderr).out_lines();
+    const Lines shallow_alone = run_program(lab("2", "2", {"--mistake", "shallow-copy"})).out_lines();
     ASSERT_EQ(demo.size(), 47U);
     ASSERT_EQ(lab_run.size(), 39U);
     const auto first = [](const Lines& lines, std::size_t kept) {
@@ -408,6 +409,8 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         {"with the lab's lines, after a row's give-back", first(lab_run, 36), 0, 0},
         {"with the lab's lines, between two rows", first(lab_run, 16), 0, 0},
         {"a shallow copy, before its row's cells", first(shallow, 28), 0, 2},
+        // A failed copy's undo and a shallow copy both begin so.
+        {"on a temporary's release after an operator= with no copy", first(shallow_alone, 5), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

@@ -32,8 +32,8 @@ TEST(LastWords, AfterAWholeRunTheCLibrarysReportProvesADoubleGiveBack)
     const ChildResult result = explain(join(lines));
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "grid_explain: line 48: fault: a double give-back, as the C library's report on this "
-                          "line says: line 47 gives back E0 or G, one of them given back before where no line shows "
-                          "it\n");
+                          "line says: line 47 gives back E0 or G, one of them given back twice, once where no line "
+                          "shows it\n");
     EXPECT_EQ(result.out_lines().back(), "  Ended: the transcript stops at line 48, the C library's report \"free(): "
                                          "double free detected in tcache 2\": the run ended after its grid was torn "
                                          "down.");

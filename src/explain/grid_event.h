@@ -37,6 +37,9 @@ struct GridEvent {
         temporary_failed,
         // The lab's give-back of the block of rows before any line showed it.
         rows_block_undone,
+        // A temporary released as the transcript stops, after an operator=
+        // with no copy: the copy failed, or the row kept its block.
+        copy_or_kept,
         // Reading cell (1, 1) outside the grid.
         row_outside,
         element_outside,

@@ -203,6 +203,13 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     event.record.facts.undo = Role::none;
 }
 
+void GridModel::copy_or_kept(std::int64_t i, GridEvent& event)
+{
+    ownership_.maybe_shallow_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
+    temporary_released(i, event);
+    event.note = GridEvent::Note::copy_or_kept;
+}
+
 void GridModel::row_finished(std::int64_t i)
 {
     ++rows_finished_;

@@ -53,6 +53,9 @@ public:
     void copy(std::int64_t i, std::uint64_t address);
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
+    // Row i's temporary released straight after its operator=, as the
+    // transcript stops: its copy failed, or the row kept the temporary's block.
+    void copy_or_kept(std::int64_t i, GridEvent& event);
     void row_finished(std::int64_t i);
     // Row i's cells, as the driver writes them one after another: what
     // each line needs is found once for the row.

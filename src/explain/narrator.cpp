@@ -227,6 +227,11 @@ void Narrator::temporary_released(const GridEvent& event)
         say("temporary released, ");
     }
     say_name(BlockName{'T', i}).say_given_back(event.given);
+    if (event.note == GridEvent::Note::copy_or_kept) {
+        say("; no copy came before it: either the copy could not be made and a storage failure is passing out, or ")
+            .say_row(i)
+            .say(" kept the temporary's block; the transcript stops before the lines that would tell");
+    }
 }
 
 void Narrator::row_released(const GridEvent& event)

@@ -136,6 +136,21 @@ void Ownership::shallow_copy(std::int64_t row, const BlockName& temporary, std::
     name(named);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::maybe_shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken,
+                                   std::int64_t assigned, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.possible = true;
+    named.block = temporary;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = assigned;
+    name(named);
+}
+
 void Ownership::written(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
@@ -290,11 +305,11 @@ std::string Ownership::reported_words(const Named& fault) const
                (fault.either ? ", one of them from where no block starts" : " from where no block starts");
     }
     if (fault.either) {
-        return "a double give-back" + reports + ", one of them given back before where no line shows it";
+        return "a double give-back" + reports + ", one of them given back twice, once where no line shows it";
     }
     return "a double give-back" + reports +
            (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
-                              : ", which was given back before where no line shows it");
+                              : ", a block given back twice, once where no line shows it");
 }
 
 // The words of a write past a block.
@@ -320,6 +335,12 @@ std::string Ownership::words(const Named& fault) const
     }
     switch (fault.kind) {
     case FaultKind::shallow_copy:
+        if (fault.possible) {
+            return "a shallow copy, if no storage failure stopped the copy: row " + decimal(fault.row) +
+                   "'s operator= (" + line_label(fault.since) +
+                   ") made no copy, and the transcript stops before "
+                   "the lines that would tell";
+        }
         return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " +
                name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";
     case FaultKind::use_after_give_back:

@@ -34,6 +34,10 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                       std::int64_t line);
+    // The same, where the lines leave open whether the copy failed instead.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void maybe_shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                            std::int64_t line);
     // Line `line` writes into the row's block.
     void written(std::int64_t row, std::int64_t line);
     // The row is destroyed on line `line`: false when its block went back

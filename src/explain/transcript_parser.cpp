@@ -197,6 +197,13 @@ bool TranscriptParser::row(std::int64_t i)
         grid_.shallow_copy(i); // no copy before the row is named: it kept the temporary's block
     } else if (kind() != LineKind::row_released) {
         copy(i);
+    } else if (!lab_.shown() && lines_.next_state() == LineSource::State::end) {
+        // The transcript stops on the temporary's release: the copy could
+        // not be made, or the row kept the temporary's block; no line tells.
+        GridEvent& event = teller_.begin(Fact::temporary_released, i);
+        grid_.copy_or_kept(i, event);
+        emit();
+        throw Stopped{};
     } else if (shallow_copy_follows(i)) {
         grid_.shallow_copy(i);
     } else {
