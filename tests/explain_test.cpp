@@ -408,6 +408,9 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         {"in the middle of the teardown", first(demo, 46), 0, 0},
         {"with the lab's lines, after a row's give-back", first(lab_run, 36), 0, 0},
         {"with the lab's lines, between two rows", first(lab_run, 16), 0, 0},
+        // Killed between new[] and the line that shows the block.
+        {"with the lab's lines, after a request", first(lab_run, 5), 0, 0},
+        {"with the lab's lines, between a destructor's line and its give-back", first(lab_run, 14), 0, 0},
         {"a shallow copy, before its row's cells", first(shallow, 28), 0, 2},
         // A failed copy's undo and a shallow copy both begin so.
         {"on a temporary's release after an operator= with no copy", first(shallow_alone, 5), 1, 0},

@@ -18,6 +18,12 @@ void AllocatorLines::pass_lines_on()
             if (due_.empty() && pending_.empty()) {
                 return;
             }
+            // A run killed between a request and the line that shows its
+            // block, or between a destructor's line and its give-back, stops
+            // there: the program's lines tell the stop.
+            if (lines_.state() == LineSource::State::end && !grid_.run_over()) {
+                return;
+            }
             if (!due_.empty()) {
                 fail_due();
             }
