@@ -295,7 +295,7 @@ std::string Ownership::how_held(const Named& fault)
 }
 
 // The words of a fault the C library's last words prove.
-std::string Ownership::reported_words(const Named& fault) const
+std::string Ownership::reported_words(const Named& fault)
 {
     const std::string reports = ", as the C library's report on this line says: " + line_label(fault.taken) +
                                 " gives back " + name_of(fault.block) +
@@ -328,7 +328,7 @@ std::string Ownership::past_the_block_words(const Named& fault)
            "; the copy's loop runs past the row's length, and this line follows the copy of that Element";
 }
 
-std::string Ownership::words(const Named& fault) const
+std::string Ownership::words(const Named& fault)
 {
     if (fault.reported) {
         return reported_words(fault);

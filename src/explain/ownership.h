@@ -159,8 +159,8 @@ private:
 
     Holding& row_at(std::int64_t row);
     void name(const Named& fault);
-    [[nodiscard]] std::string words(const Named& fault) const;
-    [[nodiscard]] std::string reported_words(const Named& fault) const;
+    [[nodiscard]] static std::string words(const Named& fault);
+    [[nodiscard]] static std::string reported_words(const Named& fault);
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
     [[nodiscard]] std::vector<Fault> told_if(bool possible) const;
     [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);

@@ -192,10 +192,13 @@ bool TranscriptParser::row(std::int64_t i)
 {
     temporary(i);
     assignment(i);
+    // No copy before the row is named, or before the temporary's release
+    // when the row is named next: it kept the temporary's block.
     const bool named_first = kind() == LineKind::row_finished && line().address == grid_.row_address(i);
-    if (named_first) {
-        grid_.shallow_copy(i); // no copy before the row is named: it kept the temporary's block
-    } else if (kind() != LineKind::row_released) {
+    const bool released = kind() == LineKind::row_released;
+    if (named_first || (released && shallow_copy_follows(i))) {
+        grid_.shallow_copy(i);
+    } else if (!released) {
         copy(i);
     } else if (!lab_.shown() && lines_.next_state() == LineSource::State::end) {
         // The transcript stops on the temporary's release: the copy could
@@ -204,8 +207,6 @@ bool TranscriptParser::row(std::int64_t i)
         grid_.copy_or_kept(i, event);
         emit();
         throw Stopped{};
-    } else if (shallow_copy_follows(i)) {
-        grid_.shallow_copy(i);
     } else {
         copy_failed(i);
         return false;
