@@ -47,6 +47,21 @@ public:
     {
         return last_line_;
     }
+    // The line of the last failed request told; 0 while none.
+    [[nodiscard]] std::int64_t failed_request_line() const
+    {
+        return failed_request_line_;
+    }
+    // Row i comes to hold `block` (or none) of `length` Elements on this
+    // line, or since line `since`; kept only for a view that wants the facts.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its length, as the record names them
+    void holds(std::int64_t row, const BlockName* block, std::int64_t length, std::int64_t since = 0)
+    {
+        if (facts_) {
+            event_.record.holds.push_back(
+                RowHold{row, block != nullptr, block != nullptr ? *block : BlockName{}, length, since});
+        }
+    }
 
 private:
     View& view_;
@@ -56,7 +71,11 @@ private:
     GridEvent event_;
     ShortText explanation_;
     Narrator narrator_{explanation_};
+    void note_facts();
+
     std::int64_t last_line_ = 0;
+    std::int64_t failed_request_line_ = 0;
+    std::int64_t value_at_one_one_ = 0; // what the driver last wrote into cell (1, 1)
 };
 
 #endif
