@@ -197,10 +197,10 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
 void GridModel::shallow_copy(std::int64_t i)
 {
     copies_.push_back(temporary_);
-    const BlockName temporary{'T', i};
-    ownership_.shallow_copy(i, temporary, temporary_line_, assignment_line_, lines_.number());
+    const BlockName kept{'T', i};
+    ownership_.shallow_copy(i, kept, temporary_line_, assignment_line_, lines_.number());
     // The row has held it since its operator=, which only this line proves.
-    teller_.holds(i, &temporary, length_, assignment_line_);
+    teller_.holds(i, &kept, length_, assignment_line_);
 }
 
 void GridModel::temporary_released(std::int64_t i, GridEvent& event)

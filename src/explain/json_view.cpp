@@ -387,8 +387,9 @@ constexpr std::size_t longest_facts = 448;
 // The facts beyond the kind, the row and the Element, each after a comma,
 // only where they apply: most lines are an Element's, and a page of a big
 // grid holds every record.
-void put_other_facts(Spot& at, const LineFacts& facts)
+void put_other_facts(Spot& at, const LineRecord& record)
 {
+    const LineFacts& facts = record.facts;
     if (facts.role != Role::none) {
         at.put(R"(,"role":)");
         at.put(role_name(facts.role));
@@ -413,19 +414,23 @@ void put_other_facts(Spot& at, const LineFacts& facts)
         at.put(R"(,"block":)");
         at.name(facts.block);
     }
-    if (facts.read_known) {
+    if (!record.has_rare) {
+        return;
+    }
+    const RareFacts& rare = record.rare;
+    if (rare.read_known) {
         at.put(R"(,"read":[)");
-        at.number(facts.read_row);
+        at.number(rare.read_row);
         at.put(",");
-        at.number(facts.read_column);
+        at.number(rare.read_column);
         at.put(",");
-        at.number(facts.read_value);
+        at.number(rare.read_value);
         at.put("]");
     }
-    if (facts.index_of != LineFacts::IndexOf::none) {
+    if (rare.index_of != RareFacts::IndexOf::none) {
         at.put(R"(,"index":)");
-        at.number(facts.index);
-        at.put(facts.index_of == LineFacts::IndexOf::row ? R"(,"of":"row")" : R"(,"of":"element")");
+        at.number(rare.index);
+        at.put(rare.index_of == RareFacts::IndexOf::row ? R"(,"of":"row")" : R"(,"of":"element")");
     }
 }
 
@@ -460,14 +465,37 @@ void write_holds(OutputBuffer& out, const std::vector<RowHold>& holds)
     out.append("]");
 }
 
-void put_facts(Spot& at, const LineFacts& facts)
+void put_facts(Spot& at, const LineRecord& record)
 {
+    const LineFacts& facts = record.facts;
     at.put(kind_field(facts.kind));
     at.put(R"(,"row":)");
     at.number_or_null(facts.row);
     at.put(R"(,"element":)");
     at.number_or_null(facts.element);
-    put_other_facts(at, facts);
+    put_other_facts(at, record);
+}
+
+// A cell's line, with the facts every cell's line has and no other: the
+// model knows the row's address and the block for each, and a third of a
+// big grid's lines are cells'.
+void put_cell(Spot& at, const LineRecord& record)
+{
+    const LineFacts& facts = record.facts;
+    at.put(R"(,"cell":[)");
+    at.number(record.cell_row);
+    at.put(",");
+    at.number(record.cell_column);
+    at.put(",");
+    at.number(record.cell_value);
+    at.put(R"(],"kind":"cell_written","row":)");
+    at.number(facts.row);
+    at.put(R"(,"element":)");
+    at.number(facts.element);
+    at.put(R"(,"row_address":)");
+    at.address(facts.row_address);
+    at.put(R"(,"block":)");
+    at.name(facts.block);
 }
 
 // A record's text is one of the transcript's forms, and its explanation is
@@ -488,38 +516,37 @@ void put_line_text(Spot& at, std::string_view text)
 
 void JsonView::line(const LineRecord& record)
 {
-    constexpr std::size_t fixed =
-        sizeof R"({"line":,"text":"","explanation":"","taken":)" + format_field.size() + longest_decimal;
-    {
-        Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size()));
-        at.put(R"({"line":)");
-        at.number(record.number);
-        if (first_) {
-            at.put(format_field);
-            first_ = false;
-        }
-        at.put(R"(,"text":")");
-        put_line_text(at, record.text);
-        at.put(R"(","explanation":")");
-        at.put(record.explanation);
+    constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":[],"given_back":[])" +
+                                  format_field.size() + longest_decimal;
+    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
+    constexpr std::size_t after_blocks = cell + longest_facts;
+    Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size() + after_blocks));
+    at.put(R"({"line":)");
+    at.number(record.number);
+    if (first_) {
+        at.put(format_field);
+        first_ = false;
+    }
+    at.put(R"(,"text":")");
+    put_line_text(at, record.text);
+    at.put(R"(","explanation":")");
+    at.put(record.explanation);
+    if (record.taken.empty() && record.given_back.empty()) {
+        // Most lines take and give back nothing: no call to write the blocks.
+        at.put(R"(","taken":[],"given_back":[])");
+    } else {
         at.put(R"(","taken":)");
         out_.commit(at.used());
+        blocks(record.taken);
+        out_.append(R"(,"given_back":)");
+        blocks(record.given_back);
+        at = Spot(out_.room(after_blocks));
     }
-    blocks(record.taken);
-    out_.append(R"(,"given_back":)");
-    blocks(record.given_back);
-    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
-    Spot at(out_.room(cell + longest_facts));
     if (record.has_cell) {
-        at.put(R"(,"cell":[)");
-        at.number(record.cell_row);
-        at.put(",");
-        at.number(record.cell_column);
-        at.put(",");
-        at.number(record.cell_value);
-        at.put("]");
+        put_cell(at, record);
+    } else {
+        put_facts(at, record);
     }
-    put_facts(at, record.facts);
     if (record.faults.empty() && record.holds.empty() && record.facts.failure.empty()) {
         at.put("}\n");
         out_.commit(at.used());
@@ -651,7 +678,7 @@ void write_page_record(OutputBuffer& out, const LineRecord& record, bool first)
     }
     std::array<char, longest_facts> other{};
     Spot at(other.data());
-    put_other_facts(at, facts);
+    put_other_facts(at, record);
     if (at.used() > 0) {
         // Each fact comes after a comma: the first's opens the object, if no field did.
         out.append(before);
@@ -669,9 +696,9 @@ void write_page_record(OutputBuffer& out, const LineRecord& record, bool first)
         field("possible_faults");
         write_faults(out, record.faults, false, true);
     }
-    if (!facts.failure.empty()) {
+    if (!record.facts.failure.empty()) {
         field("failure");
-        write_string(out, facts.failure);
+        write_string(out, record.facts.failure);
     }
     if (!record.holds.empty()) {
         field("holds");

@@ -34,6 +34,12 @@ public:
         facts.element = element;
         return event_;
     }
+    // The facts only a few lines prove, for the line being made.
+    RareFacts& rare()
+    {
+        event_.record.has_rare = true;
+        return event_.record.rare;
+    }
     // Whether the view wants the facts a line proves beyond its kind, row and Element.
     [[nodiscard]] bool wants_facts() const
     {
@@ -47,7 +53,8 @@ public:
     {
         return last_line_;
     }
-    // The line of the last failed request told; 0 while none.
+    // The line of the last failed request told, for a view that wants the
+    // facts; 0 while none.
     [[nodiscard]] std::int64_t failed_request_line() const
     {
         return failed_request_line_;
@@ -71,11 +78,9 @@ private:
     GridEvent event_;
     ShortText explanation_;
     Narrator narrator_{explanation_};
-    void note_facts();
 
     std::int64_t last_line_ = 0;
     std::int64_t failed_request_line_ = 0;
-    std::int64_t value_at_one_one_ = 0; // what the driver last wrote into cell (1, 1)
 };
 
 #endif

@@ -127,6 +127,12 @@ struct LineFacts {
     std::uint64_t bytes = 0;
     bool block_known = false;
     BlockName block;
+    std::string_view failure; // the program's report of a storage failure
+};
+
+// The facts only a line or two of a run prove, apart from the others: they
+// are set where those lines are made, and cleared only after a line had them.
+struct RareFacts {
     // The cell the driver reads back, and its value: the last one written there.
     bool read_known = false;
     std::int64_t read_row = 0;
@@ -136,7 +142,6 @@ struct LineFacts {
     enum class IndexOf { none, row, element };
     IndexOf index_of = IndexOf::none;
     std::int64_t index = -1;
-    std::string_view failure; // the program's report of a storage failure
 };
 
 // What a row holds after a line: its block, or none (a row whose copy
@@ -161,6 +166,8 @@ struct LineRecord {
     std::int64_t cell_column = 0;
     std::int64_t cell_value = 0;
     LineFacts facts;
+    bool has_rare = false; // rare holds a fact
+    RareFacts rare;
     std::vector<Fault> faults; // those this line proves
     // What each row the line changes holds after it; filled only for a
     // view that wants the facts.

@@ -353,6 +353,12 @@ bool TranscriptParser::read_back()
             fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
         }
         teller_.begin(Fact::value_read);
+        // The driver wrote 1 into every cell, as the cells' lines show.
+        RareFacts& rare = teller_.rare();
+        rare.read_known = true;
+        rare.read_row = 1;
+        rare.read_column = 1;
+        rare.read_value = 1;
         emit();
         return true;
     }
@@ -363,6 +369,9 @@ bool TranscriptParser::read_back()
     grid_.ends(Ending::invalid_index, row_outside ? EndingDetail::bad_row_index : EndingDetail::bad_element_index);
     teller_.begin(Fact::index_out_of_range).note =
         row_outside ? GridEvent::Note::row_outside : GridEvent::Note::element_outside;
+    RareFacts& rare = teller_.rare();
+    rare.index = 1; // the read is of cell (1, 1)
+    rare.index_of = row_outside ? RareFacts::IndexOf::row : RareFacts::IndexOf::element;
     emit();
     return false;
 }
@@ -433,6 +442,7 @@ void TranscriptParser::nothing_written()
     GridEvent& event = teller_.begin(Fact::program_error);
     event.note = GridEvent::Note::nothing_written;
     event.failure = line().failure;
+    event.record.facts.failure = event.failure;
     // Nothing may follow, not even the lab's lines: this is the last line of such a run.
     teller_.tell(lines_.number(), lines_.text());
     lines_.advance();
@@ -545,6 +555,7 @@ void TranscriptParser::after_undo()
         GridEvent& event = teller_.begin(Fact::program_error);
         event.note = GridEvent::Note::failure_reported;
         event.failure = failure;
+        event.record.facts.failure = failure;
         grid_.run_returns();
         emit();
         end_of_input();
