@@ -4,6 +4,7 @@
 #include "harness/reader_harness.h"
 #include "json_view.h"
 #include "output_buffer.h"
+#include "page_records.h"
 #include "record.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(JsonView, EscapesWhatCouldEndAScriptAndKeepsTheOutputValidUtf8)
     problem.text = std::string_view("</script>\"\\\t\xff", 13);
     problem.message = "line 3: & so on";
     EXPECT_EQ(problem_json(problem), "{\"problem\":{\"line\":3,\"text\":\"\\u003c/script\\u003e\\\"\\\\\\u0009"
-                                     "\\udcff\",\"message\":\"line 3: \\u0026 so on\"}}\n");
+                                     "\\udcff\",\"message\":\"line 3: \\u0026 so on\"},\"format\":2}\n");
 }
 
 // Valid UTF-8 stands as it is; each byte outside it is the lone surrogate
@@ -111,7 +112,92 @@ TEST(JsonView, PassesUtf8ThroughAndNamesEachInvalidByte)
         problem.text = c.text;
         problem.message = c.text;
         EXPECT_EQ(problem_json(problem), std::string("{\"problem\":{\"line\":3,\"text\":\"") + std::string(c.json) +
-                                             "\",\"message\":\"" + std::string(c.json) + "\"}}\n");
+                                             "\",\"message\":\"" + std::string(c.json) + "\"},\"format\":2}\n");
+    }
+}
+
+// A row's copy that failed, as the undo's first line tells it: the row holds
+// no block, since the failed request's line, and the temporary's length.
+LineRecord failed_copy_line()
+{
+    LineRecord record;
+    record.number = 11;
+    record.text = "Array1";
+    record.explanation = "the temporary released";
+    record.facts.kind = Fact::temporary_released;
+    record.facts.row = 0;
+    record.facts.role = Role::temporary;
+    record.facts.undo = Role::temporary;
+    record.holds.push_back(RowHold{0, false, BlockName{}, 2, 10});
+    record.holds.push_back(RowHold{1, true, BlockName{'E', 1}, 2, 0});
+    return record;
+}
+
+// The format is named once, on the output's first record, whatever it is;
+// what the rows hold and a failure's name come last, in both forms.
+TEST(JsonView, NamesTheFormatOnTheFirstRecordAndWritesTheRowsHoldsLast)
+{
+    const LineRecord record = failed_copy_line();
+    LineRecord error;
+    error.number = 12;
+    error.text = "grid_demo: the grid could not be built: std::bad_alloc";
+    error.explanation = "the program reports the failure";
+    error.facts.kind = Fact::program_error;
+    error.facts.failure = "std::bad_alloc<&>";
+    const std::string holds =
+        R"("holds":[{"row":0,"block":null,"length":2,"line":10},{"row":1,"block":"E1","length":2}])";
+    const std::string json = written_through([&](OutputBuffer& out) {
+        JsonView view(out);
+        view.line(record);
+        view.line(error);
+    });
+    const std::string first = R"({"line":11,"format":2,"text":"Array1","explanation":"the temporary released",)"
+                              R"("taken":[],"given_back":[],"kind":"temporary_released","row":0,"element":null,)"
+                              R"("role":"temporary","undo":"temporary",)" +
+                              holds + "}\n";
+    const std::string second = R"({"line":12,"text":"grid_demo: the grid could not be built: std::bad_alloc",)"
+                               R"("explanation":"the program reports the failure","taken":[],"given_back":[],)"
+                               R"("kind":"program_error","row":null,"element":null,)"
+                               R"("failure":"std::bad_alloc\u003c\u0026\u003e"})"
+                               "\n";
+    EXPECT_EQ(json, first + second);
+    const std::string page = written_through([&](OutputBuffer& out) {
+        write_page_record(out, record, true);
+        write_page_record(out, record, false);
+    });
+    const std::string compact = R"([11,"Array1","the temporary released","temporary_released",0,null,{)";
+    EXPECT_EQ(page, compact + R"("format":2,"role":"temporary","undo":"temporary",)" + holds + "}]\n" + compact +
+                        R"("role":"temporary","undo":"temporary",)" + holds + "}]\n");
+}
+
+// A summary that follows the lines names no format; a storage failure's
+// names the failing row and what of it failed.
+TEST(JsonView, TheSummaryOfAStorageFailureNamesTheFailingRowAndItsCause)
+{
+    struct Case {
+        EndingDetail detail;
+        std::int64_t row;
+        const char* end;
+    };
+    const std::array cases = {
+        Case{EndingDetail::nothing_written, -1, R"(,"failure":"nothing_written"}})"},
+        Case{EndingDetail::empty_rows, 1, R"(,"failed_row":1,"failure":"empty_row"}})"},
+        Case{EndingDetail::temporary_failed, 0, R"(,"failed_row":0,"failure":"temporary"}})"},
+        Case{EndingDetail::copy_failed, 3, R"(,"failed_row":3,"failure":"copy"}})"},
+    };
+    for (const Case& c : cases) {
+        Summary summary;
+        summary.ending = Ending::storage_failure;
+        summary.detail = c.detail;
+        summary.failed_row = c.row;
+        const std::string json = written_through([&](OutputBuffer& out) {
+            JsonView view(out);
+            view.follows_records();
+            view.summary(summary);
+        });
+        const std::string end = std::string(c.end) + "\n";
+        ASSERT_GE(json.size(), end.size());
+        EXPECT_EQ(json.substr(json.size() - end.size()), end) << json;
     }
 }
 

@@ -330,6 +330,18 @@ std::string optional_fact(const char* name, const char* value)
     return std::string(value) == "null" ? std::string() : std::string(",\"") + name + "\":" + value;
 }
 
+// What the row holds after a line that changes it, and after one that leaves it holding no block.
+std::string holds(int row, const char* block, int length, const char* since = "")
+{
+    return R"(,"holds":[{"row":)" + std::to_string(row) + R"(,"block":)" + block + R"(,"length":)" +
+           std::to_string(length) + since + "}]";
+}
+
+std::string empty_after(int row)
+{
+    return holds(row, "null", 0);
+}
+
 TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
 {
     const std::vector<std::string> records = json_of(transcript(2, 2));
@@ -343,28 +355,28 @@ TEST(TranscriptReader, EveryRecordCarriesTheFactsOfItsLine)
         facts("rows_block", "null", "null", "null", "null"),
         facts("temporary_element", "0", "0", "null", "null"),
         facts("temporary_element", "0", "1", "null", "null"),
-        facts("assignment", "0", "null", "null", R"("1000")"),
-        facts("copy_block", "0", "null", "null", "null"),
+        facts("assignment", "0", "null", "null", R"("1000")") + empty_after(0),
+        facts("copy_block", "0", "null", "null", "null") + holds(0, R"("E0")", 2),
         facts("copied_element", "0", "0", "null", "null"),
         facts("copied_element", "0", "1", "null", "null"),
         facts("temporary_released", "0", "null", R"("temporary")", "null"),
         facts("row_finished", "0", "null", "null", R"("1000")"),
         facts("temporary_element", "1", "0", "null", "null"),
         facts("temporary_element", "1", "1", "null", "null"),
-        facts("assignment", "1", "null", "null", R"("1010")"),
-        facts("copy_block", "1", "null", "null", "null"),
+        facts("assignment", "1", "null", "null", R"("1010")") + empty_after(1),
+        facts("copy_block", "1", "null", "null", "null") + holds(1, R"("E1")", 2),
         facts("copied_element", "1", "0", "null", "null"),
         facts("copied_element", "1", "1", "null", "null"),
         facts("temporary_released", "1", "null", R"("temporary")", "null"),
         facts("row_finished", "1", "null", "null", R"("1010")"),
-        facts("cell_written", "0", "0", "null", R"("1000")"),
-        facts("cell_written", "0", "1", "null", R"("1000")"),
-        facts("cell_written", "1", "0", "null", R"("1010")"),
-        facts("cell_written", "1", "1", "null", R"("1010")"),
-        facts("value_read", "null", "null", "null", "null"),
+        facts("cell_written", "0", "0", "null", R"("1000")") + R"(,"block":"E0")",
+        facts("cell_written", "0", "1", "null", R"("1000")") + R"(,"block":"E0")",
+        facts("cell_written", "1", "0", "null", R"("1010")") + R"(,"block":"E1")",
+        facts("cell_written", "1", "1", "null", R"("1010")") + R"(,"block":"E1")",
+        facts("value_read", "null", "null", "null", "null") + R"(,"read":[1,1,1])",
         facts("grid_released", "null", "null", "null", "null"),
-        facts("row_released", "1", "null", R"("row")", "null"),
-        facts("row_released", "0", "null", R"("row")", "null"),
+        facts("row_released", "1", "null", R"("row")", "null") + empty_after(1),
+        facts("row_released", "0", "null", R"("row")", "null") + empty_after(0),
     };
     for (std::size_t n = 0; n < expected.size(); ++n) {
         EXPECT_EQ(facts_of(records[n]), expected[n]) << "line " << n + 1;
@@ -390,7 +402,7 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
         return std::string(R"("kind":")") + kind + R"(","row":null,"element":null)" +
                optional_fact("request", request) + optional_fact("bytes", bytes) + optional_fact("block", block);
     };
-    const std::string error = plain("program_error", "null", "null", "null", "null");
+    const std::string error = plain("program_error", "null", "null", "null", "null") + R"(,"failure":"std::bad_alloc")";
     const std::vector<Case> cases = {
         {"a copy that fails, without the lab's lines",
          "arr2 new   1000\n[1] arr1 new   8000    0   len:2\n[1] arr1 new   8004    1   len:2\n"
@@ -398,16 +410,18 @@ TEST(TranscriptReader, TheUndoingOfAFailureAndTheLabsLinesCarryTheirFacts)
              fails,
          {plain("rows_block", "null", "null", "null", "null"), plain("temporary_element", "0", "0", "null", "null"),
           plain("temporary_element", "0", "1", "null", "null"),
-          R"("kind":"assignment","row":0,"element":null,"row_address":"1000")",
-          plain("temporary_released", "0", "null", R"("temporary")", R"("temporary")"),
-          plain("row_released", "1", "null", R"("row")", R"("row")"),
-          plain("row_released", "0", "null", R"("row")", R"("row")"), error}},
+          R"("kind":"assignment","row":0,"element":null,"row_address":"1000")" + empty_after(0),
+          // The row whose copy failed holds no block, and the temporary's length.
+          plain("temporary_released", "0", "null", R"("temporary")", R"("temporary")") + holds(0, "null", 2),
+          plain("row_released", "1", "null", R"("row")", R"("row")") + empty_after(1),
+          plain("row_released", "0", "null", R"("row")", R"("row")") + empty_after(0), error}},
         {"an empty row that fails, with the lab's lines",
          "grid_lab: request 1: 40 bytes at 1000\ngrid_lab: request 2: 0 bytes at 2000\n"
          "grid_lab: request 3: 0 bytes: fails\nArray1\ngrid_lab: give back 2000\ngrid_lab: give back 1000\n" +
              fails,
          {lab_line("request", "1", "40", R"("G")"), lab_line("request", "2", "0", R"("Z0")"),
-          lab_line("failed_request", "3", "0", "null"), plain("row_released", "0", "null", R"("row")", R"("row")"),
+          lab_line("failed_request", "3", "0", "null"),
+          plain("row_released", "0", "null", R"("row")", R"("row")") + empty_after(0),
           lab_line("give_back", "2", "null", R"("Z0")"), lab_line("give_back", "1", "null", R"("G")"), error}},
     };
     for (const Case& c : cases) {
@@ -446,7 +460,8 @@ TEST(TranscriptReader, TheSummaryTellsWhatIsKnownOfTheCount)
          "&arr2[i] Array1D()   100000008\nmain    100000008  4000  1\nOut of index range\n",
          R"({"bytes":8,"by":"abi"})"},
         {"the lab's lines", lab_grid, R"({"bytes":4,"by":"request"})"},
-        {"no block of rows", "grid_demo: the grid could not be built: std::bad_alloc\n", "null"},
+        {"no block of rows", "grid_demo: the grid could not be built: std::bad_alloc\n",
+         R"(null,"failure":"nothing_written")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,6 +47,8 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
     lab_.empty_rows_after();
     for (std::int64_t i = 0; i < lab_.rows_requested(); ++i) {
         take_empty_row_block(i);
+        const BlockName empty{'Z', i};
+        teller_.holds(i, &empty, 0);
     }
     event.note = GridEvent::Note::count_requested;
     event.offset = rows_block_ - request.address;
@@ -123,6 +125,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     assignment_line_ = lines_.number();
     ownership_.holds(i, BlockName{'Z', i}, Ownership::How::empty, rows_line_, rows_line_);
     event.given = give_back_empty_row_block(i);
+    teller_.holds(i, nullptr, 0);
     event.offset = row_address(i) - rows_block_;
     event.length = length_;
     event.note = GridEvent::Note::none;
@@ -188,12 +191,16 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
     copies_.push_back(address);
     copy_line_ = taken_line(copy);
     ownership_.holds(i, copy.name, Ownership::How::copy, copy_line_, lines_.number());
+    teller_.holds(i, &copy.name, length_);
 }
 
 void GridModel::shallow_copy(std::int64_t i)
 {
     copies_.push_back(temporary_);
-    ownership_.shallow_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
+    const BlockName kept{'T', i};
+    ownership_.shallow_copy(i, kept, temporary_line_, assignment_line_, lines_.number());
+    // The row has held it since its operator=, which only this line proves.
+    teller_.holds(i, &kept, length_, assignment_line_);
 }
 
 void GridModel::temporary_released(std::int64_t i, GridEvent& event)
@@ -224,6 +231,7 @@ void GridModel::row_released(std::int64_t r, bool only_row_zero, GridEvent& even
 {
     event.release = give_back_row_block(r);
     event.block = ownership_.block_of(r);
+    teller_.holds(r, nullptr, 0);
     event.record.facts.role = Role::row;
     event.record.facts.undo = Role::none;
     event.note = GridEvent::Note::none;
@@ -274,6 +282,7 @@ void GridModel::empty_row_destroyed(std::int64_t r, GridEvent& event)
     event.release = give_back(empty_row_block(r)) ? GridEvent::Release::given_back : GridEvent::Release::kept;
     event.block = BlockName{'Z', r};
     event.holds_block = true;
+    teller_.holds(r, nullptr, 0);
     event.record.facts.role = Role::row;
     event.record.facts.undo = Role::row;
 }
@@ -293,6 +302,7 @@ void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
         event.release = give_back_row_block(r);
         event.block = ownership_.block_of(r);
     }
+    teller_.holds(r, nullptr, 0);
     event.record.facts.role = Role::row;
     event.record.facts.undo = Role::row;
 }
@@ -320,6 +330,10 @@ void GridModel::copy_failed(std::int64_t i, GridEvent& event)
     fails_at(i, EndingDetail::copy_failed);
     lab_.check_failed_request(false, bytes_of(length_), true);
     event.given = give_back_temporary(i);
+    // operator= set arr1 to nullptr and len to the temporary's length before
+    // the copy's request, which the lab's line shows failing.
+    const std::int64_t refused = teller_.failed_request_line();
+    teller_.holds(i, nullptr, length_, lab_.shown() && refused > assignment_line_ ? refused : 0);
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::temporary;
 }

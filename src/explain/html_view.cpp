@@ -16,7 +16,9 @@ void HtmlView::line(const LineRecord& record)
         too_long_ = true;
     }
     if (!too_long_ && has_records_file()) {
-        write_page_record(records_out_, record);
+        write_page_record(records_out_, record, !wrote_record_);
+        wrote_record_ = true;
+        json_.follows_records();
     }
 }
 

@@ -67,6 +67,7 @@ private:
     OutputBuffer records_out_;
     JsonView json_;
     bool too_long_ = false;
+    bool wrote_record_ = false; // the first names the format
     int kept_error_ = 0;
 };
 

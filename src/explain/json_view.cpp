@@ -276,7 +276,7 @@ constexpr unsigned surrogate_escape = 0xdc00;
 
 } // namespace
 
-void JsonView::string(std::string_view text)
+void write_string(OutputBuffer& out_, std::string_view text)
 {
     out_.append("\"");
     const char* const end = text.data() + text.size();
@@ -316,6 +316,11 @@ void JsonView::string(std::string_view text)
     }
     out_.append(std::string_view(plain, static_cast<std::size_t>(end - plain)));
     out_.append("\"");
+}
+
+void JsonView::string(std::string_view text)
+{
+    write_string(out_, text);
 }
 
 void JsonView::number_or_null(std::int64_t number)
@@ -377,13 +382,14 @@ void write_blocks(OutputBuffer& out, const std::vector<BlockEvent>& blocks)
 }
 
 // The facts, the longest: every field with its longest value.
-constexpr std::size_t longest_facts = 320;
+constexpr std::size_t longest_facts = 448;
 
 // The facts beyond the kind, the row and the Element, each after a comma,
 // only where they apply: most lines are an Element's, and a page of a big
 // grid holds every record.
-void put_other_facts(Spot& at, const LineFacts& facts)
+void put_other_facts(Spot& at, const LineRecord& record)
 {
+    const LineFacts& facts = record.facts;
     if (facts.role != Role::none) {
         at.put(R"(,"role":)");
         at.put(role_name(facts.role));
@@ -408,16 +414,88 @@ void put_other_facts(Spot& at, const LineFacts& facts)
         at.put(R"(,"block":)");
         at.name(facts.block);
     }
+    if (!record.has_rare) {
+        return;
+    }
+    const RareFacts& rare = record.rare;
+    if (rare.read_known) {
+        at.put(R"(,"read":[)");
+        at.number(rare.read_row);
+        at.put(",");
+        at.number(rare.read_column);
+        at.put(",");
+        at.number(rare.read_value);
+        at.put("]");
+    }
+    if (rare.index_of != RareFacts::IndexOf::none) {
+        at.put(R"(,"index":)");
+        at.number(rare.index);
+        at.put(rare.index_of == RareFacts::IndexOf::row ? R"(,"of":"row")" : R"(,"of":"element")");
+    }
 }
 
-void put_facts(Spot& at, const LineFacts& facts)
+// What each row the line changes holds after it, as [{"row":R,"block":B,"length":N}, ...].
+void write_holds(OutputBuffer& out, const std::vector<RowHold>& holds)
 {
+    out.append("[");
+    bool first = true;
+    for (const RowHold& hold : holds) {
+        out.append(first ? R"({"row":)" : R"(,{"row":)");
+        first = false;
+        out.append_number(hold.row);
+        out.append(R"(,"block":)");
+        if (hold.has_block) {
+            out.append("\"");
+            out.append(hold.block.kind);
+            if (hold.block.kind != 'G') {
+                out.append_number(hold.block.row);
+            }
+            out.append("\"");
+        } else {
+            out.append("null");
+        }
+        out.append(R"(,"length":)");
+        out.append_number(hold.length);
+        if (hold.since != 0) {
+            out.append(R"(,"line":)");
+            out.append_number(hold.since);
+        }
+        out.append("}");
+    }
+    out.append("]");
+}
+
+void put_facts(Spot& at, const LineRecord& record)
+{
+    const LineFacts& facts = record.facts;
     at.put(kind_field(facts.kind));
     at.put(R"(,"row":)");
     at.number_or_null(facts.row);
     at.put(R"(,"element":)");
     at.number_or_null(facts.element);
-    put_other_facts(at, facts);
+    put_other_facts(at, record);
+}
+
+// A cell's line, with the facts every cell's line has and no other: the
+// model knows the row's address and the block for each, and a third of a
+// big grid's lines are cells'.
+void put_cell(Spot& at, const LineRecord& record)
+{
+    const LineFacts& facts = record.facts;
+    at.put(R"(,"cell":[)");
+    at.number(record.cell_row);
+    at.put(",");
+    at.number(record.cell_column);
+    at.put(",");
+    at.number(record.cell_value);
+    at.put(R"(],"kind":"cell_written","row":)");
+    at.number(facts.row);
+    at.put(R"(,"element":)");
+    at.number(facts.element);
+    at.put(R"(,"row_address":)");
+    at.address(facts.row_address);
+    at.put(R"(,"block":)");
+    at.name(facts.block);
 }
 
 // A record's text is one of the transcript's forms, and its explanation is
@@ -438,34 +516,38 @@ void put_line_text(Spot& at, std::string_view text)
 
 void JsonView::line(const LineRecord& record)
 {
-    constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":)" + longest_decimal;
-    {
-        Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size()));
-        at.put(R"({"line":)");
-        at.number(record.number);
-        at.put(R"(,"text":")");
-        put_line_text(at, record.text);
-        at.put(R"(","explanation":")");
-        at.put(record.explanation);
+    constexpr std::size_t fixed = sizeof R"({"line":,"text":"","explanation":"","taken":[],"given_back":[])" +
+                                  format_field.size() + longest_decimal;
+    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
+    constexpr std::size_t after_blocks = cell + longest_facts;
+    Spot at(out_.room(fixed + ampersand.size() + record.text.size() + record.explanation.size() + after_blocks));
+    at.put(R"({"line":)");
+    at.number(record.number);
+    if (first_) {
+        at.put(format_field);
+        first_ = false;
+    }
+    at.put(R"(,"text":")");
+    put_line_text(at, record.text);
+    at.put(R"(","explanation":")");
+    at.put(record.explanation);
+    if (record.taken.empty() && record.given_back.empty()) {
+        // Most lines take and give back nothing: no call to write the blocks.
+        at.put(R"(","taken":[],"given_back":[])");
+    } else {
         at.put(R"(","taken":)");
         out_.commit(at.used());
+        blocks(record.taken);
+        out_.append(R"(,"given_back":)");
+        blocks(record.given_back);
+        at = Spot(out_.room(after_blocks));
     }
-    blocks(record.taken);
-    out_.append(R"(,"given_back":)");
-    blocks(record.given_back);
-    constexpr std::size_t cell = sizeof R"(,"cell":[,,])" + 3 * longest_decimal;
-    Spot at(out_.room(cell + longest_facts));
     if (record.has_cell) {
-        at.put(R"(,"cell":[)");
-        at.number(record.cell_row);
-        at.put(",");
-        at.number(record.cell_column);
-        at.put(",");
-        at.number(record.cell_value);
-        at.put("]");
+        put_cell(at, record);
+    } else {
+        put_facts(at, record);
     }
-    put_facts(at, record.facts);
-    if (record.faults.empty()) {
+    if (record.faults.empty() && record.holds.empty() && record.facts.failure.empty()) {
         at.put("}\n");
         out_.commit(at.used());
         return;
@@ -481,6 +563,14 @@ void JsonView::line(const LineRecord& record)
     if (open > 0) {
         out_.append(R"(,"possible_faults":)");
         faults(record.faults, false, true);
+    }
+    if (!record.facts.failure.empty()) {
+        out_.append(R"(,"failure":)");
+        string(record.facts.failure);
+    }
+    if (!record.holds.empty()) {
+        out_.append(R"(,"holds":)");
+        write_holds(out_, record.holds);
     }
     out_.append("}\n");
 }
@@ -538,7 +628,7 @@ void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool pos
     write_faults(out_, faults, with_line, possible);
 }
 
-void write_page_record(OutputBuffer& out, const LineRecord& record)
+void write_page_record(OutputBuffer& out, const LineRecord& record, bool first)
 {
     const LineFacts& facts = record.facts;
     constexpr std::size_t fixed = sizeof R"([,"","","",,)" + 3 * longest_decimal;
@@ -568,6 +658,10 @@ void write_page_record(OutputBuffer& out, const LineRecord& record)
         out.append(name);
         out.append("\":");
     };
+    if (first) {
+        field("format");
+        out.append(record_format);
+    }
     if (!record.taken.empty()) {
         field("taken");
         write_blocks(out, record.taken);
@@ -588,7 +682,7 @@ void write_page_record(OutputBuffer& out, const LineRecord& record)
     }
     std::array<char, longest_facts> other{};
     Spot at(other.data());
-    put_other_facts(at, facts);
+    put_other_facts(at, record);
     if (at.used() > 0) {
         // Each fact comes after a comma: the first's opens the object, if no field did.
         out.append(before);
@@ -605,6 +699,14 @@ void write_page_record(OutputBuffer& out, const LineRecord& record)
     if (open > 0) {
         field("possible_faults");
         write_faults(out, record.faults, false, true);
+    }
+    if (!record.facts.failure.empty()) {
+        field("failure");
+        write_string(out, record.facts.failure);
+    }
+    if (!record.holds.empty()) {
+        field("holds");
+        write_holds(out, record.holds);
     }
     out.append(before[1] == '{' ? "]\n" : "}]\n");
 }
@@ -663,7 +765,36 @@ void JsonView::summary(const Summary& summary)
         string(summary.departure.expected);
         out_.append("}");
     }
-    out_.append("}}\n");
+    if (summary.ending == Ending::storage_failure) {
+        storage_failure(summary);
+    }
+    out_.append("}");
+    closing();
+}
+
+// The row being built when storage failed, and what of it could not be made;
+// the first request failing leaves no row.
+void JsonView::storage_failure(const Summary& summary)
+{
+    if (summary.detail != EndingDetail::nothing_written && summary.failed_row >= 0) {
+        out_.append(R"(,"failed_row":)");
+        out_.append_number(summary.failed_row);
+    }
+    out_.append(summary.detail == EndingDetail::nothing_written    ? R"(,"failure":"nothing_written")"
+                : summary.detail == EndingDetail::empty_rows       ? R"(,"failure":"empty_row")"
+                : summary.detail == EndingDetail::temporary_failed ? R"(,"failure":"temporary")"
+                                                                   : R"(,"failure":"copy")");
+}
+
+// The end of the summary's or the problem's record, the output's format
+// after it when it is the first.
+void JsonView::closing()
+{
+    if (first_) {
+        out_.append(format_field);
+        first_ = false;
+    }
+    out_.append("}\n");
 }
 
 void JsonView::count(const CountFact& count)
@@ -701,5 +832,6 @@ void JsonView::problem(const Problem& problem)
     }
     out_.append(R"(,"message":)");
     string(problem.message);
-    out_.append("}}\n");
+    out_.append("}");
+    closing();
 }

@@ -9,6 +9,11 @@ void LineTeller::tell(std::int64_t number, std::string_view text)
         ownership_.take_new(record.faults);
     }
     if (told_) {
+        if (facts_ && record.has_cell) {
+            // The narrator's block of the cell is the record's too.
+            record.facts.block_known = true;
+            record.facts.block = event_.block;
+        }
         narrator_.tell(event_);
         record.number = number;
         record.text = text;
@@ -24,6 +29,14 @@ void LineTeller::tell(std::int64_t number, std::string_view text)
     }
     record.has_cell = false;
     if (facts_) {
+        if (record.facts.kind == Fact::failed_request) {
+            failed_request_line_ = number;
+        }
         record.facts = LineFacts{};
+        record.holds.clear();
+    }
+    if (record.has_rare) {
+        record.rare = RareFacts{};
+        record.has_rare = false;
     }
 }

@@ -34,6 +34,12 @@ public:
         facts.element = element;
         return event_;
     }
+    // The facts only a few lines prove, for the line being made.
+    RareFacts& rare()
+    {
+        event_.record.has_rare = true;
+        return event_.record.rare;
+    }
     // Whether the view wants the facts a line proves beyond its kind, row and Element.
     [[nodiscard]] bool wants_facts() const
     {
@@ -47,6 +53,22 @@ public:
     {
         return last_line_;
     }
+    // The line of the last failed request told, for a view that wants the
+    // facts; 0 while none.
+    [[nodiscard]] std::int64_t failed_request_line() const
+    {
+        return failed_request_line_;
+    }
+    // Row i comes to hold `block` (or none) of `length` Elements on this
+    // line, or since line `since`; kept only for a view that wants the facts.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its length, as the record names them
+    void holds(std::int64_t row, const BlockName* block, std::int64_t length, std::int64_t since = 0)
+    {
+        if (facts_) {
+            event_.record.holds.push_back(
+                RowHold{row, block != nullptr, block != nullptr ? *block : BlockName{}, length, since});
+        }
+    }
 
 private:
     View& view_;
@@ -56,7 +78,9 @@ private:
     GridEvent event_;
     ShortText explanation_;
     Narrator narrator_{explanation_};
+
     std::int64_t last_line_ = 0;
+    std::int64_t failed_request_line_ = 0;
 };
 
 #endif

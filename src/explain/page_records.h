@@ -10,8 +10,9 @@
 // page's model.js: one JSON array a line,
 //   [line, text, explanation, kind, row, element]
 // followed, when any applies, by an object of the record's other fields
-// under their own names: taken and given_back when not empty, cell, the
-// other facts, faults. The summary and the problem keep their JSON form.
-void write_page_record(OutputBuffer& out, const LineRecord& record);
+// under their own names: the format on the output's first record, taken and
+// given_back when not empty, cell, the other facts, faults, failure, holds.
+// The summary and the problem keep their JSON form.
+void write_page_record(OutputBuffer& out, const LineRecord& record, bool first);
 
 #endif

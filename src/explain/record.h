@@ -130,6 +130,32 @@ struct LineFacts {
     std::uint64_t bytes = 0;
     bool block_known = false;
     BlockName block;
+    std::string_view failure; // the program's report of a storage failure
+};
+
+// The facts only a line or two of a run prove, apart from the others: they
+// are set where those lines are made, and cleared only after a line had them.
+struct RareFacts {
+    // The cell the driver reads back, and its value: the last one written there.
+    bool read_known = false;
+    std::int64_t read_row = 0;
+    std::int64_t read_column = 0;
+    std::int64_t read_value = 0;
+    // The index that is out of range, and whether it is a row's or an Element's.
+    enum class IndexOf { none, row, element };
+    IndexOf index_of = IndexOf::none;
+    std::int64_t index = -1;
+};
+
+// What a row holds after a line: its block, or none (a row whose copy
+// failed), and its length; `since` the line it came to hold it on, when only
+// a later line proves it, else 0.
+struct RowHold {
+    std::int64_t row = 0;
+    bool has_block = false;
+    BlockName block;
+    std::int64_t length = 0;
+    std::int64_t since = 0;
 };
 
 struct LineRecord {
@@ -143,7 +169,12 @@ struct LineRecord {
     std::int64_t cell_column = 0;
     std::int64_t cell_value = 0;
     LineFacts facts;
+    bool has_rare = false; // rare holds a fact
+    RareFacts rare;
     std::vector<Fault> faults; // those this line proves
+    // What each row the line changes holds after it; filled only for a
+    // view that wants the facts.
+    std::vector<RowHold> holds;
 };
 
 // stopped: the transcript ends before the run returned.

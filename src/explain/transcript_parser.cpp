@@ -365,6 +365,12 @@ bool TranscriptParser::read_back()
             fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
         }
         teller_.begin(Fact::value_read);
+        // The value the line shows, which the cells' lines have held to 1.
+        RareFacts& rare = teller_.rare();
+        rare.read_known = true;
+        rare.read_row = 1;
+        rare.read_column = 1;
+        rare.read_value = line().number;
         emit();
         return true;
     }
@@ -375,6 +381,9 @@ bool TranscriptParser::read_back()
     grid_.ends(Ending::invalid_index, row_outside ? EndingDetail::bad_row_index : EndingDetail::bad_element_index);
     teller_.begin(Fact::index_out_of_range).note =
         row_outside ? GridEvent::Note::row_outside : GridEvent::Note::element_outside;
+    RareFacts& rare = teller_.rare();
+    rare.index = 1; // the read is of cell (1, 1)
+    rare.index_of = row_outside ? RareFacts::IndexOf::row : RareFacts::IndexOf::element;
     emit();
     return false;
 }
@@ -442,6 +451,7 @@ void TranscriptParser::nothing_written()
     GridEvent& event = teller_.begin(Fact::program_error);
     event.note = GridEvent::Note::nothing_written;
     event.failure = line().failure;
+    event.record.facts.failure = event.failure;
     // Nothing may follow, not even the lab's lines: this is the last line of such a run.
     teller_.tell(lines_.number(), lines_.text());
     lines_.advance();
@@ -554,6 +564,7 @@ void TranscriptParser::after_undo()
         GridEvent& event = teller_.begin(Fact::program_error);
         event.note = GridEvent::Note::failure_reported;
         event.failure = failure;
+        event.record.facts.failure = failure;
         grid_.run_returns();
         emit();
         end_of_input();
