@@ -344,10 +344,10 @@ void GridModel::reported_double_free(std::string_view report, std::int64_t after
     summary_.last_words = std::string(report);
     const Released& last = last_released_;
     if (last.line > 0 && last.line == after) {
-        const BlockName rows_block{'G', 0};
+        const BlockName block_of_rows{'G', 0};
         const bool either = last.either || or_rows_block;
         ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
-                                        either ? (last.either ? &last.block : &rows_block) : nullptr);
+                                        either ? (last.either ? &last.block : &block_of_rows) : nullptr);
     }
 }
 
@@ -357,10 +357,10 @@ void GridModel::reported_invalid_free(std::string_view report, std::int64_t afte
     summary_.last_words = std::string(report);
     const Released& last = last_released_;
     if (last.line > 0 && last.line == after) {
-        const BlockName rows_block{'G', 0};
+        const BlockName block_of_rows{'G', 0};
         const bool either = last.either || or_rows_block;
         ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
-                                         either ? (last.either ? &last.block : &rows_block) : nullptr);
+                                         either ? (last.either ? &last.block : &block_of_rows) : nullptr);
     }
 }
 
