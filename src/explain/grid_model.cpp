@@ -338,7 +338,7 @@ void GridModel::copy_failed(std::int64_t i, GridEvent& event)
     event.record.facts.undo = Role::temporary;
 }
 
-void GridModel::reported_double_free(std::string_view report, std::int64_t after, bool or_rows_block)
+void GridModel::reported_bad_give_back(FaultKind kind, std::string_view report, std::int64_t after, bool or_rows_block)
 {
     summary_.stopped_by = StoppedBy::c_library;
     summary_.last_words = std::string(report);
@@ -346,21 +346,8 @@ void GridModel::reported_double_free(std::string_view report, std::int64_t after
     if (last.line > 0 && last.line == after) {
         const BlockName block_of_rows{'G', 0};
         const bool either = last.either || or_rows_block;
-        ownership_.reported_double_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
-                                        either ? (last.either ? &last.block : &block_of_rows) : nullptr);
-    }
-}
-
-void GridModel::reported_invalid_free(std::string_view report, std::int64_t after, bool or_rows_block)
-{
-    summary_.stopped_by = StoppedBy::c_library;
-    summary_.last_words = std::string(report);
-    const Released& last = last_released_;
-    if (last.line > 0 && last.line == after) {
-        const BlockName block_of_rows{'G', 0};
-        const bool either = last.either || or_rows_block;
-        ownership_.reported_invalid_free(last.either ? last.earlier : last.block, last.line, lines_.number(),
-                                         either ? (last.either ? &last.block : &block_of_rows) : nullptr);
+        ownership_.reported(kind, last.either ? last.earlier : last.block, last.line, lines_.number(),
+                            either ? (last.either ? &last.block : &block_of_rows) : nullptr);
     }
 }
 

@@ -145,8 +145,8 @@ public:
     // `after`: the program's line the report follows; a report after a line
     // that gave nothing back names no block. `or_rows_block`: the bad
     // give-back may instead be the block of rows', by delete for delete[].
-    void reported_double_free(std::string_view report, std::int64_t after, bool or_rows_block);
-    void reported_invalid_free(std::string_view report, std::int64_t after, bool or_rows_block);
+    // kind: a double give-back or one at no block's start.
+    void reported_bad_give_back(FaultKind kind, std::string_view report, std::int64_t after, bool or_rows_block);
     void reported_uncaught(std::string_view exception);
     // How the run ends.
     void ends(Ending ending, EndingDetail detail = EndingDetail::normal);

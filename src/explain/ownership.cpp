@@ -222,38 +222,24 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-void Ownership::reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                     const BlockName* or_)
+void Ownership::reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                         const BlockName* or_)
 {
     Named named;
-    named.kind = FaultKind::double_give_back;
+    named.kind = kind;
     named.reported = true;
     named.either = or_ != nullptr;
     named.other = or_ != nullptr ? *or_ : BlockName{};
     named.block = block;
     named.line = line;
     named.taken = gave_back;
+    // The give-back before, where a line shows it.
     if (block.kind != 'G' && block.row >= 0 && static_cast<std::size_t>(block.row) < rows_.size()) {
         const Holding& holding = rows_[static_cast<std::size_t>(block.row)];
         if (holding.kind() == block.kind && holding.gone_on > 0 && holding.gone_on != gave_back) {
             named.gone_on = holding.gone_on;
         }
     }
-    name(named);
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-void Ownership::reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                                      const BlockName* or_)
-{
-    Named named;
-    named.kind = FaultKind::not_the_start;
-    named.reported = true;
-    named.either = or_ != nullptr;
-    named.other = or_ != nullptr ? *or_ : BlockName{};
-    named.block = block;
-    named.line = line;
-    named.taken = gave_back;
     name(named);
 }
 

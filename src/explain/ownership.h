@@ -60,13 +60,12 @@ public:
     void past_the_block(const BlockName& block, std::int64_t element, std::int64_t length, std::int64_t taken,
                         std::int64_t line, bool copied);
     // The C library's report, on line `line`, of the give-back of `block`
-    // on line `gave_back`: given back before, or at no block's start; `or_`,
-    // where not null, the block that line gave back after it, which the
-    // report may be of instead.
+    // on line `gave_back`: given back before (kind double_give_back), or at
+    // no block's start (not_the_start); `or_`, where not null, the block
+    // that line gave back after it, which the report may be of instead.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-    void reported_double_free(const BlockName& block, std::int64_t gave_back, std::int64_t line, const BlockName* or_);
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
-    void reported_invalid_free(const BlockName& block, std::int64_t gave_back, std::int64_t line, const BlockName* or_);
+    void reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
+                  const BlockName* or_);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 

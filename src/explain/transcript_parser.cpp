@@ -49,13 +49,14 @@ void TranscriptParser::last_words()
     switch (words) {
     case LineKind::double_free_tcache:
     case LineKind::double_free_or_corruption:
-        grid_.reported_double_free(lines_.text(), last_program_line_, false);
+        grid_.reported_bad_give_back(FaultKind::double_give_back, lines_.text(), last_program_line_, false);
         break;
     case LineKind::invalid_free:
     case LineKind::invalid_munmap:
         // After the teardown's first Array1 the bad give-back may be the
         // block of rows', by delete for delete[], or the row's own.
-        grid_.reported_invalid_free(lines_.text(), last_program_line_, first_row_released_ && !lab_.shown());
+        grid_.reported_bad_give_back(FaultKind::not_the_start, lines_.text(), last_program_line_,
+                                     first_row_released_ && !lab_.shown());
         break;
     default:
         grid_.reported_uncaught(line().failure);
