@@ -34,7 +34,7 @@ TEST(Ownership, ARowWithItsOwnCopyProvesNoFault)
     EXPECT_FALSE(ownership.gone(0));
     EXPECT_TRUE(ownership.destroyed(0, 47));
     EXPECT_TRUE(new_faults(ownership).empty());
-    EXPECT_TRUE(ownership.all().empty());
+    EXPECT_EQ(ownership.count(), 0U);
 }
 
 TEST(Ownership, AShallowCopyLeadsToAUseAfterGiveBackAndADoubleGiveBack)
@@ -74,7 +74,7 @@ TEST(Ownership, AShallowCopyLeadsToAUseAfterGiveBackAndADoubleGiveBack)
     ownership.given_back(t0, 18, true);
     ownership.written(0, 19);
     EXPECT_NE(new_faults(ownership).at(0).text.find("line 5 gave it back"), std::string::npos);
-    EXPECT_EQ(ownership.all().size(), 4U);
+    EXPECT_EQ(ownership.count(), 4U);
 }
 
 TEST(Ownership, AGiveBackOfAnotherRowsBlockLeavesTheRowAlone)
@@ -120,7 +120,7 @@ TEST(Ownership, TheRowsADeleteLeavesAndTheBlocksStillHeld)
     EXPECT_EQ(faults[4].kind, FaultKind::leak);
     EXPECT_EQ(faults[4].text, "a leak: G, taken by request 1 (line 1), was never given back");
     EXPECT_EQ(faults[4].lines, (std::vector<std::int64_t>{47, 1}));
-    EXPECT_EQ(ownership.all().size(), 6U);
+    EXPECT_EQ(ownership.count(), 6U);
 }
 
 } // namespace

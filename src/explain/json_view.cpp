@@ -579,34 +579,51 @@ void JsonView::line(const LineRecord& record)
 // in the summary.
 namespace {
 
+void append_fault(std::string& text, const Fault& fault, bool with_line)
+{
+    text += R"({"kind":")";
+    text += fault_name(fault.kind);
+    text += R"(","block":")";
+    append_name(text, fault.block);
+    if (fault.either) {
+        text += R"(","or_block":")";
+        append_name(text, fault.other);
+    }
+    text += R"(","lines":[)";
+    for (std::size_t k = 0; k < fault.lines.size(); ++k) {
+        text += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
+    }
+    text += "]";
+    if (with_line) {
+        text += R"(,"line":)" + decimal(fault.lines.front());
+    }
+    text += "}";
+}
+
 // possible: those the lines leave open, else those proven.
 void write_faults(OutputBuffer& out, const std::vector<Fault>& faults, bool with_line, bool possible)
 {
     std::string text = "[";
     for (const Fault& fault : faults) {
-        if (fault.possible != possible) {
-            continue;
+        if (fault.possible == possible) {
+            text += text.size() == 1 ? "" : ",";
+            append_fault(text, fault, with_line);
         }
-        text += text.size() == 1 ? "" : ",";
-        text += R"({"kind":")";
-        text += fault_name(fault.kind);
-        text += R"(","block":")";
-        append_name(text, fault.block);
-        if (fault.either) {
-            text += R"(","or_block":")";
-            append_name(text, fault.other);
-        }
-        text += R"(","lines":[)";
-        for (std::size_t k = 0; k < fault.lines.size(); ++k) {
-            text += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
-        }
-        text += "]";
-        if (with_line) {
-            text += R"(,"line":)" + decimal(fault.lines.front());
-        }
-        text += "}";
     }
     out.append(text + "]");
+}
+
+// Each written as it is put in words: a run's list can be long.
+void write_faults(OutputBuffer& out, const FaultList& faults)
+{
+    out.append("[");
+    std::string text;
+    faults.each([&](const Fault& fault) {
+        append_fault(text, fault, true);
+        out.append(text);
+        text = ",";
+    });
+    out.append("]");
 }
 
 // The kind's name alone, as its JSON string: the kind's field past its name.
@@ -742,12 +759,12 @@ void JsonView::summary(const Summary& summary)
     count(summary.count);
     if (!summary.faults.empty()) {
         out_.append(R"(,"faults":)");
-        faults(summary.faults, true, false);
+        write_faults(out_, summary.faults);
         out_.append(summary.leaks_shown ? R"(,"leaks_shown":true)" : R"(,"leaks_shown":false)");
     }
     if (!summary.possible.empty()) {
         out_.append(R"(,"possible_faults":)");
-        faults(summary.possible, true, true);
+        write_faults(out_, summary.possible);
     }
     if (summary.ending == Ending::stopped) {
         out_.append(summary.stopped_by == StoppedBy::end_of_input ? R"(,"stopped_by":"end_of_input")"

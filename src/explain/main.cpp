@@ -94,10 +94,10 @@ int explain(std::FILE* input, const char* name, Format format)
                      reason(write_errno).c_str());
         return usage_error;
     }
-    for (const Fault& fault : outcome.faults) {
+    outcome.faults.each([](const Fault& fault) {
         std::fprintf(stderr, "grid_explain: line %s: fault: %s\n", decimal(fault.lines.front()).c_str(),
                      fault.text.c_str());
-    }
+    });
     return outcome.faults.empty() ? consistent : faulty;
 }
 

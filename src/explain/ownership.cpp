@@ -261,6 +261,7 @@ void Ownership::name(const Named& fault)
         mistake_line_ = fault.line;
     }
     named_.push_back(fault);
+    possible_count_ += fault.possible ? 1 : 0;
     fresh_ = true;
 }
 
@@ -415,35 +416,25 @@ Fault Ownership::fault(std::size_t index) const
     return Fault{named.kind, named.block, lines_of(named), words(named), named.possible, named.either, named.other};
 }
 
-std::vector<Fault> Ownership::told_if(bool possible) const
+std::size_t FaultList::size() const
 {
-    std::vector<Fault> faults;
-    for (std::size_t k = 0; k < named_.size(); ++k) {
-        if (named_[k].possible == possible) {
-            faults.push_back(fault(k));
+    if (named_ == nullptr) {
+        return 0;
+    }
+    const std::size_t possible = named_->possible_count();
+    return possible_ ? possible : named_->count() - possible;
+}
+
+void FaultList::each(const std::function<void(const Fault&)>& tell) const
+{
+    if (named_ == nullptr) {
+        return;
+    }
+    for (std::size_t k = 0; k < named_->count(); ++k) {
+        if (named_->is_possible(k) == possible_) {
+            tell(named_->fault(k));
         }
     }
-    return faults;
-}
-
-std::vector<Fault> Ownership::proven() const
-{
-    return told_if(false);
-}
-
-std::vector<Fault> Ownership::possible() const
-{
-    return told_if(true);
-}
-
-std::vector<Fault> Ownership::all() const
-{
-    std::vector<Fault> faults;
-    faults.reserve(named_.size());
-    for (std::size_t k = 0; k < named_.size(); ++k) {
-        faults.push_back(fault(k));
-    }
-    return faults;
 }
 
 void Ownership::take_new(std::vector<Fault>& to)

@@ -99,16 +99,30 @@ public:
         return named_.size();
     }
     [[nodiscard]] Fault fault(std::size_t index) const;
+    [[nodiscard]] bool is_possible(std::size_t index) const
+    {
+        return named_[index].possible;
+    }
+    // Of those named, how many are possible only, the lines leaving them open.
+    [[nodiscard]] std::size_t possible_count() const
+    {
+        return possible_count_;
+    }
     // The line of the first fault proven of a kind the lab's mistakes make
     // (not a write past a block, nor the C library's report); 0 while none.
     [[nodiscard]] std::int64_t mistake_line() const
     {
         return mistake_line_;
     }
-    [[nodiscard]] std::vector<Fault> all() const;
-    // Of all(), those proven, and those the lines leave open.
-    [[nodiscard]] std::vector<Fault> proven() const;
-    [[nodiscard]] std::vector<Fault> possible() const;
+    // Those proven, and those the lines leave open.
+    [[nodiscard]] FaultList proven() const
+    {
+        return FaultList(*this, false);
+    }
+    [[nodiscard]] FaultList possible() const
+    {
+        return FaultList(*this, true);
+    }
 
 private:
     // A row holds only a block named for it (Z, E or T and its own row),
@@ -161,12 +175,12 @@ private:
     [[nodiscard]] static std::string words(const Named& fault);
     [[nodiscard]] static std::string reported_words(const Named& fault);
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
-    [[nodiscard]] std::vector<Fault> told_if(bool possible) const;
     [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);
     [[nodiscard]] static std::string how_held(const Named& fault);
 
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole
-    std::vector<Named> named_;
+    std::deque<Named> named_;  // grown without moving what it holds
+    std::size_t possible_count_ = 0;
     std::int64_t mistake_line_ = 0;
     std::size_t told_ = 0; // of named_, those already taken
     bool fresh_ = false;   // some are not

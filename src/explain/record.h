@@ -3,6 +3,7 @@
 #define GRID_EXPLAIN_RECORD_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,30 @@ struct Fault {
     // It is about `block` or `other`: the lines do not say which.
     bool either = false;
     BlockName other;
+};
+
+class Ownership;
+
+// The faults of a run, proven or possible, each kept once by the model that
+// named it and put in words only as it is told: a run full of faults names
+// one for nearly every line, and a copy of each in words would cost the
+// reader far more than the run.
+class FaultList {
+public:
+    FaultList() = default; // none
+    FaultList(const Ownership& named, bool possible) : named_(&named), possible_(possible) {}
+
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool empty() const
+    {
+        return size() == 0;
+    }
+    // Each, in words, in the order of the lines that prove them.
+    void each(const std::function<void(const Fault&)>& tell) const;
+
+private:
+    const Ownership* named_ = nullptr;
+    bool possible_ = false;
 };
 
 // The object an Array1 line destroys, and the step of a storage failure's
@@ -245,9 +270,10 @@ struct Summary {
     // a larger grid; empty when the run ended in a storage failure.
     std::vector<MemoryRow> memory;
     CountFact count;
-    std::vector<Fault> faults;   // every one, in the order of the lines that prove them
-    std::vector<Fault> possible; // those the lines leave open, in the same order
-    bool leaks_shown = false;    // only the lab's lines show a block still held at the end
+    // Those the lines prove, and those they leave open, each in the order of the lines that prove them.
+    FaultList faults;
+    FaultList possible;
+    bool leaks_shown = false; // only the lab's lines show a block still held at the end
     Departure departure;
     // A run that stopped: what ended it, and the last words' own text (the
     // C library's report, or the exception's type).

@@ -97,27 +97,24 @@ std::string memory_map(const Summary& s)
 // Each fault on the line that proves it. Without the lab's lines no leak can
 // show: a row that keeps its block writes the very lines of one that gives it
 // back, so a run that ends normally is told with that said.
-std::string faults_lines(const Summary& s)
+void faults_lines(const Summary& s, const std::function<void(std::string_view)>& put)
 {
-    std::string text;
+    const auto fault_line = [&put](const Fault& fault) {
+        put("    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n");
+    };
     if (!s.faults.empty()) {
-        text += "  Ownership faults: " + count_text(s.faults.size()) + "\n";
-    }
-    for (const Fault& fault : s.faults) {
-        text += "    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n";
+        put("  Ownership faults: " + count_text(s.faults.size()) + "\n");
+        s.faults.each(fault_line);
     }
     if (!s.possible.empty()) {
-        text += "  Possible faults, not counted: " + count_text(s.possible.size()) + "\n";
-    }
-    for (const Fault& fault : s.possible) {
-        text += "    line " + decimal(fault.lines.front()) + ": " + fault.text + "\n";
+        put("  Possible faults, not counted: " + count_text(s.possible.size()) + "\n");
+        s.possible.each(fault_line);
     }
     if (!s.leaks_shown &&
         (!s.faults.empty() || s.detail == EndingDetail::normal || s.detail == EndingDetail::stopped)) {
-        text += "  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
-                "held at the end\n";
+        put("  Leaks: cannot be seen without the lab's lines (grid_lab --requests), which tell each block still "
+            "held at the end\n");
     }
-    return text;
 }
 
 std::string stopped_line(const Summary& s)
@@ -177,7 +174,7 @@ std::string ending_line(const Summary& s)
 
 } // namespace
 
-std::string summary_text(const Summary& s)
+void summary_text(const Summary& s, const std::function<void(std::string_view)>& put)
 {
     std::string text = "Summary\n";
     if (s.detail == EndingDetail::nothing_written) {
@@ -194,7 +191,18 @@ std::string summary_text(const Summary& s)
         text += "  Order: departs from the demonstration at line " + decimal(s.departure.line) + ": expected " +
                 s.departure.expected + "\n";
     }
-    return text + faults_lines(s) + ending_line(s);
+    put(text);
+    faults_lines(s, put);
+    put(ending_line(s));
+}
+
+std::string summary_text(const Summary& summary)
+{
+    std::string text;
+    summary_text(summary, [&text](std::string_view piece) {
+        text += piece;
+    });
+    return text;
 }
 
 void TextView::line(const LineRecord& record)
@@ -241,5 +249,7 @@ void TextView::summary(const Summary& summary)
     if (!summary_only_) {
         out_.append("\n");
     }
-    out_.append(summary_text(summary));
+    summary_text(summary, [this](std::string_view piece) {
+        out_.append(piece);
+    });
 }

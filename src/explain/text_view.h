@@ -6,7 +6,9 @@
 #include "record.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Tells the run as text: each line with its number and what happened, then
 // a summary with a memory map of the grid. With summary_only, just the
@@ -28,7 +30,9 @@ private:
     bool summary_only_;
 };
 
-// The summary as text, beginning with its heading "Summary".
+// The summary as text, beginning with its heading "Summary": handed to
+// `put` a piece at a time, or made whole.
+void summary_text(const Summary& summary, const std::function<void(std::string_view)>& put);
 std::string summary_text(const Summary& summary);
 
 #endif

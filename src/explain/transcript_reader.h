@@ -22,8 +22,8 @@ public:
     enum class Result { consistent, inconsistent, read_error };
     struct Outcome {
         Result result = Result::consistent;
-        Problem problem;           // when inconsistent
-        std::vector<Fault> faults; // when consistent: the ownership faults, in order
+        Problem problem;  // when inconsistent
+        FaultList faults; // when consistent: the ownership faults, in order, while the reader lasts
     };
 
     TranscriptReader(LineSource& lines, View& view)
