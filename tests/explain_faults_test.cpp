@@ -307,3 +307,42 @@ TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
               std::string::npos)
         << text.out;
 }
+
+// An operator= that takes its row by value: the compiler's copy constructor
+// makes the parameter from the temporary, so two objects share its block,
+// and each row writes one Array1 more than the demonstration, with no
+// construction of its own. The parameter's proves the shared block; the
+// temporary's, a double give-back only where the lines show the first one
+// (here a destructor may have kept it, as the run goes on).
+TEST(ExplainFaults, AByValueAssignmentSharesTheTemporarysBlock)
+{
+    const auto with_parameters = [](Lines lines) {
+        Lines out;
+        for (const std::string& line : lines) {
+            if (line.rfind("&arr2[i] Array1D()", 0) == 0) {
+                out.push_back("Array1");
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+    const Lines lines = with_parameters(lab("2", "2", {}).out_lines());
+    const ChildResult text = explain(join(lines));
+    EXPECT_EQ(text.status, faulty) << text.err;
+    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{8, 17}));
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 2\n    line 9: a double give-back, if line 8 gave the "
+                            "block back: row 0's temporary shared its block T0"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  Order: departs from the demonstration at line 9: expected \"&arr2[i] Array1D()"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  Ended: normally"), std::string::npos) << text.out;
+    const ChildResult json = explain(join(lines), {"--json"});
+    const std::string parameter = json.out_lines().at(7);
+    EXPECT_NE(parameter.find(R"("faults":[{"kind":"shallow_copy","block":"T0","lines":[8,2,4]}])"), std::string::npos)
+        << parameter;
+    // The lab's containers never write it: with their lines, no run can.
+    const ChildResult lab_lines = explain(join(with_parameters(lab("2", "2", {}, {"--requests"}).out_lines())));
+    EXPECT_EQ(lab_lines.status, inconsistent) << lab_lines.out;
+}

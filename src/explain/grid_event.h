@@ -40,6 +40,11 @@ struct GridEvent {
         // A temporary released as the transcript stops, after an operator=
         // with no copy: the copy failed, or the row kept its block.
         copy_or_kept,
+        // The by-value parameter of an operator=, which the compiler's copy
+        // constructor made from the temporary, destroyed; then the temporary,
+        // whose block it shared.
+        by_value_parameter,
+        shared_block_again,
         // Reading cell (1, 1) outside the grid.
         row_outside,
         element_outside,

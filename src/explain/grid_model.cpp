@@ -205,9 +205,30 @@ void GridModel::shallow_copy(std::int64_t i)
 
 void GridModel::temporary_released(std::int64_t i, GridEvent& event)
 {
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::none;
+    if (parameter_line_ > 0) {
+        // The parameter gave the shared block back already.
+        const BlockName temporary{'T', i};
+        ownership_.shared_destroyed_again(i, temporary, temporary_line_, assignment_line_, parameter_line_,
+                                          lines_.number());
+        last_released_ = Released{temporary, lines_.number(), true, false, BlockName{}, parameter_line_};
+        event.release = GridEvent::Release::gone_unseen;
+        event.note = GridEvent::Note::shared_block_again;
+        parameter_line_ = 0;
+        return;
+    }
+    event.given = give_back_temporary(i);
+}
+
+void GridModel::parameter_released(std::int64_t i, GridEvent& event)
+{
+    ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
     event.given = give_back_temporary(i);
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::by_value_parameter;
+    parameter_line_ = lines_.number();
 }
 
 void GridModel::copy_or_kept(std::int64_t i, GridEvent& event)
@@ -347,7 +368,7 @@ void GridModel::reported_bad_give_back(FaultKind kind, std::string_view report, 
         const BlockName block_of_rows{'G', 0};
         const bool either = last.either || or_rows_block;
         ownership_.reported(kind, last.either ? last.earlier : last.block, last.line, lines_.number(),
-                            either ? (last.either ? &last.block : &block_of_rows) : nullptr);
+                            either ? (last.either ? &last.block : &block_of_rows) : nullptr, last.gone_on);
     }
 }
 

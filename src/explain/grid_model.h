@@ -53,6 +53,10 @@ public:
     void copy(std::int64_t i, std::uint64_t address);
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
+    // Row i's operator= took its row by value: the parameter the compiler's
+    // copy constructor made from the temporary is destroyed first, giving
+    // back the block it shares with the temporary.
+    void parameter_released(std::int64_t i, GridEvent& event);
     // Row i's temporary released straight after its operator=, as the
     // transcript stops: its copy failed, or the row kept the temporary's block.
     void copy_or_kept(std::int64_t i, GridEvent& event);
@@ -298,9 +302,11 @@ private:
         bool before = false;   // known to be given back before
         bool either = false;   // or `earlier`, given back first on the same line
         BlockName earlier;
+        std::int64_t gone_on = 0; // known to be given back before, on this line, where no row tells
     };
     Released last_released_;
     std::int64_t assignment_line_ = 0; // the current row's operator=
+    std::int64_t parameter_line_ = 0;  // the line that destroyed its by-value parameter; 0: none
     std::int64_t rows_finished_ = 0;
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow
     std::uint64_t widest_ = 0; // the highest address shown

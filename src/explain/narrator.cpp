@@ -223,8 +223,15 @@ void Narrator::temporary_released(const GridEvent& event)
     if (event.record.facts.undo == Role::temporary) {
         say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
         say("failure passes out, ");
+    } else if (event.note == GridEvent::Note::by_value_parameter) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released, a copy the compiler made of the ");
+        say("temporary, which shares its block: ");
     } else {
         say("temporary released, ");
+    }
+    if (event.note == GridEvent::Note::shared_block_again) {
+        say_name(BlockName{'T', i}).say_release(event.release);
+        return;
     }
     say_name(BlockName{'T', i}).say_given_back(event.given);
     if (event.note == GridEvent::Note::copy_or_kept) {

@@ -161,6 +161,22 @@ void Ownership::written(std::int64_t row, std::int64_t line)
                holding.taken(), holding.since, holding.gone_on, 0, 0, false, BlockName{}});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                              std::int64_t line)
+{
+    name(Named{FaultKind::shallow_copy, How::shared, false, false, temporary, row, line, taken, assigned, 0, 0, 0,
+               false, BlockName{}});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken,
+                                       std::int64_t assigned, std::int64_t gone_on, std::int64_t line)
+{
+    name(Named{FaultKind::double_give_back, How::shared, true, false, temporary, row, line, taken, assigned, gone_on, 0,
+               0, false, BlockName{}});
+}
+
 bool Ownership::destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
@@ -223,7 +239,7 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                         const BlockName* or_)
+                         const BlockName* or_, std::int64_t gone_before)
 {
     Named named;
     named.kind = kind;
@@ -239,6 +255,9 @@ void Ownership::reported(FaultKind kind, const BlockName& block, std::int64_t ga
         if (holding.kind() == block.kind && holding.gone_on > 0 && holding.gone_on != gave_back) {
             named.gone_on = holding.gone_on;
         }
+    }
+    if (gone_before > 0) {
+        named.gone_on = gone_before;
     }
     name(named);
 }
@@ -275,6 +294,9 @@ std::string Ownership::how_held(const Named& fault)
         return which + " kept the temporary's block " + block + since;
     case How::copy:
         return which + " holds its own block " + block + since;
+    case How::shared:
+        return which + "'s temporary shared its block " + block +
+               " with the by-value parameter of its operator=" + since;
     case How::empty:
         break;
     }
@@ -327,6 +349,13 @@ std::string Ownership::words(const Named& fault)
                    "'s operator= (" + line_label(fault.since) +
                    ") made no copy, and the transcript stops before "
                    "the lines that would tell";
+        }
+        if (fault.how == How::shared) {
+            return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of " +
+                   std::string("row ") + decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+                   "): the compiler's copy constructor made it from the temporary, so it shared the temporary's "
+                   "block " +
+                   name_of(fault.block) + " and gave it back";
         }
         return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " +
                name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";

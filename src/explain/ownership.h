@@ -20,6 +20,9 @@ public:
         empty, // the empty block every row starts with
         copy,  // its own copy, as operator= makes it
         kept,  // the temporary's block, which a shallow copy keeps
+        // Not a row's: the temporary's block, shared with the copy the
+        // compiler's copy constructor made of it for a by-value operator=.
+        shared,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -38,6 +41,17 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void maybe_shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                             std::int64_t line);
+    // Row `row`'s operator= (line `assigned`) takes its row by value: the
+    // compiler's copy constructor made the parameter from the temporary,
+    // sharing its block (taken on line `taken`), and line `line` destroys it.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                       std::int64_t line);
+    // Then the temporary itself is destroyed, on line `line`: its block went
+    // back with the parameter, on line `gone_on`, as far as the lines show.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                                std::int64_t gone_on, std::int64_t line);
     // Line `line` writes into the row's block.
     void written(std::int64_t row, std::int64_t line);
     // The row is destroyed on line `line`: false when its block went back
@@ -64,8 +78,10 @@ public:
     // no block's start (not_the_start); `or_`, where not null, the block
     // that line gave back after it, which the report may be of instead.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+    // `gone_before`: the line that gave it back before, where the rows do
+    // not tell (a block no row holds); 0 to look it up.
     void reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                  const BlockName* or_);
+                  const BlockName* or_, std::int64_t gone_before = 0);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 

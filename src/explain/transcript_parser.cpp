@@ -201,6 +201,9 @@ bool TranscriptParser::row(std::int64_t i)
         grid_.shallow_copy(i);
     } else if (!released) {
         copy(i);
+        if (by_value_parameter_follows()) {
+            parameter_released(i);
+        }
     } else if (!lab_.shown() && lines_.next_state() == LineSource::State::end) {
         // The transcript stops on the temporary's release: the copy could
         // not be made, or the row kept the temporary's block; no line tells.
@@ -224,6 +227,24 @@ bool TranscriptParser::row(std::int64_t i)
     temporary_released(i);
     row_finished(i);
     return true;
+}
+
+// Two Array1 lines after the copy, where the demonstration writes one: an
+// operator= that takes its row by value, whose parameter, a copy the
+// compiler made of the temporary, dies first. The lab's containers never
+// write them.
+bool TranscriptParser::by_value_parameter_follows()
+{
+    return !lab_.shown() && kind() == LineKind::row_released && lines_.next_state() == LineSource::State::line &&
+           lines_.next().kind == LineKind::row_released;
+}
+
+void TranscriptParser::parameter_released(std::int64_t i)
+{
+    GridEvent& event = teller_.begin(Fact::temporary_released, i);
+    grid_.parameter_released(i, event);
+    emit();
+    grid_.departs(lines_.number(), quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
 }
 
 // The temporary released straight after the operator=: no copy was made,

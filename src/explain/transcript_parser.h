@@ -35,6 +35,8 @@ private:
     void assignment(std::int64_t i);
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
     void copy(std::int64_t i);
+    [[nodiscard]] bool by_value_parameter_follows();
+    void parameter_released(std::int64_t i);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);

@@ -92,6 +92,25 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // faults without a word: the lines then fit a run that stopped
         // after its last row, and delete for delete[] is only possible.
         {"scalar_delete", 0, {}, "  Ended: the transcript stops at line 44: ", "not_the_start"},
+        // The compiler's copy constructor makes operator='s parameter, which
+        // shares the temporary's block: one Array1 more than the exercise
+        // writes, where its row should be named.
+        {"by_value_assign",
+         3,
+         {"shallow_copy", "double_give_back"},
+         "  Ended: the transcript stops at line 10, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "double_give_back",
+         9},
+        // The copy's loop runs once too often: it reads past the temporary's
+        // block, as the sanitizer finds first, and writes past the row's.
+        {"off_by_one_copy",
+         3,
+         {"write_past_block", "write_past_block", "write_past_block", "write_past_block"},
+         "  Ended: normally: ",
+         "write_past_block",
+         0,
+         true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
         {"uncaught_failure",
