@@ -233,6 +233,29 @@ Lines one_element_too_many(const Lines& lines, const std::string& last, const st
     return out;
 }
 
+// The lines with `count` lines of Element 0 of a block of none (a
+// constructor's loop that runs once too often) in front of each line that
+// `before` matches; the blocks lie past the address it catches.
+Lines named_empty(const Lines& lines, const std::string& before, int count)
+{
+    const std::regex line_before(before);
+    Lines out;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, line_before)) {
+            const unsigned long long address = std::stoull(m[1].str(), nullptr, 16);
+            for (int k = 0; k < count; ++k) {
+                std::ostringstream text;
+                text << "[1] arr1 new   " << std::hex << address + 0x1000 + 0x20 * static_cast<unsigned>(k) << std::dec
+                     << "    0   len:0";
+                out.push_back(text.str());
+            }
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
 } // namespace
 
 // An Element line whose index is not below its row's length names storage
@@ -269,10 +292,23 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
          one_element_too_many(empty_rows, R"(^\[deep_copy\] arr1 new    ([0-9a-f]+)$)", copy_form, 0),
          {4, 9},
          0},
+        // A constructor that names Element 0 of a block of none: each empty
+        // row new[] makes, before the grid's own line, and each temporary
+        // of no Elements.
+        {"the constructor's loop in the grid's empty rows",
+         run.size(),
+         named_empty(run, R"(^arr2 new   ([0-9a-f]+)$)", 2),
+         {},
+         2},
+        {"the constructor's loop in temporaries of no Elements",
+         empty_rows.size(),
+         named_empty(empty_rows, R"(^operator=   this  :  ([0-9a-f]+)$)", 1),
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.lines.size(), c.lines_before + 2);
+        ASSERT_GT(c.lines.size(), c.lines_before);
         const ChildResult text = explain(join(c.lines));
         EXPECT_EQ(text.status, c.faults.empty() ? consistent : faulty) << text.err;
         EXPECT_EQ(fault_lines_on_stderr(text.err), c.faults);
@@ -285,6 +321,12 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
         const std::string open = "  Possible faults, not counted: " + std::to_string(c.possible) + "\n";
         EXPECT_EQ(text.out.find(open) != std::string::npos, c.possible > 0) << text.out;
     }
+    // One empty row named more than the grid makes: no run writes that.
+    const ChildResult extra = explain(join(named_empty(run, R"(^arr2 new   ([0-9a-f]+)$)", 3)));
+    EXPECT_EQ(extra.status, inconsistent);
+    EXPECT_NE(extra.err.find("(the lines before the block of rows name Element 0 of 3 empty row blocks)"),
+              std::string::npos)
+        << extra.err;
 }
 
 // A shallow copy in a grid that names each row before its temporary dies:

@@ -485,9 +485,11 @@ TEST(ReaderStages, TheGrammarAndTheGeometryHoldTheLinesToWhatARunCanWrite)
                                    "grid_demo: the grid could not be built: std::bad_array_new_length",
                                    "grid_lab: no request failed: the run made 4 requests"};
     const std::vector<Case> cases = {
-        {"a temporary's Element 0 of no Elements",
-         {"arr2 new   1008", "[1] arr1 new   3000    0   len:0"},
-         R"m(line 2: expected row 0's temporary's Element 0, found "[1] arr1 new   3000    0   len:0")m",
+        // Element 0 of no Elements is a constructor's loop that runs once
+        // too often; it never starts at Element 1.
+        {"a temporary's Element 1 of no Elements",
+         {"arr2 new   1008", "[1] arr1 new   3000    1   len:0"},
+         R"m(line 2: expected row 0's temporary's Element 0, found "[1] arr1 new   3000    1   len:0")m",
          0,
          ""},
         {"row 1's temporary's Element 0 of no Elements", with(program_run(16), 10, "[1] arr1 new   3000    0   len:0"),

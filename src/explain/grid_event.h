@@ -45,6 +45,10 @@ struct GridEvent {
         // whose block it shared.
         by_value_parameter,
         shared_block_again,
+        // A constructor naming Element 0 of a block of none: an empty row's,
+        // as new[] makes the rows, or a temporary's of no Elements.
+        empty_row_named,
+        empty_temporary_named,
         // Reading cell (1, 1) outside the grid.
         row_outside,
         element_outside,

@@ -104,6 +104,13 @@ public:
         const BlockName block{copied ? 'E' : 'T', i};
         ownership_.past_the_block(block, k, length_, copied ? copy_line_ : temporary_line_, lines_.number(), copied);
     }
+    // Line `line` names Element 0 of a block of no Elements: row r's empty
+    // block, as new[] makes the row, or (temporary) row r's temporary's.
+    void empty_named(std::int64_t r, bool temporary, GridEvent& event)
+    {
+        event.note = temporary ? GridEvent::Note::empty_temporary_named : GridEvent::Note::empty_row_named;
+        ownership_.past_the_block(BlockName{temporary ? 'T' : 'Z', r}, 0, 0, lines_.number(), lines_.number(), false);
+    }
     // The transcript stops after the teardown's first Array1, the last
     // row's by delete[]'s order, which may have been row 0's, destroyed
     // alone by delete.

@@ -78,7 +78,13 @@ void Narrator::tell(const GridEvent& event)
         rows_block(event);
         break;
     case Fact::temporary_element:
-        if (facts.element == 0) {
+        if (event.note == GridEvent::Note::empty_row_named) {
+            say_row(i).say(" made by new[] with its empty block ").say_name(BlockName{'Z', i});
+            say("; its constructor names Element 0 at ").say_name(BlockName{'Z', i}).say(", past the block's end");
+        } else if (event.note == GridEvent::Note::empty_temporary_named) {
+            say_row(i).say(": temporary of no Elements taken, ").say_name(BlockName{'T', i});
+            say("; its constructor names Element 0 at ").say_name(BlockName{'T', i}).say(", past the block's end");
+        } else if (facts.element == 0) {
             say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(BlockName{'T', i});
             say("; Element 0 at ").say_name(BlockName{'T', i});
         } else {

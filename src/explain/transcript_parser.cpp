@@ -133,6 +133,7 @@ void TranscriptParser::transcript()
                                     quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
     }
     try {
+        empty_rows_named();
         block_of_rows();
         if (!rows()) {
             return;
@@ -146,6 +147,17 @@ void TranscriptParser::transcript()
         return;
     }
     end_of_input();
+}
+
+// A row constructor whose loop runs once too often names Element 0 of each
+// empty row new[] makes, before the grid's own line: past a block of none.
+void TranscriptParser::empty_rows_named()
+{
+    for (; kind() == LineKind::temporary_element && line().number == 0 && line().length == 0; ++empty_rows_named_) {
+        GridEvent& event = teller_.begin(Fact::temporary_element, empty_rows_named_, 0);
+        grid_.empty_named(empty_rows_named_, false, event);
+        emit();
+    }
 }
 
 void TranscriptParser::block_of_rows()
@@ -184,6 +196,10 @@ bool TranscriptParser::rows()
     if (lab_.shown() && i != lab_.rows_requested()) {
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
              "the requests made " + empty_row_blocks(lab_.rows_requested()));
+    }
+    if (empty_rows_named_ > 0 && i != empty_rows_named_) {
+        fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
+             "the lines before the block of rows name Element 0 of " + empty_row_blocks(empty_rows_named_));
     }
     grid_.rows_counted(i);
     return true;
@@ -271,6 +287,13 @@ void TranscriptParser::temporary(std::int64_t i)
         return;
     }
     const TranscriptLine& first = line();
+    if (first.number == 0 && first.length == 0 && length <= 0) {
+        // A temporary of no Elements whose constructor's loop runs once too often.
+        grid_.set_length(0);
+        grid_.empty_named(i, true, teller_.begin(Fact::temporary_element, i, 0));
+        emit();
+        return;
+    }
     if (first.number != 0 || first.length <= 0 || (length >= 0 && first.length != length)) {
         fail(row_label(i) + "'s temporary's Element 0" +
              (length >= 0 ? " with len:" + decimal(length) : std::string()));

@@ -28,6 +28,7 @@ public:
     void transcript();
 
 private:
+    void empty_rows_named();
     void block_of_rows();
     bool rows();              // false when a storage failure ends the run
     bool row(std::int64_t i); // false when a storage failure ends the run
@@ -93,6 +94,7 @@ private:
     void emit();
 
     std::int64_t last_program_line_ = 0; // the last of the program's lines told
+    std::int64_t empty_rows_named_ = 0;  // the rows whose Element 0 the lines before the block of rows name
     bool first_row_released_ = false;    // the last line was the teardown's first Array1, of many
     LineSource& lines_;
     Rejection& rejection_;

@@ -111,6 +111,10 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "write_past_block",
          0,
          true},
+        // The constructor's loop runs once too often, but only names the
+        // Elements: every write past a block is possible, none proven, and
+        // the sanitizer finds nothing.
+        {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
         {"uncaught_failure",
