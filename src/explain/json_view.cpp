@@ -645,19 +645,97 @@ void JsonView::faults(const std::vector<Fault>& faults, bool with_line, bool pos
     write_faults(out_, faults, with_line, possible);
 }
 
+// The page's own form of a line's record (page_records.h), and what it
+// writes in it of the faults.
+namespace {
+
+// How many bytes at the end of the record's explanation are its faults'
+// words, each after "; fault: " or "; possible fault: ", in their order;
+// npos when it has no faults, or does not end with their words.
+std::size_t told_size(const LineRecord& record)
+{
+    if (record.faults.empty()) {
+        return std::string_view::npos;
+    }
+    std::string told;
+    for (const Fault& fault : record.faults) {
+        told += fault.possible ? "; possible fault: " : "; fault: ";
+        told += fault.text;
+    }
+    const std::string_view explanation = record.explanation;
+    const bool ends_so =
+        explanation.size() >= told.size() && explanation.substr(explanation.size() - told.size()) == told;
+    return ends_so ? told.size() : std::string_view::npos;
+}
+
+// Every fault in the explanation's order, each with its words, and
+// "possible" where the lines leave it open.
+void write_told(OutputBuffer& out, const std::vector<Fault>& faults)
+{
+    const char* comma = "";
+    out.append("[");
+    for (const Fault& fault : faults) {
+        std::string opening = comma;
+        comma = ",";
+        opening += R"({"kind":")";
+        opening += fault_name(fault.kind);
+        opening += R"(","block":")";
+        append_name(opening, fault.block);
+        if (fault.either) {
+            opening += R"(","or_block":")";
+            append_name(opening, fault.other);
+        }
+        opening += R"(","lines":[)";
+        for (std::size_t k = 0; k < fault.lines.size(); ++k) {
+            opening += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
+        }
+        opening += R"(],"text":)";
+        out.append(opening);
+        write_string(out, fault.text);
+        out.append(fault.possible ? R"(,"possible":true})" : "}");
+    }
+    out.append("]");
+}
+
+// The faults as --json writes them, those proven and those left open, each
+// under its field.
+template <typename Field>
+void write_fault_fields(OutputBuffer& out, const std::vector<Fault>& faults, const Field& field)
+{
+    const auto open = std::count_if(faults.begin(), faults.end(), [](const Fault& fault) {
+        return fault.possible;
+    });
+    if (static_cast<std::size_t>(open) < faults.size()) {
+        field("faults");
+        write_faults(out, faults, false, false);
+    }
+    if (open > 0) {
+        field("possible_faults");
+        write_faults(out, faults, false, true);
+    }
+}
+
+} // namespace
+
 void write_page_record(OutputBuffer& out, const LineRecord& record, bool first)
 {
     const LineFacts& facts = record.facts;
+    // The explanation ends with each fault's words; the page keeps them in
+    // the faults' own objects instead, so that it tells each one apart, and
+    // the explanation without them.
+    const std::size_t told = told_size(record);
+    std::string_view explanation = record.explanation;
+    explanation.remove_suffix(told == std::string_view::npos ? 0 : told);
     constexpr std::size_t fixed = sizeof R"([,"","","",,)" + 3 * longest_decimal;
     {
-        Spot at(out.room(fixed + ampersand.size() + record.text.size() + record.explanation.size() +
+        Spot at(out.room(fixed + ampersand.size() + record.text.size() + explanation.size() +
                          kind_value(facts.kind).size()));
         at.put("[");
         at.number(record.number);
         at.put(R"(,")");
         put_line_text(at, record.text);
         at.put(R"(",")");
-        at.put(record.explanation);
+        at.put(explanation);
         at.put(R"(",)");
         at.put(kind_value(facts.kind));
         at.put(",");
@@ -706,16 +784,11 @@ void write_page_record(OutputBuffer& out, const LineRecord& record, bool first)
         out.append(std::string_view(other.data() + 1, at.used() - 1));
         before = ",";
     }
-    const auto open = std::count_if(record.faults.begin(), record.faults.end(), [](const Fault& fault) {
-        return fault.possible;
-    });
-    if (static_cast<std::size_t>(open) < record.faults.size()) {
-        field("faults");
-        write_faults(out, record.faults, false, false);
-    }
-    if (open > 0) {
-        field("possible_faults");
-        write_faults(out, record.faults, false, true);
+    if (told != std::string_view::npos) {
+        field("told");
+        write_told(out, record.faults);
+    } else {
+        write_fault_fields(out, record.faults, field);
     }
     if (!record.facts.failure.empty()) {
         field("failure");

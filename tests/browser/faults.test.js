@@ -69,6 +69,12 @@ for (const [mistakes, kinds] of runs) {
       listed.map((item) => item.split(":")[0]),
       faults.map((f) => `${f.kind} ${f.block} line ${f.line}`)
     );
+    // Each told once, in the model's words: those its line's explanation gives.
+    listed.forEach((item, i) => {
+      const words = item.slice(item.indexOf(": ") + 2);
+      const record = records.find((r) => r.line === faults[i].line);
+      assert.ok(h.toldByModel(record, faults[i], words), `the banner's words for line ${faults[i].line}: ${words}`);
+    });
     // Nothing spills at the start, the middle, the end and each fault's line.
     const steps = [1, Math.ceil(records.length / 2), records.length, ...records.flatMap((r, i) => ((r.faults || []).length ? [i + 1] : []))];
     for (const step of steps) {

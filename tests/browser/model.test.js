@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's model without a browser: records written by hand as grid_explain
-// --json writes them, with every text a placeholder, made into the state the
-// page draws at each line.
+// --json writes them, with every text a placeholder, folded into the state
+// the page draws at each line.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -9,9 +9,9 @@ const { test } = require("node:test");
 const path = require("node:path");
 const model = require(path.join(__dirname, "../../src/explain/page/model.js"));
 
-const { entry, record, mistakes, mistakeSummary } = require("./lib/records");
+const { entry, record, fault, hold, mistakes, mistakeSummary } = require("./lib/records");
 function runOf(records, summary) {
-  return model.build({ records, summary, problem: null });
+  return model.fold({ records, summary, problem: null });
 }
 
 // A 1 x 2 grid, its teardown included.
@@ -19,15 +19,15 @@ const oneRow = [
   record(1, { kind: "rows_block" }, [entry("G", "1000", null)]),
   record(2, { kind: "temporary_element", row: 0, element: 0 }, [entry("T0", "2000", 8)]),
   record(3, { kind: "temporary_element", row: 0, element: 1 }),
-  record(4, { kind: "assignment", row: 0, row_address: "1000" }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
-  record(5, { kind: "copy_block", row: 0 }, [entry("E0", "3000", 8)]),
+  record(4, { kind: "assignment", row: 0, row_address: "1000", holds: [hold(0, null, 0)] }, [entry("Z0", null, 0, { line: 1 })], [entry("Z0", null, 0)]),
+  record(5, { kind: "copy_block", row: 0, holds: [hold(0, "E0", 2)] }, [entry("E0", "3000", 8)]),
   record(6, { kind: "copied_element", row: 0, element: 0 }),
   record(7, { kind: "copied_element", row: 0, element: 1 }),
   record(8, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
   record(9, { kind: "row_finished", row: 0, row_address: "1000" }),
-  record(10, { kind: "cell_written", row: 0, element: 1, row_address: "1000" }, [], [], [0, 1, 7]),
+  record(10, { kind: "cell_written", row: 0, element: 1, row_address: "1000", block: "E0" }, [], [], [0, 1, 7]),
   record(11, { kind: "grid_released" }),
-  record(12, { kind: "row_released", row: 0, role: "row" }, [], [entry("E0", "3000", 8), entry("G", "1000", null)]),
+  record(12, { kind: "row_released", row: 0, role: "row", holds: [hold(0, null, 0)] }, [], [entry("E0", "3000", 8), entry("G", "1000", null)]),
 ];
 const oneRowSummary = { lines: 12, rows: 1, length: 2, row_size: 16, element_size: 4, blocks_taken: 4, blocks_given_back: 4, held_at_end: [], ending: "normal", count: { bytes: 8, by: "abi" } };
 
@@ -39,6 +39,7 @@ test("the blocks drawn at each line, the row's arr1 and len, and the values", ()
   };
   const expected = [
     // step, blocks drawn, row 0
+    // Z0 is row 0's from line 1, where it is taken, though line 4 first shows it.
     [1, [["G", "live"], ["Z0", "live"]], "Z0 0"],
     [2, [["G", "live"], ["T0", "live"], ["Z0", "live"]], "Z0 0"],
     // The line that gives a block back still draws the pointer to it.
@@ -53,8 +54,9 @@ test("the blocks drawn at each line, the row's arr1 and len, and the values", ()
     assert.equal(rows(step), row, `row 0 after line ${step}`);
   }
   // No line shows a value before its cell line: neither new[]'s nor a copy's.
-  assert.deepEqual([5, 9, 10, 11].map((step) => [0, 1].map((column) => model.valueAt(run, 0, column, step))),
+  assert.deepEqual([5, 9, 10, 11].map((step) => [0, 1].map((column) => model.valueAt(run, "E0", column, step))),
     [[null, null], [null, null], [null, 7], [null, 7]]);
+  assert.equal(model.valueAt(run, "T0", 1, 11), null, "the cell lands in the block its line names");
   assert.deepEqual(Array.from(run.focus.columns), [0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1]);
   assert.equal(model.rowAt(run, 0, 9).address, "1000");
 });
@@ -71,12 +73,15 @@ test("the count in front of row 0 is the summary's; without a summary, measured 
   ];
   for (const [what, records, summary, count, shown] of cases) {
     const run = runOf(records, summary && { ending: "normal", ...summary });
-    assert.deepEqual(run.count, count, what);
-    assert.equal(run.countShown, shown, what);
+    assert.deepEqual(model.countOf(run), count, what);
+    assert.equal(model.countShown(model.countOf(run)), shown, what);
   }
-  // The count shown and the request's bytes give the row size.
-  const measured = runOf(g({ line: 1, request: 1, starts: "1000", bytes_requested: 40 }), { ending: "normal", rows: 2, count: { bytes: 8, by: "request" } });
-  assert.equal(measured.rowSize, 16);
+  // The row size is the summary's: the count and the request's bytes are
+  // not made into one, and a row whose address no line shows has none.
+  const measured = runOf(g({ line: 1, request: 1, starts: "1000", bytes_requested: 40 }), { ending: "normal", rows: 2, row_size: null, count: { bytes: 8, by: "request" } });
+  assert.deepEqual([0, 1].map((row) => model.rowAt(measured, row, 1).address), ["1008", null]);
+  const sized = runOf(g({ line: 1, request: 1, starts: "1000", bytes_requested: 40 }), { ending: "normal", rows: 2, row_size: 16, count: { bytes: 8, by: "request" } });
+  assert.deepEqual([0, 1].map((row) => model.rowAt(sized, row, 1).address), ["1008", "1018"]);
 });
 
 // A 2 x 2 grid whose copy of row 0 fails, with the allocator's lines: the
@@ -85,7 +90,7 @@ const failedCopy = [
   record(1, { kind: "request", request: 1, bytes: 40, block: "G" }),
   record(2, { kind: "request", request: 2, bytes: 0, block: "Z0" }),
   record(3, { kind: "request", request: 3, bytes: 0, block: "Z1" }),
-  record(4, { kind: "rows_block" }, [
+  record(4, { kind: "rows_block", holds: [hold(0, "Z0", 0), hold(1, "Z1", 0)] }, [
     entry("G", "1008", null, { line: 1, request: 1, starts: "1000", bytes_requested: 40 }),
     entry("Z0", "2000", 0, { line: 2, request: 2, starts: "2000", bytes_requested: 0 }),
     entry("Z1", "2100", 0, { line: 3, request: 3, starts: "2100", bytes_requested: 0 }),
@@ -93,28 +98,30 @@ const failedCopy = [
   record(5, { kind: "request", request: 4, bytes: 8, block: "T0" }),
   record(6, { kind: "temporary_element", row: 0, element: 0 }, [entry("T0", "3000", 8, { line: 5, request: 4, starts: "3000", bytes_requested: 8 })]),
   record(7, { kind: "temporary_element", row: 0, element: 1 }),
-  record(8, { kind: "assignment", row: 0, row_address: "1008" }, [], [entry("Z0", "2000", 0)]),
+  record(8, { kind: "assignment", row: 0, row_address: "1008", holds: [hold(0, null, 0)] }, [], [entry("Z0", "2000", 0)]),
   record(9, { kind: "give_back", request: 2, block: "Z0" }),
   record(10, { kind: "failed_request", request: 5, bytes: 8 }),
-  record(11, { kind: "temporary_released", row: 0, role: "temporary", undo: "temporary" }, [], [entry("T0", "3000", 8)]),
+  // The undo's release of the temporary tells that the copy failed: row 0
+  // holds no block, with the temporary's len, from the failed request on.
+  record(11, { kind: "temporary_released", row: 0, role: "temporary", undo: "temporary", holds: [hold(0, null, 2, 10)] }, [], [entry("T0", "3000", 8)]),
   record(12, { kind: "give_back", request: 4, block: "T0" }),
-  record(13, { kind: "row_released", row: 1, role: "row", undo: "row" }, [], [entry("Z1", "2100", 0)]),
+  record(13, { kind: "row_released", row: 1, role: "row", undo: "row", holds: [hold(1, null, 0)] }, [], [entry("Z1", "2100", 0)]),
   record(14, { kind: "give_back", request: 3, block: "Z1" }),
-  record(15, { kind: "row_released", row: 0, role: "row", undo: "row" }, [], [entry("G", "1008", null)]),
+  record(15, { kind: "row_released", row: 0, role: "row", undo: "row", holds: [hold(0, null, 0)] }, [], [entry("G", "1008", null)]),
   record(16, { kind: "give_back", request: 1, block: "G" }),
-  record(17, { kind: "program_error" }),
+  record(17, { kind: "program_error", failure: "std::bad_alloc" }),
 ];
-const failedSummary = { lines: 17, rows: 2, length: 2, row_size: 16, element_size: 4, blocks_taken: 4, blocks_given_back: 4, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "request" } };
+const failedSummary = { lines: 17, rows: 2, length: 2, row_size: 16, element_size: 4, blocks_taken: 4, blocks_given_back: 4, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "request" }, failed_row: 0, failure: "copy" };
 
-test("a storage failure: the undo's rows, the row whose copy failed, the requests behind the blocks", () => {
+test("a storage failure: the row whose copy failed, as the holds tell it, and the requests behind the blocks", () => {
   const run = runOf(failedCopy, failedSummary);
-  assert.deepEqual(Array.from(run.undo.rowAt), [[13, 1], [15, 0]]);
-  assert.deepEqual(run.undo.failedCopy, { row: 0, destroyed: 15, from: 10, len: 2 });
   const row0 = (step) => {
     const s = model.rowAt(run, 0, step);
     return s.destroyed ? "destroyed" : `${s.arr1} ${s.len}`;
   };
-  assert.deepEqual([8, 9, 10, 13, 14, 15].map(row0), ["Z0 0", "null 0", "nullptr 2", "nullptr 2", "nullptr 2", "destroyed"]);
+  // Z0 from its request (line 2) on; arr1 = nullptr from the failed request
+  // on, which only the undo's line 11 proves.
+  assert.deepEqual([1, 2, 4, 8, 9, 10, 13, 14, 15].map(row0), ["null 0", "Z0 0", "Z0 0", "Z0 0", "null 0", "nullptr 2", "nullptr 2", "nullptr 2", "destroyed"]);
   assert.equal(model.rowAt(run, 1, 13).destroyed, true);
   assert.equal(model.rowAt(run, 1, 12).destroyed, false);
   const spans = (name) => {
@@ -125,10 +132,27 @@ test("a storage failure: the undo's rows, the row whose copy failed, the request
   assert.deepEqual(spans("Z0"), [2, 2, 8, 9]);
   assert.deepEqual(spans("T0"), [5, 5, 11, 12]);
   assert.deepEqual(spans("Z1"), [3, 3, 13, 14]);
-  assert.equal(run.errorLine, 17);
   assert.deepEqual(run.requests.get(5), { step: 10, bytes: 8, failed: true, block: null });
   assert.equal(run.requests.get(1).block.name, "G");
-  assert.equal(run.rowsShown, 2);
+  assert.equal(model.rowCountOf(run), 2);
+});
+
+test("what a row holds is the last of its holds up to the line; the line that gives it back still points to it", () => {
+  const run = runOf(failedCopy, failedSummary);
+  const holdOf = (row, step) => {
+    const held = model.holdAt(run, row, step);
+    return held === null ? null : [held.block, held.length, held.failed];
+  };
+  assert.deepEqual([1, 2, 7, 8, 9, 10, 12].map((step) => holdOf(0, step)), [
+    null,
+    ["Z0", 0, false],
+    ["Z0", 0, false],
+    ["Z0", 0, false], // given back on line 8, after which the row holds none
+    [null, 0, false],
+    [null, 2, true],
+    [null, 2, true],
+  ]);
+  assert.deepEqual([12, 13, 14].map((step) => holdOf(1, step)), [["Z1", 0, false], ["Z1", 0, false], [null, 0, false]]);
 });
 
 // A 2 x 2 grid whose first empty row fails: the block of rows and its
@@ -141,7 +165,7 @@ const failedEmptyRow = [
     [entry("G", null, null, { request: 1, starts: "1000", bytes_requested: 40 })]),
   record(4, { kind: "program_error" }),
 ];
-const failedEmptyRowSummary = { lines: 4, rows: null, length: null, row_size: null, element_size: null, blocks_taken: 1, blocks_given_back: 1, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "abi" } };
+const failedEmptyRowSummary = { lines: 4, rows: null, length: null, row_size: null, element_size: null, blocks_taken: 1, blocks_given_back: 1, held_at_end: [], ending: "storage_failure", count: { bytes: 8, by: "abi" }, failure: "nothing_written" };
 
 test("a storage given back on the line that gives its block back is given back there", () => {
   const run = runOf(failedEmptyRow, failedEmptyRowSummary);
@@ -178,8 +202,10 @@ test("each ownership mistake: what the rows hold, the blocks drawn and the fault
       [11, "destroyed", [["E0", "live"], ["T0", "live"]], "live", [], ["leak E0 10", "leak T0 11"]],
     ],
     "keep-old-block": [
-      [4, "Z0 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
-      // The copy replaces the empty block in arr1; the empty block stays.
+      [3, "Z0 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
+      // After operator= the row holds no block, as its holds say; the empty
+      // block stays, held by none.
+      [4, "null 0", [["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
       [5, "E0 2", [["E0", "live"], ["G", "live"], ["T0", "live"], ["Z0", "live"]], "live", [], []],
       [9, "destroyed", [["Z0", "live"]], null, [], ["leak Z0 9"]],
     ],
@@ -194,7 +220,7 @@ test("each ownership mistake: what the rows hold, the blocks drawn and the fault
       assert.equal(row(run, 0, step), row0, `${what}: row 0`);
       assert.deepEqual(model.blocksAt(run, step), blocks, `${what}: blocks`);
       if (run.blocks.has("T0")) {
-        assert.equal(drawn(run, "T0", step, model.rowAt(run, 0, step).own === run.blocks.get("T0")), t0, `${what}: T0 drawn`);
+        assert.equal(drawn(run, "T0", step, model.rowAt(run, 0, step).own === "T0"), t0, `${what}: T0 drawn`);
       }
       assert.deepEqual(model.givenTwiceAt(run, step), twice, `${what}: given twice`);
       assert.deepEqual(model.faultsSoFar(run, step).map((f) => `${f.kind} ${f.block} ${f.line}`), faults, `${what}: faults`);
@@ -204,12 +230,13 @@ test("each ownership mistake: what the rows hold, the blocks drawn and the fault
 
 test("a mistaken run: the temporary ends where it is released, its block loose if kept; a row never destroyed keeps its block", () => {
   const leak = runOf(mistakes.leak, mistakeSummary);
-  assert.equal(model.rowAt(leak, 0, 6).temporary.name, "T0", "the temporary on the line that releases it");
+  assert.equal(model.rowAt(leak, 0, 6).temporary, "T0", "the temporary on the line that releases it");
   assert.equal(model.rowAt(leak, 0, 7).temporary, null, "no temporary after it");
   assert.equal(model.stateAt(leak.blocks.get("T0"), 7), "live");
   const scalar = runOf(mistakes["scalar-delete"], { ...mistakeSummary, rows: 2 });
   assert.deepEqual([4, 5].map((step) => [model.rowAt(scalar, 1, step).arr1, model.rowAt(scalar, 1, step).neverDestroyed]), [["E1", false], ["E1", true]]);
   assert.deepEqual(model.faultsAt(scalar, 5).map((f) => [f.kind, f.row, f.lines]), [["not_the_start", 0, [5, 1]], ["never_destroyed", 1, [5, 3]]]);
+  assert.ok(model.faultsAt(scalar, 5).every((f) => f.text.startsWith(f.kind === "never_destroyed" ? "a row never destroyed: " : "storage given back ")), "each fault with its words");
   // A correct run has no fault at any line.
   const correct = runOf(oneRow, oneRowSummary);
   assert.deepEqual(correct.faults, []);
@@ -240,12 +267,80 @@ test("the text and explanation of a line are never read", () => {
     const views = ["Array1", "grid_lab: request 5: 8 bytes: fails"].map((text) => {
       const run = runOf(replaced(records, text), summary);
       return JSON.stringify([
-        records.map((_, i) => [model.blocksAt(run, i + 1), [0, 1].map((row) => model.rowAt(run, row, i + 1)), model.faultsAt(run, i + 1)]),
-        Array.from(run.undo.rowAt),
-        run.undo.failedCopy,
-        run.count,
+        records.map((_, i) => [model.blocksAt(run, i + 1), [0, 1].map((row) => model.rowAt(run, row, i + 1)), model.faultsAt(run, i + 1), model.at(run, i + 1, { rows: 5, elements: 6 })]),
+        model.countOf(run),
       ]);
     });
     assert.equal(views[0], views[1]);
   }
+});
+
+test("the page's compact record reads back as the --json record, each fault with its words apart", () => {
+  const words = "a shallow copy: row 0 now shares the temporary's block T0: its operator= (line 8) made no copy";
+  const open = "a use after give-back, if line 5 gave the block back: ...";
+  const compact = [10, "Array1", "temporary released, T0 given back", "temporary_released", 0, null, {
+    given_back: [{ block: "T0", address: "2000", bytes: 8 }],
+    role: "temporary",
+    told: [{ kind: "use_after_give_back", block: "T0", lines: [10, 5], text: open, possible: true }, { kind: "shallow_copy", block: "T0", lines: [10, 5, 8], text: words }],
+    holds: [hold(0, "T0", 2, 8)],
+  }];
+  const [read] = model.readModel(JSON.stringify(compact) + "\n").records;
+  assert.deepEqual(read, {
+    line: 10,
+    text: "Array1",
+    explanation: `temporary released, T0 given back; possible fault: ${open}; fault: ${words}`,
+    said: "temporary released, T0 given back",
+    taken: [],
+    given_back: [{ block: "T0", address: "2000", bytes: 8 }],
+    kind: "temporary_released",
+    row: 0,
+    element: null,
+    role: "temporary",
+    faults: [fault("shallow_copy", "T0", [10, 5, 8], words)],
+    possible_faults: [fault("use_after_give_back", "T0", [10, 5], open)],
+    holds: [hold(0, "T0", 2, 8)],
+  });
+  // A line without faults is its record, nothing more.
+  const [plain] = model.readModel('[4,"operator=   this  :  1000","row 0 assigned","assignment",0,null,{"row_address":"1000"}]\n').records;
+  assert.deepEqual(plain, { line: 4, text: "operator=   this  :  1000", explanation: "row 0 assigned", taken: [], given_back: [], kind: "assignment", row: 0, element: null, row_address: "1000" });
+  // The fold keeps each fault's words.
+  const run = model.fold(model.readModel(JSON.stringify(compact) + "\n"));
+  assert.deepEqual(model.faultsAt(run, 1).map((f) => f.text), [words]);
+});
+
+test("the state at a line: the block of rows, the rows in the window with their blocks, the blocks no row holds", () => {
+  const run = runOf(oneRow, oneRowSummary);
+  const windows = { rows: 5, elements: 6 };
+  const state = model.at(run, 10, windows);
+  assert.deepEqual(state.grid, {
+    state: "live",
+    address: "1000",
+    rows: 1,
+    held: false,
+    rowSize: 16,
+    count: { bytes: 8, choices: null, shown: false, address: "ff8", starts: null, request: null, bytesRequested: null },
+  });
+  assert.equal(state.empty, null);
+  assert.equal(state.rows.length, 1);
+  const row = state.rows[0];
+  assert.deepEqual([row.row, row.arr1, row.len, row.destroyed, row.temporary], [0, "E0", 2, false, null]);
+  assert.deepEqual(row.block.elements, [
+    { index: 0, address: "3000", value: null, written: false },
+    { index: 1, address: "3004", value: 7, written: false },
+  ]);
+  assert.deepEqual(state.others, [], "the row's block is drawn with its row");
+  // At the start the row holds its empty block and the temporary lives.
+  const early = model.at(run, 2, windows);
+  assert.deepEqual([early.rows[0].arr1, early.rows[0].block.name, early.rows[0].temporary.name, early.rows[0].temporary.length], ["Z0", "Z0", "T0", 2]);
+  // Once the block of rows is given back, it is not drawn, and why.
+  const end = model.at(runOf(oneRow.concat([record(13, { kind: "give_back" })]), oneRowSummary), 13, windows);
+  assert.deepEqual([end.grid, end.empty], [null, { why: "all-given-back", line: 12 }]);
+  // A block no row holds any more is drawn apart: the leak's E0, once its row is destroyed.
+  const leak = model.at(runOf(mistakes.leak, mistakeSummary), 9, windows);
+  assert.deepEqual([leak.rows[0].destroyed, leak.rows[0].block, leak.others.map((b) => [b.name, b.state, b.row])], [true, null, [["T0", "live", 0], ["E0", "live", 0]]]);
+  // A shallow copy's cell written into the block given back is marked.
+  const shallow = model.at(runOf(mistakes["shallow-copy"], mistakeSummary), 7, windows);
+  assert.deepEqual(shallow.rows[0].block.elements.map((e) => [e.value, e.written]), [[3, true], [null, false]]);
+  assert.deepEqual([shallow.rows[0].block.state, shallow.rows[0].shared, shallow.rows[0].dangling], ["dangling", true, true]);
+  assert.deepEqual(shallow.faults, [{ kind: "use_after_give_back", block: "T0" }]);
 });

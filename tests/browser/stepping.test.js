@@ -34,12 +34,49 @@ test("the model is embedded once, each line's record in the page's form of what 
   assert.ok(embedded[0].length < jsonl.length, "the page's form is the smaller");
   // Read back, they are the records --json writes. The addresses differ
   // between the two runs; the records' shape does not.
-  const strip = (text) => {
-    const read = model.readModel(text);
-    return JSON.parse(JSON.stringify([read.records, read.summary, read.problem]).replace(/[0-9a-f]{6,}/g, "@"));
-  };
   assert.deepEqual(strip(embedded[0]), strip(jsonl));
   await context.close();
+});
+
+// The records of a model read back, their addresses masked, without what the
+// page keeps apart: each fault's words (text) and the explanation without
+// them (said).
+function strip(text) {
+  const read = model.readModel(text);
+  for (const record of read.records) {
+    delete record.said;
+    for (const fault of [...(record.faults || []), ...(record.possible_faults || [])]) {
+      delete fault.text;
+    }
+  }
+  return JSON.parse(JSON.stringify([read.records, read.summary, read.problem]).replace(/[0-9a-f]{6,}/g, "@"));
+}
+
+test("a mistaken run's records read back as --json writes them, each fault's words apart, the model's own", () => {
+  // With the lab's lines the faults are proven; without them, a shallow
+  // copy's consequences are only possible.
+  const runs = [h.labStream(tools, 2, 2, undefined, ["shallow-copy", "scalar-delete"]), h.run(tools.lab, ["2", "2", "--mistake", "shallow-copy"]).stdout];
+  const seen = { faults: 0, possible_faults: 0 };
+  for (const text of runs) {
+    const built = h.pageOf(tools, text);
+    const open = built.html.indexOf('<script type="application/json" id="grid-model">');
+    const start = built.html.indexOf("\n", open) + 1;
+    const embedded = built.html.slice(start, built.html.indexOf("</script>", start));
+    const json = h.modelOf(tools, text).jsonl;
+    assert.deepEqual(strip(embedded), strip(json));
+    const records = model.readModel(embedded).records;
+    for (const record of records) {
+      const faults = [...(record.faults || []), ...(record.possible_faults || [])];
+      seen.faults += (record.faults || []).length;
+      seen.possible_faults += (record.possible_faults || []).length;
+      assert.equal(record.said === undefined, faults.length === 0, `line ${record.line}`);
+      if (faults.length) {
+        assert.ok(faults.every((fault) => typeof fault.text === "string" && record.explanation.includes(`fault: ${fault.text}`)), `line ${record.line}`);
+        assert.ok(record.explanation.startsWith(record.said + "; "), `line ${record.line}`);
+      }
+    }
+  }
+  assert.ok(seen.faults > 0 && seen.possible_faults > 0, JSON.stringify(seen));
 });
 
 test("every line of the run draws the blocks live after it, and the address follows", async () => {

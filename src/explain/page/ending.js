@@ -5,56 +5,54 @@
 "use strict";
 
 (function (page) {
-  const { esc, plural, faultWords } = page.format;
+  const { esc, plural, faultText } = page.format;
+  const model = page.model;
   const OWN_NAME = /^[ZE]\d+$/;
 
+  // What could not be made, as the summary says: the failing row and the
+  // cause. With nothing of the program written, a block taken is the block
+  // of rows, as the allocator's line shows it: the request after its, row
+  // 0's empty block, is the one that failed.
+  function failedText(s) {
+    const failed = {
+      copy: `row ${s.failed_row}'s copy could not be made`,
+      temporary: `row ${s.failed_row}'s temporary could not be made`,
+      empty_row: `row ${s.failed_row}'s empty block could not be made`,
+      nothing_written: "row 0's empty block could not be made",
+    };
+    return failed[s.failure] ? ": " + failed[s.failure] : "";
+  }
+
+  // How a storage failure was undone, in the order the records give it:
+  // the lines the records mark as its undo, and the line that gives the
+  // block of rows back, which may be an allocator's line that is not marked.
   function undoText(run) {
     const s = run.summary;
-    const records = run.records;
     if (s.blocks_taken === 0) {
       return "; nothing of the grid was written before the failure: no line shows a block taken, so none is given back";
     }
     const parts = [];
     const rows = [];
-    let copyRow = null;
-    let g = null;
-    // The undo's lines are marked; the block of rows may go back on an
-    // allocator's line that is not.
-    for (let step = 1; step <= records.length; ++step) {
-      const names = records[step - 1].given_back.map((entry) => entry.block);
-      const temporary = records[step - 1].undo === "temporary" ? names.find((name) => name.startsWith("T")) : undefined;
+    let g = false;
+    for (const record of run.records) {
+      const names = record.given_back.map((entry) => entry.block);
+      const temporary = record.undo === "temporary" ? names.find((name) => name.startsWith("T")) : undefined;
       if (temporary) {
-        copyRow = Number(temporary.slice(1));
         parts.push(`the temporary ${temporary} given back`);
       }
-      if (run.undo.rowAt.has(step)) {
+      if (record.undo === "row" && typeof record.row === "number") {
         const own = names.filter((name) => OWN_NAME.test(name));
-        rows.push([run.undo.rowAt.get(step), own.length ? `${own.join(", ")} given back` : "holding no block: its empty one went back before the copy"]);
+        rows.push([record.row, own.length ? `${own.join(", ")} given back` : "holding no block: its empty one went back before the copy"]);
       }
-      if (names.includes("G")) {
-        g = step;
-      }
-    }
-    const anyRow = Array.from(run.blocks.values()).some((block) => block.row >= 0);
-    let what;
-    if (copyRow !== null) {
-      what = `: row ${copyRow}'s copy could not be made`;
-    } else if (!anyRow) {
-      what = ": row 0's empty block could not be made";
-    } else if (run.rowsBlockLine) {
-      // Every row was made; the rows assigned before the failure each have
-      // their operator= line.
-      what = `: row ${run.assignments}'s temporary could not be made`;
-    } else {
-      what = `: row ${rows.length}'s empty block could not be made`;
+      g = g || names.includes("G");
     }
     if (rows.length === 1) {
       parts.push(`row ${rows[0][0]} destroyed (${rows[0][1]})`);
     } else if (rows.length > 1) {
       parts.push(`the rows destroyed, the last first: ${rows.map(([row, how]) => `row ${row} (${how})`).join(", ")}`);
     }
-    if (g !== null) {
-      parts.push(`the block of rows G given back${anyRow ? "" : " with no row in it"}`);
+    if (g) {
+      parts.push(`the block of rows G given back${rows.length ? "" : " with no row in it"}`);
     }
     const given =
       s.blocks_given_back === s.blocks_taken
@@ -62,7 +60,7 @@
           ? "the one block taken given back"
           : `all ${s.blocks_taken} blocks taken given back`
         : `${s.blocks_given_back} of the ${plural(s.blocks_taken, "block", "blocks")} taken given back`;
-    return `${what}${parts.length ? "; then " + parts.join("; ") : ""}; ${given}`;
+    return `${failedText(s)}${parts.length ? "; then " + parts.join("; ") : ""}; ${given}`;
   }
 
   function describeEnding(run) {
@@ -85,9 +83,9 @@
     }
     const held = s.held_at_end || [];
     const size = s.rows !== null && s.length !== null ? `${s.rows} \u00d7 ${s.length} grid` : "grid";
-    const failed = Array.from(run.requests).find(([, r]) => r.failed);
-    const refused = failed ? ` (request ${failed[0]}, for ${plural(failed[1].bytes, "byte", "bytes")}, failed)` : "";
-    const error = run.errorLine > 0 ? run.records[run.errorLine - 1] : null;
+    const failed = run.records.find((record) => record.kind === "failed_request" && typeof record.request === "number");
+    const refused = failed ? ` (request ${failed.request}, for ${plural(failed.bytes, "byte", "bytes")}, failed)` : "";
+    const error = run.records.find((record) => record.kind === "program_error");
     const texts = {
       normal: `Normal teardown of a ${size}: "Array2", then each row destroyed, the last first; every one of the ${s.blocks_given_back} blocks given back.`,
       invalid_index: `Invalid index: "Out of index range" ends the run; nothing is destroyed after it and ${plural(held.length, "block is", "blocks are")} still held: ${held.join(", ")}.`,
@@ -103,17 +101,23 @@
 
   // A run with ownership faults is consistent, but its teardown is not what
   // the correct containers write: the banner says so and lists each fault
-  // with the line that proves it. The summary's list is the run's; the
-  // records' faults stand in for it where a summary has none.
+  // with the line that proves it, in the model's words. The summary's list
+  // is the run's; the records' faults stand in for it where a summary has
+  // none. Each of the summary's faults is told by its line's record.
   function describeFaults(run, ending, endingText) {
     const listed = run.summary.faults || run.faults;
     if (!listed || listed.length === 0) {
       return;
     }
+    const stepOf = new Map(run.records.map((record, index) => [record.line, index + 1]));
+    const used = new Set();
     const faults = listed.map((fault) => {
-      const step = run.records.findIndex((record) => record.line === fault.line) + 1;
-      const row = run.faults.find((f) => f.step === step && f.kind === fault.kind && f.block === fault.block);
-      return { ...fault, step, lines: fault.lines || [], row: row ? row.row : null };
+      const step = stepOf.has(fault.line) ? stepOf.get(fault.line) : 0;
+      const told = model.faultsAt(run, step).find((f) => !used.has(f) && f.kind === fault.kind && f.block === fault.block);
+      if (told) {
+        used.add(told);
+      }
+      return { kind: fault.kind, block: fault.block, line: fault.line, step, text: told ? told.text : null };
     });
     const teardown = run.summary.ending === "normal" ? "" : ` ${endingText || ""}`;
     ending.textContent = `Consistent, with ${plural(faults.length, "ownership fault", "ownership faults")}, each on the line that proves it:${teardown}`;
@@ -121,7 +125,7 @@
     const list = document.getElementById("faults");
     list.hidden = false;
     list.innerHTML = faults
-      .map((fault) => `<li data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}"><a href="#line=${fault.step}">line ${esc(fault.line)}</a>: ${esc(faultWords(run, fault))}</li>`)
+      .map((fault) => `<li data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}"><a href="#line=${fault.step}">line ${esc(fault.line)}</a>: ${esc(faultText(fault))}</li>`)
       .join("");
   }
 
@@ -136,10 +140,10 @@
   function describeNotes(run) {
     const g = run.blocks.get("G");
     const note = document.getElementById("count-note");
-    const count = run.count;
+    const count = model.countOf(run);
     if (!g || !count) {
       note.hidden = true;
-    } else if (run.countShown) {
+    } else if (model.countShown(count)) {
       note.innerHTML =
         `The ${count.bytes} bytes in front of row 0 hold the number of rows, which <code>new[]</code> keeps there for <code>delete[]</code>. ` +
         esc(`The allocator's line shows them: request ${g.request}: ${plural(g.bytesRequested, "byte", "bytes")} at ${g.starts}, `) +
@@ -155,7 +159,7 @@
     if (Array.from(run.blocks.values()).some((block) => block.kind === "Z" && block.address !== null)) {
       document.getElementById("z-address").textContent = "(its address shows only in the allocator's lines)";
     }
-    if (run.lab) {
+    if (run.requests.size > 0) {
       document.getElementById("lifetimes-note").textContent =
         "Each bar runs from the line that takes a block to the line that gives it back; the thin line behind it, " +
         "from the allocator's request for its storage to the give back of that storage. The marked column is the current line.";

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// How the page writes what it draws: escaped for HTML, counted, and named by
-// a block and an offset into it.
+// How the page writes what it draws: escaped for HTML, counted, named by a
+// block and an offset into it, and each fault told in the model's words.
+// It touches no page, so that Node's test runner loads it with the layout.
 "use strict";
 
-(function (page) {
+(function (exports) {
   function esc(text) {
     return String(text).replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
   }
@@ -23,40 +24,32 @@
     return Math.ceil(String(text).length * size * 0.61);
   }
 
-  // Each ownership fault's name, as the page labels it.
+  // Each kind of ownership fault, named as the model's words of a fault of
+  // that kind begin: the label of a mark that has no room for the words.
   const FAULT_NAMES = {
-    shallow_copy: "shallow copy",
-    use_after_give_back: "use after give-back",
-    double_give_back: "double give-back",
-    leak: "leak",
-    not_the_start: "give-back not from the start",
-    never_destroyed: "never destroyed",
-    write_past_block: "write past the block",
+    shallow_copy: "a shallow copy",
+    use_after_give_back: "a use after give-back",
+    double_give_back: "a double give-back",
+    leak: "a leak",
+    not_the_start: "storage given back from a place that is not its start",
+    never_destroyed: "a row never destroyed",
+    write_past_block: "a write past the block",
   };
 
   function faultName(kind) {
     return FAULT_NAMES[kind] || kind.replace(/_/g, " ");
   }
 
-  // A fault in words, from its facts alone: the block, the row, the lines,
-  // and the line that gave the block back where the model knows it.
-  function faultWords(run, fault) {
-    const block = run.blocks.get(fault.block);
-    const given = block && block.given !== Infinity ? run.records[block.given - 1].line : null;
-    const row = fault.row === null ? "a row" : `row ${fault.row}`;
-    const words = {
-      shallow_copy: `${row} now shares block ${fault.block}: operator= copied its pointer and length, not its Elements`,
-      use_after_give_back: `this line uses block ${fault.block}, ${given === null ? "already given back" : `given back on line ${given}`}`,
-      double_give_back: `block ${fault.block} is given back a second time${given === null ? "" : ` (first on line ${given})`}`,
-      leak: `block ${fault.block} is still held at the end: no line gives it back`,
-      not_the_start: `the storage of block ${fault.block} is given back from an address that is not where it starts`,
-      never_destroyed: `${row} is never destroyed, and block ${fault.block} stays behind`,
-      write_past_block: `this line names an Element past the end of block ${fault.block}`,
-    };
-    const what = words[fault.kind] || `block ${fault.block}`;
-    const lines = fault.lines.length ? ` (${fault.lines.length === 1 ? "line" : "lines"} ${fault.lines.join(", ")})` : "";
-    return `Fault: ${faultName(fault.kind)}: ${what}${lines}`;
+  // A fault told: in the model's words where the records carry them, else
+  // by the name of its kind.
+  function faultText(fault) {
+    return typeof fault.text === "string" ? fault.text : faultName(fault.kind);
   }
 
-  page.format = { esc, plural, named, textWidth, faultName, faultWords };
-})((globalThis.gridPage = globalThis.gridPage || {}));
+  exports.esc = esc;
+  exports.plural = plural;
+  exports.named = named;
+  exports.textWidth = textWidth;
+  exports.faultName = faultName;
+  exports.faultText = faultText;
+})(typeof module === "object" && module.exports ? module.exports : ((globalThis.gridPage = globalThis.gridPage || {}).format = {}));

@@ -15,6 +15,19 @@
   const TOP = 26;
   const NOTE_SIZE = 10.5;
 
+  // The blocks in the order the chart lists them: by the line that takes
+  // them, then G, Z, T, E, then by row; made once for a run.
+  const orders = new WeakMap();
+  function orderedOf(run) {
+    if (!orders.has(run)) {
+      const ordered = Array.from(run.blocks.values()).sort(
+        (a, b) => a.taken - b.taken || "GZTE?".indexOf(a.kind) - "GZTE?".indexOf(b.kind) || a.row - b.row
+      );
+      orders.set(run, ordered);
+    }
+    return orders.get(run);
+  }
+
   function noteOf(block) {
     let note = block.given === Infinity ? `held \u2192 (taken line ${block.taken})` : `${block.taken}\u2013${block.given}`;
     if (block.requestStep !== null) {
@@ -24,13 +37,14 @@
   }
 
   function drawLifetimes(run, step) {
-    let blocks = run.ordered;
+    const ordered = orderedOf(run);
+    let blocks = ordered;
     let hidden = 0;
     if (blocks.length > FULL_CHART_BLOCKS) {
       const focusRow = step > 0 ? run.focus.rows[step - 1] : 0;
-      const rows = new Set(model.windowOf(run.rowCount, focusRow, page.memory.ROW_WINDOW).filter((item) => typeof item === "number"));
-      blocks = run.ordered.filter((b) => b.row < 0 || rows.has(b.row));
-      hidden = run.ordered.length - blocks.length;
+      const rows = new Set(model.windowOf(model.rowCountOf(run), focusRow, page.layout.WINDOWS.rows).filter((item) => typeof item === "number"));
+      blocks = ordered.filter((b) => b.row < 0 || rows.has(b.row));
+      hidden = ordered.length - blocks.length;
     }
     const steps = Math.max(run.steps, 1);
     const x = (s) => LABEL_W + ((s - 1) / steps) * PLOT_W;

@@ -1,22 +1,44 @@
 // SPDX-License-Identifier: MIT
-// The model of a run: the records grid_explain embeds, made into what the
-// page draws at line K (the blocks live and given back, each row's arr1 and
-// len, the undo of a storage failure, the count in front of row 0). It reads
-// the records' facts only, never the text of a line or its explanation, and
-// touches no page, so that Node's test runner checks it as it is. A fact
-// that does not apply to a line is absent from its record.
+// The model of a run: the records grid_explain embeds, folded line by line
+// into what holds after each line (each block's life, what each row holds,
+// the values written into each block, the faults proved), and the state at
+// line K that the drawing is laid out from. It reads the records' facts
+// only, never the text of a line or its explanation, and touches no page,
+// so that Node's test runner checks it as it is. A fact that does not apply
+// to a line is absent from its record.
 "use strict";
 
 (function (exports) {
   const BLOCK_NAME = /^([GZTE])(\d*)$/;
-  const OWN_NAME = /^[ZE](\d+)$/;
 
   // A line's record in the page's compact form, [line, text, explanation,
   // kind, row, element] and an object of the other fields that apply, made
-  // back into the record grid_explain --json writes.
+  // back into the record grid_explain --json writes. On a line with faults
+  // the compact explanation stops before their words, which "told" carries,
+  // each fault with its own, in the explanation's order: the record keeps
+  // them too, each fault's words as its text and the explanation without
+  // them as said.
   function expandRecord(compact) {
     const [line, text, explanation, kind, row, element, others] = compact;
-    return Object.assign({ line, text, explanation, taken: [], given_back: [], kind, row, element }, others);
+    const record = Object.assign({ line, text, explanation, taken: [], given_back: [], kind, row, element }, others);
+    if (record.told) {
+      const told = record.told;
+      delete record.told;
+      record.said = explanation;
+      record.explanation = explanation + told.map((fault) => `; ${fault.possible ? "possible fault" : "fault"}: ${fault.text}`).join("");
+      const proven = told.filter((fault) => !fault.possible);
+      const open = told.filter((fault) => fault.possible);
+      for (const fault of open) {
+        delete fault.possible;
+      }
+      if (proven.length) {
+        record.faults = proven;
+      }
+      if (open.length) {
+        record.possible_faults = open;
+      }
+    }
+    return record;
   }
 
   // The JSON Lines of #grid-model: the line records, in the page's compact
@@ -57,18 +79,54 @@
     return Number(BigInt("0x" + to) - BigInt("0x" + from));
   }
 
-  // Every block with the line (step) that takes it and the one that gives it
-  // back (Infinity while held), and with the lab's lines the step of its
-  // request and of the give back of its storage. A late-proven "taken" entry
-  // says the line it was really taken on.
-  function collectBlocks(records) {
-    const blocks = new Map();
-    function blockOf(entry) {
-      let block = blocks.get(entry.block);
-      if (!block) {
-        const match = BLOCK_NAME.exec(entry.block);
-        block = {
-          name: entry.block,
+  function add(map, key, make) {
+    let value = map.get(key);
+    if (value === undefined) {
+      value = make();
+      map.set(key, value);
+    }
+    return value;
+  }
+
+  // The records folded, line by line (a line's step is its place among
+  // them, from 1), into:
+  // - blocks: each block by name, with the step that takes it (a late-proven
+  //   "taken" entry says the line it was really taken on) and the one that
+  //   gives it back (Infinity while held), and with the lab's lines the steps
+  //   of its request and of the give back of its storage;
+  // - requests: each request of the lab's lines, by number;
+  // - rows: each row's holds (what it holds from a step on, as the records'
+  //   holds say, from the line a hold names where only a later line proves
+  //   it), the step that destroys it, those that release its temporary, its
+  //   address as a line shows it, and the step that proves it never destroyed;
+  // - values: each block's Elements, by index, with the values the cell
+  //   lines write into it and their steps;
+  // - faults: each fault the records prove, with its step, its row and its
+  //   words, and faultsAt, the same by step;
+  // - rowsNamed: one past the last row a block is named for;
+  // - focus: the row and Element each line is about, so that a big grid is
+  //   drawn around them; a line about neither keeps the last ones.
+  function fold(model) {
+    const records = model.records;
+    const run = {
+      records,
+      summary: model.summary,
+      problem: model.problem,
+      steps: records.length,
+      blocks: new Map(),
+      requests: new Map(),
+      rows: new Map(),
+      values: new Map(),
+      faults: [],
+      faultsAt: new Map(),
+      rowsNamed: 0, // the rows a block is named for: one past the last
+      focus: { rows: new Int32Array(records.length), columns: new Int32Array(records.length) },
+    };
+    const blockOf = (name) =>
+      add(run.blocks, name, () => {
+        const match = BLOCK_NAME.exec(name);
+        return {
+          name,
           kind: match ? match[1] : "?",
           row: match && match[2] !== "" ? Number(match[2]) : -1,
           address: null,
@@ -81,9 +139,11 @@
           taken: Infinity,
           given: Infinity,
           givenAgain: Infinity,
+          heldFrom: Infinity, // the first step a row holds it from
         };
-        blocks.set(entry.block, block);
-      }
+      });
+    const seen = (entry) => {
+      const block = blockOf(entry.block);
       if (entry.address !== null && entry.address !== undefined) {
         block.address = entry.address;
       }
@@ -96,115 +156,129 @@
         block.bytesRequested = entry.bytes_requested;
       }
       return block;
-    }
-    const requestStep = new Map();
-    const returnSteps = new Map(); // request -> the steps that give it back
+    };
+    const rowOf = (row) => add(run.rows, row, () => ({ holds: [], destroyed: Infinity, temporaryEnds: [], address: null, neverDestroyed: Infinity }));
+    const returnSteps = new Map(); // request -> the steps that give its storage back
+    let focusRow = 0;
+    let focusColumn = 0;
     records.forEach((record, index) => {
       const step = index + 1;
+      // The step of a line a fact of this record names.
+      const stepOf = (line) => (isNumber(line) ? line - record.line + step : step);
       if ((record.kind === "request" || record.kind === "failed_request") && isNumber(record.request)) {
-        requestStep.set(record.request, step);
+        run.requests.set(record.request, { step, bytes: record.bytes, failed: record.kind === "failed_request", block: null });
       }
       if (record.kind === "give_back" && isNumber(record.request)) {
-        if (!returnSteps.has(record.request)) {
-          returnSteps.set(record.request, []);
-        }
-        returnSteps.get(record.request).push(step);
+        add(returnSteps, record.request, () => []).push(step);
       }
       for (const entry of record.taken) {
-        const block = blockOf(entry);
-        const at = isNumber(entry.line) ? entry.line - record.line + step : step;
-        block.taken = Math.min(block.taken, at);
+        const block = seen(entry);
+        block.taken = Math.min(block.taken, stepOf(entry.line));
+        // Z<i> is, by its name, the empty block row i starts with: the row
+        // holds it from the line that takes it, which may come before any
+        // line shows it (and so before any hold names it).
+        if (block.kind === "Z" && block.row >= 0) {
+          rowOf(block.row).holds.push({ from: block.taken, told: step, block: block.name, length: 0, failed: false });
+        }
       }
       for (const entry of record.given_back) {
-        blockOf(entry).given = step;
+        seen(entry).given = step;
       }
-    });
-    for (const block of blocks.values()) {
-      if (block.request === null) {
-        continue;
+      // What each row holds after the line, or from the line the hold names.
+      // The undo's release of a failed copy's temporary is the line that
+      // tells the copy failed: the row's arr1 is nullptr.
+      for (const hold of record.holds || []) {
+        rowOf(hold.row).holds.push({
+          from: stepOf(hold.line),
+          told: step,
+          block: hold.block,
+          length: hold.length,
+          failed: hold.block === null && record.undo === "temporary",
+        });
       }
-      block.requestStep = requestStep.has(block.request) ? requestStep.get(block.request) : null;
-      const back = (returnSteps.get(block.request) || []).find((at) => at >= block.given);
-      block.returnStep = back === undefined ? null : back;
-    }
-    return blocks;
-  }
-
-  // The row and Element each line is about, so that a big grid is drawn
-  // around them; a line about neither keeps the last ones.
-  function focusOf(records) {
-    const rows = new Int32Array(records.length);
-    const columns = new Int32Array(records.length);
-    let row = 0;
-    let column = 0;
-    records.forEach((record, index) => {
       if (isNumber(record.row)) {
-        row = record.row;
+        const row = rowOf(record.row);
+        if (record.kind === "row_released") {
+          row.destroyed = Math.min(row.destroyed, step);
+        }
+        if (record.kind === "temporary_released") {
+          row.temporaryEnds.push(step);
+        }
+        if (typeof record.row_address === "string" && row.address === null) {
+          row.address = record.row_address;
+        }
+      }
+      // A cell's line names the block the cell lands in.
+      if (record.cell && typeof record.block === "string") {
+        const [, column, value] = record.cell;
+        add(add(run.values, record.block, () => new Map()), column, () => []).push([step, value]);
+      }
+      for (const fault of record.faults || []) {
+        const match = BLOCK_NAME.exec(fault.block);
+        const blockRow = match && match[2] !== "" ? Number(match[2]) : -1;
+        const row = blockRow >= 0 ? blockRow : isNumber(record.row) ? record.row : null;
+        const told = { step, line: record.line, kind: fault.kind, block: fault.block, lines: fault.lines || [], row, text: fault.text === undefined ? null : fault.text };
+        run.faults.push(told);
+        add(run.faultsAt, step, () => []).push(told);
+        if (fault.kind === "double_give_back" && run.blocks.has(fault.block)) {
+          const block = run.blocks.get(fault.block);
+          block.givenAgain = Math.min(block.givenAgain, step);
+        }
+        if (fault.kind === "never_destroyed" && row !== null) {
+          const life = rowOf(row);
+          life.neverDestroyed = Math.min(life.neverDestroyed, step);
+        }
+      }
+      if (isNumber(record.row)) {
+        focusRow = record.row;
       } else {
         // "arr2 new" with the lab's lines takes every empty row block: it is
         // about the first row it names.
         const first = record.taken.map((entry) => BLOCK_NAME.exec(entry.block)).find((m) => m && m[2] !== "");
         if (first) {
-          row = Number(first[2]);
+          focusRow = Number(first[2]);
         }
       }
       if (isNumber(record.element)) {
-        column = record.element;
+        focusColumn = record.element;
       }
-      rows[index] = row;
-      columns[index] = column;
+      run.focus.rows[index] = focusRow;
+      run.focus.columns[index] = focusColumn;
     });
-    return { rows, columns };
-  }
-
-  // How a storage failure was undone: the lines the records mark as its
-  // undo. A row destroyed there that gives back no block of its own is the
-  // row whose copy failed.
-  function undoOf(records, summary) {
-    const undo = { from: null, rowAt: new Map(), failedCopy: null };
-    if (!summary || summary.ending !== "storage_failure") {
-      return undo;
+    for (const block of run.blocks.values()) {
+      run.rowsNamed = Math.max(run.rowsNamed, block.row + 1);
+      if (block.request === null) {
+        continue;
+      }
+      const asked = run.requests.get(block.request);
+      block.requestStep = asked ? asked.step : null;
+      if (asked) {
+        asked.block = block;
+      }
+      const back = (returnSteps.get(block.request) || []).find((at) => at >= block.given);
+      block.returnStep = back === undefined ? null : back;
     }
-    records.forEach((record, index) => {
-      if (record.undo !== "row" && record.undo !== "temporary") {
-        return;
-      }
-      if (undo.from === null) {
-        undo.from = index + 1;
-      }
-      if (record.undo === "row" && isNumber(record.row)) {
-        undo.rowAt.set(index + 1, record.row);
-        if (!record.given_back.some((entry) => OWN_NAME.test(entry.block))) {
-          undo.failedCopy = { row: record.row, destroyed: index + 1 };
+    // Each row's holds by the step they hold from; of two from the same
+    // step, the one a later line tells.
+    for (const row of run.rows.values()) {
+      row.holds.sort((a, b) => a.from - b.from || a.told - b.told);
+      for (const hold of row.holds) {
+        if (hold.block !== null && run.blocks.has(hold.block)) {
+          const block = run.blocks.get(hold.block);
+          block.heldFrom = Math.min(block.heldFrom, hold.from);
         }
       }
-    });
-    const failed = undo.failedCopy;
-    if (failed) {
-      // Its copy failed after operator= gave the empty block back and set
-      // arr1 to nullptr, and after len took the temporary's length: from the
-      // failed request's line, or else the line after operator=.
-      const assignment = records.findIndex((record) => record.kind === "assignment" && record.row === failed.row);
-      const refused = records.findIndex((record, i) => i > assignment && record.kind === "failed_request");
-      failed.from = refused >= 0 ? refused + 1 : assignment >= 0 ? assignment + 2 : undo.from;
-      const temporary = records.flatMap((record) => record.taken).find((entry) => entry.block === "T" + failed.row);
-      if (temporary && temporary.bytes === 0) {
-        failed.len = 0;
-      } else if (temporary && isNumber(temporary.bytes) && summary.element_size) {
-        failed.len = temporary.bytes / summary.element_size;
-      } else {
-        failed.len = isNumber(summary.length) ? summary.length : null;
-      }
     }
-    return undo;
+    return run;
   }
 
   // What is known of the bytes new[] keeps in front of row 0: the summary's
   // count; a run with no summary (a transcript that stops at a problem)
   // knows it only where the allocator's line shows G's storage and row 0.
-  function countOf(summary, g) {
-    if (summary && summary.count !== undefined) {
-      return summary.count;
+  function countOf(run) {
+    const g = run.blocks.get("G");
+    if (run.summary && run.summary.count !== undefined) {
+      return run.summary.count;
     }
     if (!g) {
       return null;
@@ -215,203 +289,34 @@
     return { bytes: null, by: "abi", choices: [4, 8] };
   }
 
-  // Every fault the records name, with the step of the line that proves it
-  // and the row it concerns (the line's row, else the block's). Each block
-  // given back a second time keeps the step of the first such proof.
-  function faultsOf(records, blocks) {
-    const all = [];
-    records.forEach((record, index) => {
-      for (const fault of record.faults || []) {
-        const block = blocks.get(fault.block);
-        const row = block && block.row >= 0 ? block.row : isNumber(record.row) ? record.row : null;
-        all.push({ step: index + 1, line: record.line, kind: fault.kind, block: fault.block, lines: fault.lines || [], row });
-        if (fault.kind === "double_give_back" && block && block.givenAgain === Infinity) {
-          block.givenAgain = index + 1;
-        }
-      }
-    });
-    return all;
+  // Whether the count's place is a fact: the allocator's line shows it.
+  function countShown(count) {
+    return Boolean(count && count.by === "request" && isNumber(count.bytes));
   }
 
-  // A temporary object ends on the line that releases it, whether or not
-  // that line gives its block back.
-  function temporaryEndOf(records) {
-    const ends = new Map(); // row -> the steps that release its temporary
-    records.forEach((record, index) => {
-      if (record.kind === "temporary_released" && isNumber(record.row)) {
-        if (!ends.has(record.row)) {
-          ends.set(record.row, []);
-        }
-        ends.get(record.row).push(index + 1);
-      }
-    });
-    return ends;
+  // The rows the summary gives, or null.
+  function rowsOf(run) {
+    return run.summary && isNumber(run.summary.rows) ? run.summary.rows : null;
   }
 
-  // What each row's arr1 comes to hold, in order: its own blocks (the empty
-  // one, then its copy) from the line that takes them, and the block it
-  // shares by a shallow copy from the row's operator= line, before the line
-  // that proves it (as a block proven late is drawn from where it was taken).
-  function holdsOf(records, blocks) {
-    const holds = new Map(); // row -> [{step, block, shared}]
-    const add = (row, step, block, shared) => {
-      if (!holds.has(row)) {
-        holds.set(row, []);
-      }
-      holds.get(row).push({ step, block, shared });
-    };
-    for (const block of blocks.values()) {
-      if ((block.kind === "Z" || block.kind === "E") && block.taken !== Infinity) {
-        add(block.row, block.taken, block, false);
-      }
-    }
-    records.forEach((record, index) => {
-      for (const fault of record.faults || []) {
-        const block = blocks.get(fault.block);
-        const row = isNumber(record.row) ? record.row : block ? block.row : -1;
-        if (fault.kind !== "shallow_copy" || !block || row < 0) {
-          continue;
-        }
-        let from = index;
-        while (from > 0 && !(records[from].kind === "assignment" && records[from].row === row)) {
-          --from;
-        }
-        add(row, records[from].kind === "assignment" ? from + 1 : index + 1, block, true);
-      }
-    });
-    // A shared block taken on the same line as a block of its own comes after it.
-    for (const list of holds.values()) {
-      list.sort((a, b) => a.step - b.step || Number(a.shared) - Number(b.shared));
-    }
-    return holds;
+  // The rows a drawing has lanes for: the summary's, and every row a block
+  // is named for.
+  function rowCountOf(run) {
+    return Math.max(rowsOf(run) || 0, run.rowsNamed);
   }
 
-  function build(model) {
-    const records = model.records;
-    const summary = model.summary;
-    const blocks = collectBlocks(records);
-    const elementSize = summary && summary.element_size ? summary.element_size : 4;
-    let rowCount = 0;
-    let longest = 0;
-    for (const block of blocks.values()) {
-      if (block.row >= 0) {
-        rowCount = Math.max(rowCount, block.row + 1);
-      }
-      if ((block.kind === "T" || block.kind === "E") && block.bytes) {
-        longest = Math.max(longest, block.bytes / elementSize);
-      }
-    }
-    const rowsKnown = summary && isNumber(summary.rows) ? summary.rows : null;
-    if (rowsKnown !== null) {
-      rowCount = Math.max(rowCount, rowsKnown);
-    }
-    // Row addresses as the lines show them, for a transcript that stops
-    // before the summary could say the row size.
-    const rowAddress = new Map();
-    for (const record of records) {
-      if (isNumber(record.row) && typeof record.row_address === "string" && !rowAddress.has(record.row)) {
-        rowAddress.set(record.row, record.row_address);
-      }
-    }
-    const g = blocks.get("G") || null;
-    let rowSize = summary && summary.row_size ? summary.row_size : null;
-    if (rowSize === null && g && g.address && rowAddress.has(1)) {
-      rowSize = hexDistance(g.address, rowAddress.get(1));
-    }
-    const count = countOf(summary, g);
-    const countShown = Boolean(count && count.by === "request" && isNumber(count.bytes));
-    if (rowSize === null && countShown && rowsKnown > 0 && g.bytesRequested !== null) {
-      const size = (g.bytesRequested - count.bytes) / rowsKnown;
-      rowSize = Number.isInteger(size) ? size : null;
-    }
-    let countValue = rowsKnown;
-    if (countValue === null && countShown && rowSize && g.bytesRequested !== null) {
-      const rows = (g.bytesRequested - count.bytes) / rowSize;
-      countValue = Number.isInteger(rows) ? rows : null;
-    }
-    const requests = new Map(); // request number -> what its line says
-    records.forEach((record, index) => {
-      if ((record.kind === "request" || record.kind === "failed_request") && isNumber(record.request)) {
-        requests.set(record.request, { step: index + 1, bytes: record.bytes, failed: record.kind === "failed_request", block: null });
-      }
-    });
-    for (const block of blocks.values()) {
-      if (block.request !== null && requests.has(block.request)) {
-        requests.get(block.request).block = block;
-      }
-    }
-    const undo = undoOf(records, summary);
-    // A row object ends on the first line that destroys it.
-    const rowEnd = new Map();
-    records.forEach((record, index) => {
-      if (record.kind === "row_released" && isNumber(record.row) && !rowEnd.has(record.row)) {
-        rowEnd.set(record.row, index + 1);
-      }
-    });
-    const cells = new Map(); // row -> column -> [[step, value], ...]
-    records.forEach((record, index) => {
-      if (!record.cell) {
-        return;
-      }
-      const [row, column, value] = record.cell;
-      if (!cells.has(row)) {
-        cells.set(row, new Map());
-      }
-      const byColumn = cells.get(row);
-      if (!byColumn.has(column)) {
-        byColumn.set(column, []);
-      }
-      byColumn.get(column).push([index + 1, value]);
-    });
-    const byRow = new Map();
-    for (const block of blocks.values()) {
-      if (!byRow.has(block.row)) {
-        byRow.set(block.row, []);
-      }
-      byRow.get(block.row).push(block);
-    }
-    const ordered = Array.from(blocks.values()).sort(
-      (a, b) => a.taken - b.taken || "GZTE?".indexOf(a.kind) - "GZTE?".indexOf(b.kind) || a.row - b.row
-    );
-    const errorLine = records.findIndex((record) => record.kind === "program_error");
-    const faults = faultsOf(records, blocks);
-    return {
-      records,
-      summary,
-      problem: model.problem,
-      blocks,
-      ordered,
-      byRow,
-      rowCount,
-      // The row count the records give: the summary's, or else what the
-      // lab's request and a known row size make of it; never the rows seen.
-      rowsShown: rowsKnown !== null ? rowsKnown : countValue,
-      undo,
-      longest,
-      elementSize,
-      rowSize,
-      rowAddress,
-      count,
-      countShown,
-      countValue,
-      requests,
-      lab: requests.size > 0,
-      rowEnd,
-      temporaryEnd: temporaryEndOf(records),
-      holds: holdsOf(records, blocks),
-      faults,
-      cells,
-      errorLine: errorLine + 1,
-      assignments: records.filter((record) => record.kind === "assignment").length,
-      rowsBlockLine: records.some((record) => record.kind === "rows_block"),
-      focus: focusOf(records),
-      steps: records.length,
-    };
+  function elementSizeOf(run) {
+    // An Element is an int32_t: 4 bytes wherever the summary shows none.
+    return run.summary && run.summary.element_size ? run.summary.element_size : 4;
+  }
+
+  function rowSizeOf(run) {
+    return run.summary && run.summary.row_size ? run.summary.row_size : null;
   }
 
   // The faults the line at STEP proves, and those proved up to it.
   function faultsAt(run, step) {
-    return run.faults.filter((fault) => fault.step === step);
+    return run.faultsAt.get(step) || [];
   }
 
   function faultsSoFar(run, step) {
@@ -426,20 +331,6 @@
       .sort();
   }
 
-  // How a block is drawn at STEP: as stateAt says, else "given-back-again"
-  // on a line that proves it given back a second time, else "dangling" where
-  // a row still points to it.
-  function drawnStateAt(run, block, step, pointedTo) {
-    const state = stateAt(block, step);
-    if (state) {
-      return state;
-    }
-    if (faultsAt(run, step).some((fault) => fault.kind === "double_give_back" && fault.block === block.name)) {
-      return "given-back-again";
-    }
-    return pointedTo && block.given < step ? "dangling" : null;
-  }
-
   // "live" after STEP, "given-back" on STEP, or null.
   function stateAt(block, step) {
     if (block.taken <= step && block.given > step) {
@@ -449,6 +340,20 @@
       return "given-back";
     }
     return null;
+  }
+
+  // How a block is drawn at STEP: as stateAt says, else "given-back-again"
+  // on a line that proves it given back a second time, else "dangling" where
+  // a row still points to it.
+  function drawnStateAt(run, block, step, pointedTo) {
+    const state = stateAt(block, step);
+    if (state) {
+      return state;
+    }
+    if (block.givenAgain <= step && faultsAt(run, step).some((fault) => fault.kind === "double_give_back" && fault.block === block.name)) {
+      return "given-back-again";
+    }
+    return pointedTo && block.given < step ? "dangling" : null;
   }
 
   // Every block drawn at STEP, by name, with its state.
@@ -463,12 +368,12 @@
     return drawn.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
   }
 
-  // The value of a row's cell after STEP, as the last cell line up to it
-  // shows it, or null before any does: no line shows what new[] left in an
-  // Element or what a copy put there (a learner's containers may leave it
-  // unset), only the index.
-  function valueAt(run, row, column, step) {
-    const events = run.cells.get(row) && run.cells.get(row).get(column);
+  // The value of a block's Element after STEP, as the last cell line up to
+  // it that lands there shows it, or null before any does: no line shows what
+  // new[] left in an Element or what a copy put there (a learner's containers
+  // may leave it unset), only the index.
+  function valueAt(run, block, index, step) {
+    const events = run.values.get(block) && run.values.get(block).get(index);
     let value = null;
     if (events) {
       for (const [at, written] of events) {
@@ -481,37 +386,49 @@
     return value;
   }
 
-  // Row 0 is where the block of rows' address points, whatever else is known.
+  // Row 0 is where the block of rows' address points, whatever else is known;
+  // the others lie a row's size apart, where the summary gives it, or where
+  // a line shows them.
   function rowAddressOf(run, row) {
     const g = run.blocks.get("G");
-    if (g && g.address !== null && (row === 0 || run.rowSize !== null)) {
-      return plusHex(g.address, row * (run.rowSize || 0));
+    const size = rowSizeOf(run);
+    if (g && g.address !== null && (row === 0 || size !== null)) {
+      return plusHex(g.address, row * (size || 0));
     }
-    return run.rowAddress.get(row) || null;
+    const life = run.rows.get(row);
+    return life ? life.address : null;
   }
 
-  // The last of a row's holds on or before STEP.
+  // What a row holds after STEP, as its holds up to STEP say: the last of
+  // them; but on the line that gives back what it held, it still points to
+  // that block, as the line that gives a block back draws it.
   function holdAt(run, row, step) {
-    let held = null;
-    for (const hold of run.holds.get(row) || []) {
-      if (hold.step > step) {
-        break;
-      }
-      held = hold;
+    const holds = run.rows.has(row) ? run.rows.get(row).holds : [];
+    let k = -1;
+    while (k + 1 < holds.length && holds[k + 1].from <= step) {
+      ++k;
     }
-    return held;
+    const now = k >= 0 ? holds[k] : null;
+    const before = k >= 1 ? holds[k - 1] : null;
+    if (now && now.block === null && now.from === step && before && before.block !== null) {
+      const block = run.blocks.get(before.block);
+      if (block && (block.given === step || block.givenAgain === step)) {
+        return before;
+      }
+    }
+    return now;
   }
 
   // A row's temporary object after STEP: its block from the line that takes
   // it to the line that releases the temporary (or, with no such line, while
   // the block is drawn).
   function temporaryAt(run, row, step) {
-    const blocks = run.byRow.get(row) || [];
-    const block = blocks.find((b) => b.kind === "T" && b.taken <= step) || null;
-    if (!block) {
+    const block = run.blocks.get("T" + row);
+    if (!block || block.taken > step) {
       return null;
     }
-    const end = (run.temporaryEnd.get(row) || []).find((at) => at >= block.taken);
+    const life = run.rows.get(row);
+    const end = (life ? life.temporaryEnds : []).find((at) => at >= block.taken);
     if (end === undefined) {
       return stateAt(block, step) ? block : null;
     }
@@ -519,37 +436,42 @@
   }
 
   // A row object after STEP: destroyed, or what its arr1 points to (a
-  // block's name, "nullptr", or null while it holds nothing yet) and its len;
-  // whether that block is already given back (dangling) or shared with
-  // another object by a shallow copy; and whether a fault so far says the
-  // row is never destroyed.
+  // block's name, "nullptr" after a failed copy, or null while it holds
+  // nothing) and its len, as the holds say; whether that block is already
+  // given back (dangling) or not the row's own (shared, by a shallow copy);
+  // whether a fault so far says the row is never destroyed; and the names of
+  // the block it holds and of its temporary's.
   function rowAt(run, row, step) {
+    const life = run.rows.get(row);
     const g = run.blocks.get("G");
     const hold = holdAt(run, row, step);
-    let own = hold ? hold.block : null;
-    // The empty block goes back on operator='s line; until the copy is
-    // taken the row holds nothing a line shows.
-    if (own && !hold.shared && own.kind === "Z" && own.given < step) {
-      own = null;
-    }
-    const failed = run.undo.failedCopy;
+    const own = hold && hold.block !== null ? run.blocks.get(hold.block) || null : null;
     // Every row is gone once the block of rows is.
-    const destroyed = (run.rowEnd.has(row) && run.rowEnd.get(row) <= step) || Boolean(g && g.given <= step);
-    const neverDestroyed = faultsSoFar(run, step).some((fault) => fault.kind === "never_destroyed" && fault.row === row);
+    const destroyed = Boolean(life && life.destroyed <= step) || Boolean(g && g.given <= step);
     const temporary = temporaryAt(run, row, step);
-    const state = { row, address: rowAddressOf(run, row), destroyed, arr1: null, len: 0, own, temporary, dangling: false, shared: false, neverDestroyed };
+    const state = {
+      row,
+      address: rowAddressOf(run, row),
+      destroyed,
+      arr1: null,
+      len: 0,
+      own: own ? own.name : null,
+      temporary: temporary ? temporary.name : null,
+      dangling: false,
+      // Z<i> and E<i> are row i's own; any other block it holds it shares.
+      shared: Boolean(own) && !((own.kind === "Z" || own.kind === "E") && own.row === row),
+      neverDestroyed: Boolean(life && life.neverDestroyed <= step),
+    };
     if (destroyed) {
       state.len = null;
-    } else if (failed && failed.row === row && step >= failed.from) {
+    } else if (hold && hold.failed) {
       state.arr1 = "nullptr";
-      state.len = failed.len;
+      state.len = hold.length;
     } else if (own) {
       state.arr1 = own.name;
-      state.len = own.kind === "Z" || !own.bytes ? 0 : own.bytes / run.elementSize;
+      state.len = hold.length;
       state.dangling = own.given < step;
     }
-    // A destroyed row's shared block still holds what was written into it.
-    state.shared = Boolean(own && hold.shared);
     return state;
   }
 
@@ -574,11 +496,159 @@
     return shown;
   }
 
+  // The memory after STEP as plain values, seen through WINDOWS: as many
+  // rows around the current one (windows.rows) and Elements around the
+  // current one (windows.elements) as are drawn.
+  // - grid: the block of rows, while it is drawn: its state, address, rows
+  //   (or null), whether it is still held at the end, the row size (or null)
+  //   and the count in front of row 0; else null, and empty says why:
+  //   "nothing-yet" (no line has taken it; lab: whether storage is asked for
+  //   before), "all-given-back" (line: where it went back) or "no-grid";
+  // - rows: the window of rows, {gap, from, to} for those not drawn, each
+  //   row as rowAt says, with block, the block its arr1 points to as drawn,
+  //   and temporary, its temporary object ({name, length, state, block});
+  // - others: the blocks drawn that no row in the window or its temporary
+  //   points to: those of the rows in the window, and those of no row;
+  // - faults: those the line proves ({kind, block}).
+  // A block drawn is {name, kind, row, state, address, bytes, request, held,
+  // given (the line it went back on, or null), unheld (no row holds it yet,
+  // one will), elements}; its elements the
+  // window of them, each {index, address, value (null where no line shows
+  // it), written (written into on this line, after its block was given
+  // back)} or a gap.
+  function at(run, step, windows) {
+    const summary = run.summary;
+    const record = step > 0 ? run.records[step - 1] : null;
+    const g = run.blocks.get("G") || null;
+    const gState = g ? stateAt(g, step) : null;
+    const held = new Set(step === run.steps && summary && summary.ending === "invalid_index" && summary.held_at_end ? summary.held_at_end : []);
+    const focusRow = step > 0 ? run.focus.rows[step - 1] : 0;
+    const focusColumn = step > 0 ? run.focus.columns[step - 1] : 0;
+    const faults = faultsAt(run, step);
+    const written =
+      record && record.cell && typeof record.block === "string" && faults.some((fault) => fault.kind === "use_after_give_back")
+        ? { block: record.block, column: record.cell[1] }
+        : null;
+    const elementSize = elementSizeOf(run);
+    const drawn = (block, state, column) => {
+      const count = block.kind === "Z" || !block.bytes ? 0 : block.bytes / elementSize;
+      const elements = windowOf(count, column, windows.elements).map((item) =>
+        typeof item === "number"
+          ? {
+              index: item,
+              address: plusHex(block.address, item * elementSize),
+              value: valueAt(run, block.name, item, step),
+              written: written !== null && written.block === block.name && written.column === item,
+            }
+          : item
+      );
+      return {
+        name: block.name,
+        kind: block.kind,
+        row: block.row,
+        state,
+        address: block.address,
+        bytes: block.bytes,
+        request: block.request,
+        held: held.has(block.name),
+        given: block.given === Infinity ? null : run.records[block.given - 1].line,
+        // Taken, but held by no row before a later line (its copy's storage,
+        // on the allocator's line that asks for it).
+        unheld: block.heldFrom !== Infinity && block.heldFrom > step,
+        elements,
+      };
+    };
+    const rows = windowOf(rowCountOf(run), focusRow, windows.rows).map((item) => {
+      if (typeof item !== "number") {
+        return item;
+      }
+      const row = rowAt(run, item, step);
+      const own = row.own === null ? null : run.blocks.get(row.own);
+      const ownState = own ? drawnStateAt(run, own, step, !row.destroyed) : null;
+      const temporary = row.temporary === null ? null : run.blocks.get(row.temporary);
+      const temporaryState = temporary ? drawnStateAt(run, temporary, step, true) : null;
+      return Object.assign(row, {
+        block: ownState ? drawn(own, ownState, focusColumn) : null,
+        temporary: temporary
+          ? {
+              name: temporary.name,
+              length: temporary.bytes ? temporary.bytes / elementSize : 0,
+              state: temporaryState,
+              block: temporaryState ? drawn(temporary, temporaryState, focusColumn) : null,
+            }
+          : null,
+      });
+    });
+    const inWindow = new Set();
+    const pointedTo = new Set(); // the blocks the rows in the window and their temporaries draw
+    for (const item of rows) {
+      if (typeof item.row === "number") {
+        inWindow.add(item.row);
+        for (const block of [item.block, item.temporary && item.temporary.block]) {
+          if (block) {
+            pointedTo.add(block.name);
+          }
+        }
+      }
+    }
+    const others = [];
+    for (const block of run.blocks.values()) {
+      if (block.name === "G" || pointedTo.has(block.name) || !(block.row < 0 || inWindow.has(block.row))) {
+        continue;
+      }
+      const state = drawnStateAt(run, block, step, false);
+      if (state) {
+        others.push(drawn(block, state, 0));
+      }
+    }
+    const state = {
+      step,
+      lab: run.requests.size > 0,
+      elementSize,
+      grid: null,
+      empty: null,
+      rows,
+      others,
+      faults: faults.map((fault) => ({ kind: fault.kind, block: fault.block })),
+    };
+    if (gState) {
+      const count = countOf(run) || { bytes: null, by: "abi", choices: [4, 8] };
+      state.grid = {
+        state: gState,
+        address: g.address,
+        rows: rowsOf(run),
+        held: held.has("G"),
+        rowSize: rowSizeOf(run),
+        count: {
+          bytes: count.bytes,
+          choices: count.choices || null,
+          shown: countShown(count),
+          address: count.bytes === null ? null : plusHex(g.address, -count.bytes),
+          starts: g.starts,
+          request: g.request,
+          bytesRequested: g.bytesRequested,
+        },
+      };
+    } else if (!g || step < g.taken) {
+      state.empty = { why: "nothing-yet" };
+    } else if (blocksAt(run, step).length === 0) {
+      state.empty = { why: "all-given-back", line: run.records[g.given - 1].line };
+    } else {
+      state.empty = { why: "no-grid" };
+    }
+    return state;
+  }
+
   exports.readModel = readModel;
-  exports.build = build;
+  exports.fold = fold;
+  exports.at = at;
+  exports.countOf = countOf;
+  exports.countShown = countShown;
+  exports.rowCountOf = rowCountOf;
   exports.stateAt = stateAt;
   exports.blocksAt = blocksAt;
   exports.valueAt = valueAt;
+  exports.holdAt = holdAt;
   exports.rowAt = rowAt;
   exports.drawnStateAt = drawnStateAt;
   exports.faultsAt = faultsAt;

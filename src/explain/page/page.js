@@ -5,7 +5,7 @@
 "use strict";
 
 (function (page) {
-  const run = page.model.build(page.model.readModel(document.getElementById("grid-model").textContent));
+  const run = page.model.fold(page.model.readModel(document.getElementById("grid-model").textContent));
   page.ending.describeEnding(run);
   page.ending.describeNotes(run);
   page.controls.setUp(run);

@@ -4,7 +4,7 @@
 "use strict";
 
 (function (page) {
-  const { esc, plural, faultName, faultWords } = page.format;
+  const { esc, plural, faultName, faultText } = page.format;
 
   // The entries in view of LIST, and a few either side: [from, to).
   function inView(run, list, rowH) {
@@ -58,7 +58,10 @@
     }
     const record = run.records[step - 1];
     let html = `<p><b>Line ${record.line}</b> <span class="text">${esc(record.text)}</span></p>`;
-    html += `<p>${esc(record.explanation)}</p>`;
+    // What the line does, then each fault it proves or leaves open, told
+    // once, in the model's words.
+    const said = typeof record.said === "string" ? record.said : record.explanation;
+    html += `<p>${esc(said)}</p>`;
     const asked = record.kind === "request" ? run.requests.get(record.request) : null;
     if (asked && asked.block) {
       // A request line takes no block itself: the line that uses it does.
@@ -77,8 +80,11 @@
     if (record.given_back.length) {
       html += `<p>Gives back: ${record.given_back.map((entry) => describeEntry(entry, false)).join("; ")}</p>`;
     }
-    for (const fault of page.model.faultsAt(run, step)) {
-      html += `<p class="fault" data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}">${esc(faultWords(run, fault))}</p>`;
+    for (const fault of record.faults || []) {
+      html += `<p class="fault" data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}">${esc("fault: " + faultText(fault))}</p>`;
+    }
+    for (const fault of record.possible_faults || []) {
+      html += `<p class="possible-fault">${esc("possible fault: " + faultText(fault))}</p>`;
     }
     return html;
   }

@@ -246,15 +246,27 @@ async function givenBackOnPage(page) {
   return (await page.$$eval("[data-block][data-state=given-back]", (nodes) => nodes.map((n) => n.dataset.block))).sort();
 }
 
-// How the page names each kind of fault.
+// How each kind of fault is named: as the model's words of a fault of that
+// kind begin.
 const FAULT_WORDS = {
-  shallow_copy: "shallow copy",
-  use_after_give_back: "use after give-back",
-  double_give_back: "double give-back",
-  leak: "leak",
-  not_the_start: "give-back not from the start",
-  never_destroyed: "never destroyed",
+  shallow_copy: "a shallow copy",
+  use_after_give_back: "a use after give-back",
+  double_give_back: "a double give-back",
+  leak: "a leak",
+  not_the_start: "storage given back from a place that is not its start",
+  never_destroyed: "a row never destroyed",
 };
+
+// Whether WORDS are a fault's own, as the model tells it: its text where
+// the record carries one (records written by hand), else the words after
+// "fault: " in the line's explanation.
+function toldByModel(record, fault, words) {
+  if (typeof fault.text === "string") {
+    return words === fault.text;
+  }
+  const told = record.explanation.split("; fault: ").slice(1);
+  return told.map((piece) => piece.split("; possible fault: ")[0]).includes(words);
+}
 
 // The faults the page shows at the current line: told in #current, marked
 // on the transcript's line and labelled in the drawing, each with its kind
@@ -305,13 +317,15 @@ async function checkEveryLine(page, jsonl) {
     assert.deepEqual(onPage.told.map((f) => `${f.kind} ${f.block}`), faults, `the faults told at line ${k}`);
     assert.deepEqual(onPage.drawn.map((f) => `${f.kind} ${f.block}`), faults, `the faults labelled in the drawing at line ${k}`);
     // Never by colour alone: each mark says its fault in words, and the
-    // line's own words name the block.
+    // line's own words, the model's, name the block.
     for (const f of [...onPage.told, ...onPage.drawn]) {
-      assert.ok(f.text.toLowerCase().startsWith(`fault: ${FAULT_WORDS[f.kind]}`), `words for ${f.kind} at line ${k}: ${f.text}`);
+      assert.ok(f.text.startsWith(`fault: ${FAULT_WORDS[f.kind]}`), `words for ${f.kind} at line ${k}: ${f.text}`);
     }
-    for (const f of onPage.told) {
-      assert.ok(f.text.includes(`block ${f.block}`), `the block of ${f.kind} named at line ${k}: ${f.text}`);
-    }
+    onPage.told.forEach((f, i) => {
+      const words = f.text.slice("fault: ".length);
+      assert.ok(toldByModel(records[k - 1], records[k - 1].faults[i], words), `the model's words for ${f.kind} at line ${k}: ${f.text}`);
+      assert.match(f.text, new RegExp(`\\b${f.block}\\b`), `the block of ${f.kind} named at line ${k}: ${f.text}`);
+    });
     assert.equal(onPage.marked.length, faults.length ? 1 : 0, `the transcript marks line ${k}`);
   }
   assert.ok(await page.isDisabled("#forward"), "no line past the last");
@@ -399,6 +413,7 @@ module.exports = {
   danglingSets,
   faultsOnPage,
   FAULT_WORDS,
+  toldByModel,
   writePage,
   launch,
   open,
