@@ -246,8 +246,8 @@ Lines named_empty(const Lines& lines, const std::string& before, int count)
             const unsigned long long address = std::stoull(m[1].str(), nullptr, 16);
             for (int k = 0; k < count; ++k) {
                 std::ostringstream text;
-                text << "[1] arr1 new   " << std::hex << address + 0x1000 + 0x20 * static_cast<unsigned>(k) << std::dec
-                     << "    0   len:0";
+                text << "[1] arr1 new   " << std::hex << address + 0x1000 + 0x20ULL * static_cast<unsigned long long>(k)
+                     << std::dec << "    0   len:0";
                 out.push_back(text.str());
             }
         }
@@ -358,7 +358,7 @@ TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
 // (here a destructor may have kept it, as the run goes on).
 TEST(ExplainFaults, AByValueAssignmentSharesTheTemporarysBlock)
 {
-    const auto with_parameters = [](Lines lines) {
+    const auto with_parameters = [](const Lines& lines) {
         Lines out;
         for (const std::string& line : lines) {
             if (line.rfind("&arr2[i] Array1D()", 0) == 0) {

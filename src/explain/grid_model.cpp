@@ -209,10 +209,10 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     event.record.facts.undo = Role::none;
     if (parameter_line_ > 0) {
         // The parameter gave the shared block back already.
-        const BlockName temporary{'T', i};
-        ownership_.shared_destroyed_again(i, temporary, temporary_line_, assignment_line_, parameter_line_,
+        const BlockName shared{'T', i};
+        ownership_.shared_destroyed_again(i, shared, temporary_line_, assignment_line_, parameter_line_,
                                           lines_.number());
-        last_released_ = Released{temporary, lines_.number(), true, false, BlockName{}, parameter_line_};
+        last_released_ = Released{shared, lines_.number(), true, false, BlockName{}, parameter_line_};
         event.release = GridEvent::Release::gone_unseen;
         event.note = GridEvent::Note::shared_block_again;
         parameter_line_ = 0;

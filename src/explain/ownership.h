@@ -133,11 +133,11 @@ public:
     // Those proven, and those the lines leave open.
     [[nodiscard]] FaultList proven() const
     {
-        return FaultList(*this, false);
+        return {*this, false};
     }
     [[nodiscard]] FaultList possible() const
     {
-        return FaultList(*this, true);
+        return {*this, true};
     }
 
 private:
