@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -387,4 +388,58 @@ TEST(ExplainFaults, AByValueAssignmentSharesTheTemporarysBlock)
     // The lab's containers never write it: with their lines, no run can.
     const ChildResult lab_lines = explain(join(with_parameters(lab("2", "2", {}, {"--requests"}).out_lines())));
     EXPECT_EQ(lab_lines.status, inconsistent) << lab_lines.out;
+}
+
+// A deep_copy that takes its block and copies into it, then keeps the other
+// row's pointer: the cells' lines show each row's Elements in its
+// temporary's block, not in its copy. That proves the shared block; the
+// writes into it and the row's give-back are faults only if the temporary's
+// destructor gave it back, which its line alone does not show.
+TEST(ExplainFaults, CellsInTheTemporarysBlockProveTheCopyKeptItsPointer)
+{
+    const Lines run = lab("2", "2", {}).out_lines();
+    std::vector<std::string> temporaries; // each row's, by its Element 0
+    std::vector<std::string> rows;        // each row's address, by its operator=
+    const std::regex element_0(R"(^\[1\] arr1 new   ([0-9a-f]+)    0   len:2$)");
+    const std::regex assignment(R"(^operator=   this  :  ([0-9a-f]+)$)");
+    const std::regex cell(R"(^main    ([0-9a-f]+)  ([0-9a-f]+)  1$)");
+    Lines lines;
+    for (const std::string& line : run) {
+        std::smatch m;
+        if (std::regex_match(line, m, element_0)) {
+            temporaries.push_back(m[1]);
+        } else if (std::regex_match(line, m, assignment)) {
+            rows.push_back(m[1]);
+        }
+        if (!std::regex_match(line, m, cell)) {
+            lines.push_back(line);
+            continue;
+        }
+        // The cell's Element follows from how many of its row came before.
+        const auto row = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), m[1].str()) - rows.begin());
+        const auto column =
+            static_cast<unsigned long long>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.rfind("main    " + m[1].str() + "  ", 0) == 0;
+            }));
+        std::ostringstream text;
+        text << "main    " << m[1] << "  " << std::hex << std::stoull(temporaries.at(row), nullptr, 16) + 4 * column
+             << "  1";
+        lines.push_back(text.str());
+    }
+    ASSERT_EQ(temporaries.size(), 2U);
+    const ChildResult text = explain(join(lines));
+    EXPECT_EQ(text.status, faulty) << text.err;
+    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{18, 20}));
+    EXPECT_NE(text.out.find("line 18: a shallow copy: row 0's cells are written in the temporary's block T0, not in "
+                            "the block its deep_copy took (line 5): the copy kept the other row's pointer\n"),
+              std::string::npos)
+        << text.out;
+    // Four writes and two give-backs, each if the temporary gave its block back.
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 6\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  Ended: normally, with blocks still held as far as the transcript shows: E0, E1.\n"),
+              std::string::npos)
+        << text.out;
+    // Cells in a block the row never held are still no run.
+    lines.at(17) = "main    " + rows.at(0) + "  10  1";
+    EXPECT_EQ(explain(join(lines)).status, inconsistent);
 }

@@ -219,6 +219,23 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
         return;
     }
     event.given = give_back_temporary(i);
+    if (length_ > 0) {
+        temporaries_.add(i, Temporaries::Temporary{temporary_, temporary_line_, lines_.number()});
+    }
+}
+
+bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
+{
+    if (lab_.shown() || !temporaries_.has(i) || !ownership_.holds_copy(i)) {
+        return false;
+    }
+    const Temporaries::Temporary temporary = temporaries_.of(i);
+    if (temporary.address != cell) {
+        return false;
+    }
+    ownership_.copy_kept_temporary(i, BlockName{'T', i}, temporary.taken, temporary.released, lines_.number());
+    copies_[static_cast<std::size_t>(i)] = temporary.address;
+    return true;
 }
 
 void GridModel::parameter_released(std::int64_t i, GridEvent& event)

@@ -11,6 +11,7 @@
 #include "ownership.h"
 #include "record.h"
 #include "rejection.h"
+#include "temporaries.h"
 
 #include <cstdint>
 #include <deque>
@@ -75,6 +76,11 @@ public:
         return CellRow{i, row_address(i), copies_[static_cast<std::size_t>(i)], ownership_.block_of(i),
                        ownership_.gone(i)};
     }
+    // Whether row i's cells, the first at `cell`, lie in its temporary's
+    // block and not in its copy: then the row is taken to hold it from its
+    // deep_copy on, which kept the other row's pointer. Only a learner's
+    // containers do this, never the lab's.
+    bool kept_temporary(std::int64_t i, std::uint64_t cell);
     void cell_written(const CellRow& row, std::int64_t j, GridEvent& event)
     {
         LineRecord& record = event.record;
@@ -295,6 +301,7 @@ private:
     std::int64_t rows_ = -1;           // the row count, once known
     std::uint64_t temporary_ = 0;      // the current temporary's block
     std::deque<std::uint64_t> copies_; // where each row's own block is (the temporary's, after a shallow copy)
+    Temporaries temporaries_;
     std::int64_t cells_written_ = 0;
     std::int64_t line_told_ = 0;      // the line being told, when it is not the current one
     std::int64_t temporary_line_ = 0; // the line that took the current temporary

@@ -177,6 +177,25 @@ void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& tempor
                0, false, BlockName{}});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken,
+                                    std::int64_t gone_on, std::int64_t line)
+{
+    const std::int64_t copied = row_at(row).taken();
+    holds(row, temporary, How::kept, taken, copied);
+    row_at(row).gone_on = gone_on;
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.how = How::kept;
+    named.block = temporary;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = copied;
+    named.by_copy = true;
+    name(named);
+}
+
 bool Ownership::destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
@@ -349,6 +368,11 @@ std::string Ownership::words(const Named& fault)
                    "'s operator= (" + line_label(fault.since) +
                    ") made no copy, and the transcript stops before "
                    "the lines that would tell";
+        }
+        if (fault.by_copy) {
+            return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
+                   name_of(fault.block) + ", not in the block its deep_copy took (" + line_label(fault.since) +
+                   "): the copy kept the other row's pointer";
         }
         if (fault.how == How::shared) {
             return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of " +

@@ -52,6 +52,17 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                                 std::int64_t gone_on, std::int64_t line);
+    // Line `line` writes row `row`'s cells into its temporary's block, taken
+    // on line `taken` and given back on `gone_on`, not into the copy its
+    // deep_copy took: the copy kept the other row's pointer.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
+                             std::int64_t line);
+    // Whether the row holds its own copy, as operator= makes it.
+    [[nodiscard]] bool holds_copy(std::int64_t row) const
+    {
+        return rows_.at(static_cast<std::size_t>(row)).how() == How::copy;
+    }
     // Line `line` writes into the row's block.
     void written(std::int64_t row, std::int64_t line);
     // The row is destroyed on line `line`: false when its block went back
@@ -184,6 +195,7 @@ private:
         std::int64_t length = 0; // a write past the block: the block's Elements
         bool either = false;     // reported: of `block` or of `other`, the report does not say which
         BlockName other;
+        bool by_copy = false; // a shallow copy that deep_copy made, keeping the other row's pointer
     };
 
     Holding& row_at(std::int64_t row);

@@ -147,7 +147,9 @@ std::string ending_line(const Summary& s)
                 held += held.empty() ? "" : ", ";
                 append_name(held, name);
             }
-            return "  Ended: normally, with blocks still held: " + held + ".\n";
+            // Without the lab's lines a block may have gone back where no line shows it.
+            return std::string("  Ended: normally, with blocks still held") +
+                   (s.leaks_shown ? "" : " as far as the transcript shows") + ": " + held + ".\n";
         }
         return s.leaks_shown ? "  Ended: normally: the grid and every block were given back.\n"
                              : "  Ended: normally: the grid and every block were given back, as far as the "

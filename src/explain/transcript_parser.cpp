@@ -389,7 +389,11 @@ void TranscriptParser::cells()
         return;
     }
     for (std::int64_t i = 0; i < row_count; ++i) {
-        const GridModel::CellRow cells_of = grid_.cell_row(i);
+        GridModel::CellRow cells_of = grid_.cell_row(i);
+        if (kind() == LineKind::cell && line().address == cells_of.address && line().cell != cells_of.block &&
+            grid_.kept_temporary(i, line().cell)) {
+            cells_of = grid_.cell_row(i);
+        }
         for (std::int64_t j = 0; j < length; ++j) {
             const std::uint64_t cell = GridModel::element_address(cells_of.block, j);
             const TranscriptLine& written = line();

@@ -92,6 +92,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // faults without a word: the lines then fit a run that stopped
         // after its last row, and delete for delete[] is only possible.
         {"scalar_delete", 0, {}, "  Ended: the transcript stops at line 44: ", "not_the_start"},
+        // deep_copy takes a block and copies into it, then keeps the other
+        // row's pointer: each row's cells are written in its temporary's
+        // block, given back already, as the sanitizer finds first.
+        {"copy_shares",
+         3,
+         {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy", "double_give_back"},
+         "  Ended: the transcript stops at line 45, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back"},
         // The compiler's copy constructor makes operator='s parameter, which
         // shares the temporary's block: one Array1 more than the exercise
         // writes, where its row should be named.
