@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -23,12 +25,17 @@
 
 namespace {
 
-// The transcript is rejected at line `line`; gives what grid_explain said.
-ChildResult expect_rejected_at(const Lines& lines, int line)
+// The transcript is rejected at line `line`, after the difference of a line
+// written a little off its form, if any; gives what grid_explain said.
+ChildResult expect_rejected_at(const Lines& lines, int line, const std::string& difference = "")
 {
     ChildResult result = explain(join(lines));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(line) + ": expected ", 0), 0U) << result.err;
+    EXPECT_EQ(result.err.rfind("grid_explain: line " + std::to_string(line) + ": " +
+                                   (difference.empty() ? "" : difference + "; ") + "expected ",
+                               0),
+              0U)
+        << result.err;
     return result;
 }
 
@@ -307,7 +314,8 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         const char* damage;
         Lines lines;
         int line;
-        std::string why; // the end of the message, where the heap tells it
+        std::string why;          // the end of the message, where the heap tells it
+        std::string difference{}; // in front of it, for a line written a little off its form
     };
     const std::vector<Case> cases = {
         {"a row's address changed", with(20, moved(20, 8)), 20, ""},
@@ -317,8 +325,10 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         {"two lines swapped", swapped(34), 34, ""},
         {"a wrong length", with(3, good[2].substr(0, good[2].size() - 1) + "3"), 3, ""},
         {"a wrong index", with(6, good[6 - 1].substr(0, good[5].find("    0 ")) + "    1   len:2"), 6, ""},
-        {"an extra blank", with(1, "arr2 new    " + good[0].substr(11)), 1, ""},
-        {"a trailing blank", with(43, "Array2 "), 43, ""},
+        {"an extra blank", with(1, "arr2 new    " + good[0].substr(11)), 1, "",
+         "4 blanks after \"new\" where the form has 3"},
+        {"a trailing blank", with(43, "Array2 "), 43, "",
+         "a blank at the end of the line, after \"Array2\"; the form ends there"},
         {"a cell holding 2", with(36, good[35].substr(0, good[35].size() - 1) + "2"), 36, ""},
         {"a cell outside its row's copy", with(37, moved(37, 4, 1)), 37, ""},
         {"a cell with another row's address", with(36, moved(36, 16)), 36, ""},
@@ -359,7 +369,7 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        const ChildResult result = expect_rejected_at(c.lines, c.line);
+        const ChildResult result = expect_rejected_at(c.lines, c.line, c.difference);
         if (!c.why.empty()) {
             EXPECT_NE(result.err.find(c.why + "\n"), std::string::npos) << result.err;
         }
@@ -370,6 +380,64 @@ TEST(Explain, DamagedTranscriptsAreRejectedAtTheFirstLineThatCannotBeRight)
         EXPECT_EQ(json.status, 1);
         ASSERT_EQ(json.out_lines().size(), static_cast<std::size_t>(c.line));
         EXPECT_EQ(json.out_lines().back().rfind("{\"problem\":{\"line\":" + std::to_string(c.line) + ",", 0), 0U)
+            << json.out_lines().back();
+    }
+}
+
+// A learner's own printf often writes a line a little off its form: the
+// rejection names the first difference, then says what it expected as ever.
+// A line of another form, or one no such difference explains, is rejected
+// as before.
+TEST(Explain, ALineWrittenALittleOffItsFormIsToldWhatDiffers)
+{
+    const Lines good = run_program(lab("2", "2")).out_lines();
+    ASSERT_GE(good.size(), 4U);
+    const std::string assignment(trace_forms::fixed(trace_forms::assignment, 0));
+    ASSERT_EQ(good[3].rfind(assignment, 0), 0U);
+    const std::string row_zero = good[3].substr(assignment.size());
+    // Every address as %p writes it.
+    Lines pointers(good.size());
+    std::transform(good.begin(), good.end(), pointers.begin(), [](const std::string& line) {
+        return std::regex_replace(line, std::regex("(^| )(?=[0-9a-f]{6,})"), "$&0x");
+    });
+    // Whatever the run's addresses, which may have no letter.
+    const std::string capitals = "55D0C1A2BEB8";
+    const std::string expected_assignment = "expected row 0's assignment (\"" + good[3] + "\"), found \"";
+    struct Case {
+        const char* what;
+        Lines lines;
+        int line;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"addresses as %p writes them", pointers, 1,
+         "grid_explain: line 1: the address has a 0x prefix; the form writes it as %x does, without one; expected the "
+         "grid's block of rows (\"arr2 new   <address>\"), found \"" +
+             pointers[0] + "\"\n"},
+        {"an address in capitals", with_line(good, 4, assignment + capitals), 4,
+         "grid_explain: line 4: the address has capital letters; the form writes it in lowercase, as %x does; " +
+             expected_assignment + assignment + capitals + "\"\n"},
+        {"a tab for blanks", with_line(good, 4, "operator=\tthis  :  " + row_zero), 4,
+         "grid_explain: line 4: a tab after \"operator=\" where the form has 3 blanks; " + expected_assignment +
+             "operator=\\x09this  :  " + row_zero + "\"\n"},
+        {"a line of another form", with_line(good, 4, good[0]), 4,
+         "grid_explain: line 4: " + expected_assignment + good[0] + "\"\n"},
+        {"a line no difference explains", with_line(good, 4, "operator=   that  :  " + row_zero), 4,
+         "grid_explain: line 4: " + expected_assignment + "operator=   that  :  " + row_zero + "\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult result = explain(join(c.lines));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out_lines().size(), static_cast<std::size_t>(c.line - 1));
+        // The JSON view's problem says the same, its quotes escaped.
+        const ChildResult json = explain(join(c.lines), {"--json"});
+        ASSERT_FALSE(json.out_lines().empty());
+        const std::size_t from = std::string("grid_explain: ").size();
+        const std::string opening = c.error.substr(from, c.error.find("expected ") - from);
+        const std::string escaped = std::regex_replace(opening, std::regex("\""), "\\\"");
+        EXPECT_NE(json.out_lines().back().find("\"message\":\"" + escaped + "expected "), std::string::npos)
             << json.out_lines().back();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "rejection.h"
 
+#include "form_difference.h"
 #include "number_text.h"
 #include "trace_forms.h"
 
@@ -64,7 +65,11 @@ void Rejection::fail(const std::string& expected, const std::string& why)
     problem.line = lines_.number();
     problem.has_text = lines_.state() == LineSource::State::line;
     problem.text = lines_.text();
-    problem.message = "line " + decimal(problem.line) + ": expected " + expected + ", found " +
+    // A line of no form may be one written a little off: that is said first.
+    const std::string difference =
+        problem.has_text && lines_.current().kind == LineKind::unknown ? form_difference(problem.text) : std::string();
+    problem.message = "line " + decimal(problem.line) + ": " + (difference.empty() ? "" : difference + "; ") +
+                      "expected " + expected + ", found " +
                       (problem.has_text ? shown(problem.text) : std::string("the end of the input"));
     if (!why.empty()) {
         problem.message += " (" + why + ")";

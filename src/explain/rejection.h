@@ -38,7 +38,9 @@ public:
     // Throws Inconsistent or Unreadable when the current line is too long or
     // cannot be read.
     void check_readable();
-    // Rejects the current line: "line N: expected E, found L (why)".
+    // Rejects the current line: "line N: expected E, found L (why)"; for a
+    // line of no form that is one written a little off, "line N: D; expected
+    // E, found L (why)", D the first difference.
     [[noreturn]] void fail(const std::string& expected, const std::string& why = std::string());
     // Rejects the input as a whole: the message says all.
     [[noreturn]] static void fail_with(std::int64_t line, std::string message);

@@ -329,11 +329,6 @@ private:
     const char* end_;
 };
 
-bool is_build_failure(std::string_view failure)
-{
-    return failure == "std::bad_alloc" || failure == "std::bad_array_new_length";
-}
-
 template <Reading reading> bool read_field(Cursor& c, std::string_view next, TranscriptLine& f)
 {
     static_assert(reading != Reading::none);
@@ -393,6 +388,11 @@ template <std::size_t... k> constexpr std::array<Matcher, form_count> make_match
 constexpr std::array<Matcher, form_count> matchers = make_matchers(std::make_index_sequence<form_count>{});
 
 } // namespace
+
+bool is_build_failure(std::string_view failure)
+{
+    return failure == "std::bad_alloc" || failure == "std::bad_array_new_length";
+}
 
 void parse_line(std::string_view text, TranscriptLine& line)
 {

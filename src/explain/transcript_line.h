@@ -41,6 +41,10 @@ struct TranscriptLine {
     std::string_view failure;  // what could not be built: std::bad_alloc, ...; a library's last words
 };
 
+// Whether a build's failure is one the program reports: std::bad_alloc or
+// std::bad_array_new_length.
+bool is_build_failure(std::string_view failure);
+
 // Recognises a line; anything that is not exactly one of the forms, to the
 // blank, is unknown. Addresses are lowercase hexadecimal without prefix or
 // leading zero; numbers are decimal without leading zero, and the transcript's
