@@ -169,4 +169,21 @@ TEST(Learners, EachRunIsReadAsItHappened)
     }
 }
 
+// A learner who prints the addresses with %p writes each one with a 0x
+// prefix: no line is of its form, and the first one is told what differs.
+TEST(Learners, AnAddressWrittenWithPercentPIsToldWhatDiffers)
+{
+    const ChildResult run = run_program({learner("percent_p")}, Stdout::with_stderr);
+    EXPECT_TRUE(run.exited);
+    ASSERT_EQ(run.out.rfind("arr2 new   0x", 0), 0U) << run.out;
+    const ChildResult text = explain(run.out);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(text.out.empty()) << text.out;
+    EXPECT_EQ(text.err.rfind("grid_explain: line 1: the address has a 0x prefix; the form writes it as %x does, "
+                             "without one; expected the grid's block of rows",
+                             0),
+              0U)
+        << text.err;
+}
+
 } // namespace
