@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -322,6 +323,31 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
         const std::string open = "  Possible faults, not counted: " + std::to_string(c.possible) + "\n";
         EXPECT_EQ(text.out.find(open) != std::string::npos, c.possible > 0) << text.out;
     }
+    // The lines show where each empty block lies, and the heap holds them
+    // to it: no two at one address, none inside the block of rows, each at
+    // an Element's alignment; and the lab's containers never write them.
+    const std::string rows_line = run.at(0);
+    const unsigned long long g0 = std::stoull(rows_line.substr(rows_line.rfind(' ') + 1), nullptr, 16);
+    const auto named_at = [&](const Lines& lines, std::initializer_list<unsigned long long> addresses) {
+        Lines out;
+        for (const unsigned long long address : addresses) {
+            std::ostringstream text;
+            text << "[1] arr1 new   " << std::hex << address << std::dec << "    0   len:0";
+            out.push_back(text.str());
+        }
+        out.insert(out.end(), lines.begin(), lines.end());
+        return out;
+    };
+    const std::vector<Lines> impossible = {
+        named_at(run, {g0 + 0x1000, g0 + 0x1000}),
+        named_at(run, {g0, g0 + 0x1000}),
+        named_at(run, {g0 + 0x1000, g0 + 0x1002}),
+        named_at(with_requests, {g0 + 0x1000, g0 + 0x1020}),
+    };
+    for (const Lines& lines : impossible) {
+        EXPECT_EQ(explain(join(lines)).status, inconsistent) << lines.at(0) << "\n" << lines.at(1);
+    }
+    EXPECT_EQ(explain(join(named_at(run, {g0 + 0x1000, g0 + 0x1020}))).status, consistent);
     // One empty row named more than the grid makes: no run writes that.
     const ChildResult extra = explain(join(named_empty(run, R"(^arr2 new   ([0-9a-f]+)$)", 3)));
     EXPECT_EQ(extra.status, inconsistent);
@@ -351,30 +377,36 @@ TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
         << text.out;
 }
 
-// An operator= that takes its row by value: the compiler's copy constructor
-// makes the parameter from the temporary, so two objects share its block,
-// and each row writes one Array1 more than the demonstration, with no
-// construction of its own. The parameter's proves the shared block; the
-// temporary's, a double give-back only where the lines show the first one
-// (here a destructor may have kept it, as the run goes on).
-TEST(ExplainFaults, AByValueAssignmentSharesTheTemporarysBlock)
+// An operator= that takes its row by value: each row writes one Array1 more
+// than the demonstration, the parameter's, which no line constructed. If the
+// compiler's copy constructor made it, it shares the temporary's block, and
+// the temporary gives it back a second time; but a copy constructor of the
+// row's own that copies deeply and writes no line writes the same lines, so
+// without the C library's report both faults are only possible.
+TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
 {
-    const auto with_parameters = [](const Lines& lines) {
+    const auto with_parameters = [](const Lines& lines, std::size_t rows) {
         Lines out;
         for (const std::string& line : lines) {
-            if (line.rfind("&arr2[i] Array1D()", 0) == 0) {
+            if (line.rfind("&arr2[i] Array1D()", 0) == 0 && rows > 0) {
                 out.push_back("Array1");
+                --rows;
             }
             out.push_back(line);
         }
         return out;
     };
-    const Lines lines = with_parameters(lab("2", "2", {}).out_lines());
+    const Lines run = lab("2", "2", {}).out_lines();
+    const Lines lines = with_parameters(run, 2);
     const ChildResult text = explain(join(lines));
-    EXPECT_EQ(text.status, faulty) << text.err;
-    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{8, 17}));
-    EXPECT_NE(text.out.find("  Possible faults, not counted: 2\n    line 9: a double give-back, if line 8 gave the "
-                            "block back: row 0's temporary shared its block T0"),
+    EXPECT_EQ(text.status, consistent) << text.err;
+    EXPECT_EQ(fault_lines_on_stderr(text.err), std::vector<int>{});
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 4\n    line 8: a shallow copy, if the row has no copy "
+                            "constructor of its own: "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("    line 9: a double give-back, if line 8 gave the block back: row 0's temporary shares "
+                            "its block T0"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("  Order: departs from the demonstration at line 9: expected \"&arr2[i] Array1D()"),
@@ -383,18 +415,30 @@ TEST(ExplainFaults, AByValueAssignmentSharesTheTemporarysBlock)
     EXPECT_NE(text.out.find("  Ended: normally"), std::string::npos) << text.out;
     const ChildResult json = explain(join(lines), {"--json"});
     const std::string parameter = json.out_lines().at(7);
-    EXPECT_NE(parameter.find(R"("faults":[{"kind":"shallow_copy","block":"T0","lines":[8,2,4]}])"), std::string::npos)
+    EXPECT_NE(parameter.find(R"("possible_faults":[{"kind":"shallow_copy","block":"T0","lines":[8,2,4]}])"),
+              std::string::npos)
         << parameter;
+    // The C library's report of the double free proves it.
+    Lines reported(lines.begin(), lines.begin() + 9);
+    reported.emplace_back("free(): double free detected in tcache 2");
+    const ChildResult report = explain(join(reported));
+    EXPECT_EQ(report.status, faulty);
+    EXPECT_EQ(fault_lines_on_stderr(report.err), std::vector<int>{10});
+    EXPECT_NE(report.err.find("line 9 gives back T0, which line 8 gave back before"), std::string::npos) << report.err;
+    // One operator= serves every row: a parameter in one row and not the
+    // other is no run.
+    EXPECT_EQ(explain(join(with_parameters(run, 1))).status, inconsistent);
     // The lab's containers never write it: with their lines, no run can.
-    const ChildResult lab_lines = explain(join(with_parameters(lab("2", "2", {}, {"--requests"}).out_lines())));
+    const ChildResult lab_lines = explain(join(with_parameters(lab("2", "2", {}, {"--requests"}).out_lines(), 2)));
     EXPECT_EQ(lab_lines.status, inconsistent) << lab_lines.out;
 }
 
 // A deep_copy that takes its block and copies into it, then keeps the other
 // row's pointer: the cells' lines show each row's Elements in its
 // temporary's block, not in its copy. That proves the shared block; the
-// writes into it and the row's give-back are faults only if the temporary's
-// destructor gave it back, which its line alone does not show.
+// writes into it and the row's give-back are faults if the temporary's
+// destructor gave it back, which its line alone does not show, but a block
+// taken later at its address does.
 TEST(ExplainFaults, CellsInTheTemporarysBlockProveTheCopyKeptItsPointer)
 {
     const Lines run = lab("2", "2", {}).out_lines();
@@ -429,13 +473,15 @@ TEST(ExplainFaults, CellsInTheTemporarysBlockProveTheCopyKeptItsPointer)
     ASSERT_EQ(temporaries.size(), 2U);
     const ChildResult text = explain(join(lines));
     EXPECT_EQ(text.status, faulty) << text.err;
-    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{18, 20}));
+    // Row 1's temporary, taken where row 0's lay, proves row 0's given back:
+    // row 0's writes into it and its give-back at the teardown are proven.
+    EXPECT_EQ(fault_lines_on_stderr(text.err), (std::vector<int>{18, 18, 19, 20, 25}));
     EXPECT_NE(text.out.find("line 18: a shallow copy: row 0's cells are written in the temporary's block T0, not in "
                             "the block its deep_copy took (line 5): the copy kept the other row's pointer\n"),
               std::string::npos)
         << text.out;
-    // Four writes and two give-backs, each if the temporary gave its block back.
-    EXPECT_NE(text.out.find("  Possible faults, not counted: 6\n"), std::string::npos) << text.out;
+    // Row 1's two writes and its give-back, if its temporary gave the block back.
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 3\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("  Ended: normally, with blocks still held as far as the transcript shows: E0, E1.\n"),
               std::string::npos)
         << text.out;

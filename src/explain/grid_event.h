@@ -40,11 +40,9 @@ struct GridEvent {
         // A temporary released as the transcript stops, after an operator=
         // with no copy: the copy failed, or the row kept its block.
         copy_or_kept,
-        // The by-value parameter of an operator=, which the compiler's copy
-        // constructor made from the temporary, destroyed; then the temporary,
-        // whose block it shared.
+        // The by-value parameter of an operator=, a copy of the temporary
+        // that a copy constructor made with no line, destroyed.
         by_value_parameter,
-        shared_block_again,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,

@@ -108,7 +108,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
                         why + ", taken at line " + decimal(lowest_past_rows_.line));
     }
     rows_last_ = std::max(rows_last_, rows_last);
-    if (length_ == 0) {
+    if (length_ == 0 && !temporary_named_) {
         // A temporary of no Elements: only the allocator shows where it is.
         BlockEvent block;
         block.name = BlockName{'T', i};
@@ -207,23 +207,33 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
 {
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::none;
+    event.given = give_back_temporary(i);
     if (parameter_line_ > 0) {
-        // The parameter gave the shared block back already.
-        const BlockName shared{'T', i};
-        ownership_.shared_destroyed_again(i, shared, temporary_line_, assignment_line_, parameter_line_,
+        // The parameter may have given the shared block back already.
+        ownership_.shared_destroyed_again(i, BlockName{'T', i}, temporary_line_, assignment_line_, parameter_line_,
                                           lines_.number());
-        last_released_ = Released{shared, lines_.number(), true, false, BlockName{}, parameter_line_};
-        event.release = GridEvent::Release::gone_unseen;
-        event.note = GridEvent::Note::shared_block_again;
+        last_released_.gone_on = parameter_line_;
         parameter_line_ = 0;
         return;
     }
-    event.given = give_back_temporary(i);
     if (length_ > 0) {
         temporaries_.add(i, Temporaries::Temporary{temporary_, temporary_line_, lines_.number()});
     }
 }
 
+// What the parameter held no line shows: the temporary's block, shared, if
+// the compiler's copy constructor made it, or a copy of its own.
+void GridModel::parameter_released(std::int64_t i, GridEvent& event)
+{
+    ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::by_value_parameter;
+    parameter_line_ = lines_.number();
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows
 bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
 {
     if (lab_.shown() || !temporaries_.has(i) || !ownership_.holds_copy(i)) {
@@ -233,19 +243,13 @@ bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
     if (temporary.address != cell) {
         return false;
     }
-    ownership_.copy_kept_temporary(i, BlockName{'T', i}, temporary.taken, temporary.released, lines_.number());
+    const BlockName kept{'T', i};
+    ownership_.copy_kept_temporary(i, kept, temporary.taken, temporary.released, lines_.number(),
+                                   temporaries_.place_taken_again(i));
     copies_[static_cast<std::size_t>(i)] = temporary.address;
+    // The row has held it since its deep_copy, which only this line proves.
+    teller_.holds(i, &kept, length_, ownership_.since(i));
     return true;
-}
-
-void GridModel::parameter_released(std::int64_t i, GridEvent& event)
-{
-    ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
-    event.given = give_back_temporary(i);
-    event.record.facts.role = Role::temporary;
-    event.record.facts.undo = Role::none;
-    event.note = GridEvent::Note::by_value_parameter;
-    parameter_line_ = lines_.number();
 }
 
 void GridModel::copy_or_kept(std::int64_t i, GridEvent& event)
@@ -509,9 +513,32 @@ void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_
 bool GridModel::give_back_temporary(std::int64_t i)
 {
     BlockEvent block = row_sized(BlockName{'T', i}, temporary_);
-    // Only the allocator shows where a temporary of no Elements lies.
-    block.address_known = length_ > 0 || lab_.shown();
+    // Only the allocator shows where a temporary of no Elements lies, or a
+    // constructor that names its Element 0.
+    block.address_known = length_ > 0 || lab_.shown() || temporary_named_;
+    temporary_named_ = false;
     return give_back(block);
+}
+
+void GridModel::empty_named(std::int64_t r, bool temporary, std::uint64_t address, GridEvent& event)
+{
+    BlockEvent block;
+    block.name = BlockName{temporary ? 'T' : 'Z', r};
+    block.address_known = true;
+    block.address = address;
+    block.bytes_known = true;
+    if (temporary) {
+        take(block, {"", r, "'s temporary of no Elements in a block of its own"});
+        temporary_ = address;
+        temporary_line_ = lines_.number();
+        temporary_named_ = true;
+        event.note = GridEvent::Note::empty_temporary_named;
+    } else {
+        take(block, {"an empty block of ", r, "'s own"});
+        empty_named_.push_back(address);
+        event.note = GridEvent::Note::empty_row_named;
+    }
+    ownership_.past_the_block(block.name, 0, 0, lines_.number(), lines_.number(), false);
 }
 
 // A block of one row's Elements at `address`: a temporary or a row's own.
@@ -566,7 +593,10 @@ BlockEvent GridModel::empty_row_block(std::int64_t i) const
     BlockEvent block;
     block.name = BlockName{'Z', i};
     block.bytes_known = true;
-    if (lab_.shown()) {
+    if (static_cast<std::size_t>(i) < empty_named_.size()) {
+        block.address_known = true;
+        block.address = empty_named_[static_cast<std::size_t>(i)];
+    } else if (lab_.shown()) {
         const AllocatorLines::Request& request = lab_.empty_request(i);
         block.address_known = true;
         block.address = request.address;
@@ -584,7 +614,7 @@ bool GridModel::give_back_empty_row_block(std::int64_t i)
 {
     // Without the allocator's lines the transcript proves an empty block
     // only as it goes; with them, the block of rows' line took them all.
-    if (!lab_.shown()) {
+    if (!lab_.shown() && static_cast<std::size_t>(i) >= empty_named_.size()) {
         BlockEvent block = empty_row_block(i);
         block.taken_on = rows_line_;
         take(block, {"an empty block of ", i, "'s own"});

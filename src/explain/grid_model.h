@@ -80,6 +80,7 @@ public:
     // block and not in its copy: then the row is taken to hold it from its
     // deep_copy on, which kept the other row's pointer. Only a learner's
     // containers do this, never the lab's.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows
     bool kept_temporary(std::int64_t i, std::uint64_t cell);
     void cell_written(const CellRow& row, std::int64_t j, GridEvent& event)
     {
@@ -110,13 +111,10 @@ public:
         const BlockName block{copied ? 'E' : 'T', i};
         ownership_.past_the_block(block, k, length_, copied ? copy_line_ : temporary_line_, lines_.number(), copied);
     }
-    // Line `line` names Element 0 of a block of no Elements: row r's empty
-    // block, as new[] makes the row, or (temporary) row r's temporary's.
-    void empty_named(std::int64_t r, bool temporary, GridEvent& event)
-    {
-        event.note = temporary ? GridEvent::Note::empty_temporary_named : GridEvent::Note::empty_row_named;
-        ownership_.past_the_block(BlockName{temporary ? 'T' : 'Z', r}, 0, 0, lines_.number(), lines_.number(), false);
-    }
+    // The line names Element 0, at `address`, of a block of no Elements: row
+    // r's empty block, as new[] makes the row, or (temporary) row r's
+    // temporary's; the block is taken here, where the line shows it.
+    void empty_named(std::int64_t r, bool temporary, std::uint64_t address, GridEvent& event);
     // The transcript stops after the teardown's first Array1, the last
     // row's by delete[]'s order, which may have been row 0's, destroyed
     // alone by delete.
@@ -321,6 +319,10 @@ private:
     Released last_released_;
     std::int64_t assignment_line_ = 0; // the current row's operator=
     std::int64_t parameter_line_ = 0;  // the line that destroyed its by-value parameter; 0: none
+    // Where lines before the block of rows showed each empty row's block,
+    // and whether the current temporary of no Elements showed its own.
+    std::vector<std::uint64_t> empty_named_;
+    bool temporary_named_ = false;
     std::int64_t rows_finished_ = 0;
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow
     std::uint64_t widest_ = 0; // the highest address shown

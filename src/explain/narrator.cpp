@@ -230,14 +230,11 @@ void Narrator::temporary_released(const GridEvent& event)
         say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
         say("failure passes out, ");
     } else if (event.note == GridEvent::Note::by_value_parameter) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released, a copy the compiler made of the ");
-        say("temporary, which shares its block: ");
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that a ");
+        say("copy constructor made with no line of its own");
+        return;
     } else {
         say("temporary released, ");
-    }
-    if (event.note == GridEvent::Note::shared_block_again) {
-        say_name(BlockName{'T', i}).say_release(event.release);
-        return;
     }
     say_name(BlockName{'T', i}).say_given_back(event.given);
     if (event.note == GridEvent::Note::copy_or_kept) {

@@ -29,6 +29,10 @@ constexpr std::uint64_t kind_and_how_bits = 2 * low_bits + 1;
 
 // Why a give-back that only a destructor's line shows proves nothing: a
 // destructor that keeps its block writes the very same line.
+constexpr const char* own_copy_constructor =
+    "a copy constructor of the row's own that copies deeply and writes no line writes the same lines, so only the "
+    "C library's report can tell";
+
 constexpr const char* unseen_give_back =
     "a destructor that keeps its block writes the same lines, so only the lab's lines (grid_lab --requests) or the C "
     "library's report can tell";
@@ -165,8 +169,8 @@ void Ownership::written(std::int64_t row, std::int64_t line)
 void Ownership::compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                               std::int64_t line)
 {
-    name(Named{FaultKind::shallow_copy, How::shared, false, false, temporary, row, line, taken, assigned, 0, 0, 0,
-               false, BlockName{}});
+    name(Named{FaultKind::shallow_copy, How::shared, true, false, temporary, row, line, taken, assigned, 0, 0, 0, false,
+               BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -179,11 +183,14 @@ void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& tempor
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken,
-                                    std::int64_t gone_on, std::int64_t line)
+                                    std::int64_t gone_on, std::int64_t line, bool shown)
 {
     const std::int64_t copied = row_at(row).taken();
     holds(row, temporary, How::kept, taken, copied);
     row_at(row).gone_on = gone_on;
+    if (shown) {
+        row_at(row).show_gone();
+    }
     Named named;
     named.kind = FaultKind::shallow_copy;
     named.how = How::kept;
@@ -314,8 +321,8 @@ std::string Ownership::how_held(const Named& fault)
     case How::copy:
         return which + " holds its own block " + block + since;
     case How::shared:
-        return which + "'s temporary shared its block " + block +
-               " with the by-value parameter of its operator=" + since;
+        return which + "'s temporary shares its block " + block +
+               " with the by-value parameter of its operator= if the compiler's copy constructor made it" + since;
     case How::empty:
         break;
     }
@@ -363,7 +370,7 @@ std::string Ownership::words(const Named& fault)
     }
     switch (fault.kind) {
     case FaultKind::shallow_copy:
-        if (fault.possible) {
+        if (fault.possible && fault.how != How::shared) {
             return "a shallow copy, if no storage failure stopped the copy: row " + decimal(fault.row) +
                    "'s operator= (" + line_label(fault.since) +
                    ") made no copy, and the transcript stops before "
@@ -375,11 +382,11 @@ std::string Ownership::words(const Named& fault)
                    "): the copy kept the other row's pointer";
         }
         if (fault.how == How::shared) {
-            return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of " +
-                   std::string("row ") + decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
-                   "): the compiler's copy constructor made it from the temporary, so it shared the temporary's "
-                   "block " +
-                   name_of(fault.block) + " and gave it back";
+            return "a shallow copy, if the row has no copy constructor of its own: this Array1 destroys an object "
+                   "no line constructed, the by-value parameter of row " +
+                   decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+                   "); the compiler's copy constructor would make it share the temporary's block " +
+                   name_of(fault.block) + " and give it back here; " + own_copy_constructor;
         }
         return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " +
                name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";
@@ -391,6 +398,10 @@ std::string Ownership::words(const Named& fault)
         return "a use after give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
                " gave it back; this line writes into it";
     case FaultKind::double_give_back:
+        if (fault.possible && fault.how == How::shared) {
+            return "a double give-back, if line " + decimal(fault.gone_on) +
+                   " gave the block back: " + how_held(fault) + "; this line gives it back; " + own_copy_constructor;
+        }
         if (fault.possible) {
             return "a double give-back, if " + line_label(fault.gone_on) + " gave the block back: " + how_held(fault) +
                    "; this line gives it back; " + unseen_give_back;

@@ -21,7 +21,8 @@ public:
         copy,  // its own copy, as operator= makes it
         kept,  // the temporary's block, which a shallow copy keeps
         // Not a row's: the temporary's block, shared with the copy the
-        // compiler's copy constructor made of it for a by-value operator=.
+        // compiler's copy constructor would make of it for a by-value
+        // operator=.
         shared,
     };
 
@@ -41,23 +42,30 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void maybe_shallow_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                             std::int64_t line);
-    // Row `row`'s operator= (line `assigned`) takes its row by value: the
-    // compiler's copy constructor made the parameter from the temporary,
-    // sharing its block (taken on line `taken`), and line `line` destroys it.
+    // Row `row`'s operator= (line `assigned`) takes its row by value, and
+    // line `line` destroys the parameter, which no line made: if the
+    // compiler's copy constructor made it, it shared the temporary's block
+    // (taken on line `taken`) and gave it back.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                        std::int64_t line);
     // Then the temporary itself is destroyed, on line `line`: its block went
-    // back with the parameter, on line `gone_on`, as far as the lines show.
+    // back before, on line `gone_on`, if the parameter shared it.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                                 std::int64_t gone_on, std::int64_t line);
     // Line `line` writes row `row`'s cells into its temporary's block, taken
     // on line `taken` and given back on `gone_on`, not into the copy its
-    // deep_copy took: the copy kept the other row's pointer.
+    // deep_copy took: the copy kept the other row's pointer. shown: a later
+    // block put at its address proves it went back.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
-                             std::int64_t line);
+                             std::int64_t line, bool shown);
+    // The line that made the row hold its block.
+    [[nodiscard]] std::int64_t since(std::int64_t row) const
+    {
+        return rows_.at(static_cast<std::size_t>(row)).since;
+    }
     // Whether the row holds its own copy, as operator= makes it.
     [[nodiscard]] bool holds_copy(std::int64_t row) const
     {

@@ -48,3 +48,8 @@ Temporaries::Temporary Temporaries::of(std::int64_t row) const
     const std::int64_t lines = (row - run->first_row) * run->step;
     return Temporary{run->first.address, run->first.taken + lines, run->first.released + lines};
 }
+
+bool Temporaries::place_taken_again(std::int64_t row) const
+{
+    return has(row) && has(row + 1) && of(row + 1).address == of(row).address;
+}

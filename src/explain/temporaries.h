@@ -24,6 +24,9 @@ public:
     // Whether row `row`'s is known, and then what it was.
     [[nodiscard]] bool has(std::int64_t row) const;
     [[nodiscard]] Temporary of(std::int64_t row) const;
+    // Whether the next row's temporary was put where row `row`'s was, which
+    // proves that row's given back before.
+    [[nodiscard]] bool place_taken_again(std::int64_t row) const;
 
 private:
     struct Run {

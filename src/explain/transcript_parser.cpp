@@ -153,9 +153,13 @@ void TranscriptParser::transcript()
 // empty row new[] makes, before the grid's own line: past a block of none.
 void TranscriptParser::empty_rows_named()
 {
+    // The lab's containers never write them.
+    if (lab_.shown()) {
+        return;
+    }
     for (; kind() == LineKind::temporary_element && line().number == 0 && line().length == 0; ++empty_rows_named_) {
         GridEvent& event = teller_.begin(Fact::temporary_element, empty_rows_named_, 0);
-        grid_.empty_named(empty_rows_named_, false, event);
+        grid_.empty_named(empty_rows_named_, false, line().address, event);
         emit();
     }
 }
@@ -217,7 +221,16 @@ bool TranscriptParser::row(std::int64_t i)
         grid_.shallow_copy(i);
     } else if (!released) {
         copy(i);
-        if (by_value_parameter_follows()) {
+        // One operator= serves every row: by value for all, or for none.
+        const bool by_value = by_value_parameter_follows();
+        if (by_value_ >= 0 && by_value != (by_value_ == 1)) {
+            fail(by_value
+                     ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
+                     : "two Array1 lines, the by-value parameter's and the temporary's",
+                 "every row is assigned by the same operator=");
+        }
+        by_value_ = by_value ? 1 : 0;
+        if (by_value) {
             parameter_released(i);
         }
     } else if (!lab_.shown() && lines_.next_state() == LineSource::State::end) {
@@ -287,10 +300,11 @@ void TranscriptParser::temporary(std::int64_t i)
         return;
     }
     const TranscriptLine& first = line();
-    if (first.number == 0 && first.length == 0 && length <= 0) {
-        // A temporary of no Elements whose constructor's loop runs once too often.
+    if (first.number == 0 && first.length == 0 && length <= 0 && !lab_.shown()) {
+        // A temporary of no Elements whose constructor's loop runs once too
+        // often, as only a learner's containers write it.
         grid_.set_length(0);
-        grid_.empty_named(i, true, teller_.begin(Fact::temporary_element, i, 0));
+        grid_.empty_named(i, true, first.address, teller_.begin(Fact::temporary_element, i, 0));
         emit();
         return;
     }

@@ -97,16 +97,22 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // block, given back already, as the sanitizer finds first.
         {"copy_shares",
          3,
-         {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy", "double_give_back"},
+         // Each next temporary taken where the one before lay proves the
+         // writes into it; row 3's, the last, only the report proves.
+         {"shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy", "use_after_give_back",
+          "use_after_give_back", "shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy",
+          "double_give_back"},
          "  Ended: the transcript stops at line 45, the C library's report \"free(): double free detected in tcache "
          "2\": ",
          "use_after_give_back"},
         // The compiler's copy constructor makes operator='s parameter, which
         // shares the temporary's block: one Array1 more than the exercise
-        // writes, where its row should be named.
+        // writes, where its row should be named. A copy constructor of the
+        // row's own that writes no line would write the same, so only the
+        // C library's report proves the block given back twice.
         {"by_value_assign",
          3,
-         {"shallow_copy", "double_give_back"},
+         {"double_give_back"},
          "  Ended: the transcript stops at line 10, the C library's report \"free(): double free detected in tcache "
          "2\": ",
          "double_give_back",
