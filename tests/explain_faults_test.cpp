@@ -471,6 +471,19 @@ TEST(ExplainFaults, CellsInTheTemporarysBlockProveTheCopyKeptItsPointer)
         lines.push_back(text.str());
     }
     ASSERT_EQ(temporaries.size(), 2U);
+    // Row 1's temporary where row 0's lay, as an allocator that hands out
+    // the storage just given back puts it: lines 10 and 11, and its cells.
+    const unsigned long long t0 = std::stoull(temporaries[0], nullptr, 16);
+    for (const int k : {0, 1}) {
+        std::ostringstream text;
+        text << "[1] arr1 new   " << std::hex << t0 + 4ULL * static_cast<unsigned long long>(k) << std::dec << "    "
+             << k << "   len:2";
+        lines.at(static_cast<std::size_t>(9 + k)) = text.str();
+        std::ostringstream cell_line;
+        cell_line << "main    " << rows.at(1) << "  " << std::hex << t0 + 4ULL * static_cast<unsigned long long>(k)
+                  << "  1";
+        lines.at(static_cast<std::size_t>(19 + k)) = cell_line.str();
+    }
     const ChildResult text = explain(join(lines));
     EXPECT_EQ(text.status, faulty) << text.err;
     // Row 1's temporary, taken where row 0's lay, proves row 0's given back:
