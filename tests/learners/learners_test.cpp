@@ -69,10 +69,26 @@ struct Learner {
     std::string asan;                // the fault AddressSanitizer finds first, as the reading names it; "" for none
     int departs = 0;                 // the line where it departs from the demonstration's order; 0: it does not
     bool exits = false;              // the run ends through exit, not by a signal
+    // What is read instead when the C library speaks its last words, as it
+    // does on some runs and not on others (where the heap lies changes
+    // from run to run); null where it always does or never.
+    const Learner* reported = nullptr;
 };
+
+bool has_last_words(const std::string& out)
+{
+    return out.find("free(): invalid pointer\n") != std::string::npos ||
+           out.find("munmap_chunk(): invalid pointer\n") != std::string::npos;
+}
 
 TEST(Learners, EachRunIsReadAsItHappened)
 {
+    // The report proves the bad give-back, of the row's block or of the
+    // block of rows.
+    const Learner scalar_delete_reported = {
+        "scalar_delete", 3, {"not_the_start"}, "  Ended: the transcript stops at line 45, the C library's report \"",
+        "not_the_start",
+    };
     const std::vector<Learner> learners = {
         {"double_delete",
          3,
@@ -91,7 +107,14 @@ TEST(Learners, EachRunIsReadAsItHappened)
         // glibc takes the count in front of row 0 for a chunk's size and
         // faults without a word: the lines then fit a run that stopped
         // after its last row, and delete for delete[] is only possible.
-        {"scalar_delete", 0, {}, "  Ended: the transcript stops at line 44: ", "not_the_start"},
+        {"scalar_delete",
+         0,
+         {},
+         "  Ended: the transcript stops at line 44: ",
+         "not_the_start",
+         0,
+         false,
+         &scalar_delete_reported},
         // deep_copy takes a block and copies into it, then keeps the other
         // row's pointer: each row's cells are written in its temporary's
         // block, given back already, as the sanitizer finds first.
@@ -140,9 +163,10 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "std::bad_",
          ""},
     };
-    for (const Learner& l : learners) {
-        SCOPED_TRACE(l.name);
-        const ChildResult run = run_program({learner(l.name)}, Stdout::with_stderr);
+    for (const Learner& first : learners) {
+        SCOPED_TRACE(first.name);
+        const ChildResult run = run_program({learner(first.name)}, Stdout::with_stderr);
+        const Learner& l = first.reported != nullptr && has_last_words(run.out) ? *first.reported : first;
         EXPECT_EQ(run.exited, l.exits) << run.status;
         if (l.exits) {
             EXPECT_EQ(run.status, 0);
