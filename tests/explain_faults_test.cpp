@@ -326,7 +326,7 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
     // The lines show where each empty block lies, and the heap holds them
     // to it: no two at one address, none inside the block of rows, each at
     // an Element's alignment; and the lab's containers never write them.
-    const std::string rows_line = run.at(0);
+    const std::string& rows_line = run.at(0);
     const unsigned long long g0 = std::stoull(rows_line.substr(rows_line.rfind(' ') + 1), nullptr, 16);
     const auto named_at = [&](const Lines& lines, std::initializer_list<unsigned long long> addresses) {
         Lines out;
@@ -478,11 +478,11 @@ TEST(ExplainFaults, CellsInTheTemporarysBlockProveTheCopyKeptItsPointer)
         std::ostringstream text;
         text << "[1] arr1 new   " << std::hex << t0 + 4ULL * static_cast<unsigned long long>(k) << std::dec << "    "
              << k << "   len:2";
-        lines.at(static_cast<std::size_t>(9 + k)) = text.str();
+        lines.at(9 + static_cast<std::size_t>(k)) = text.str();
         std::ostringstream cell_line;
         cell_line << "main    " << rows.at(1) << "  " << std::hex << t0 + 4ULL * static_cast<unsigned long long>(k)
                   << "  1";
-        lines.at(static_cast<std::size_t>(19 + k)) = cell_line.str();
+        lines.at(19 + static_cast<std::size_t>(k)) = cell_line.str();
     }
     const ChildResult text = explain(join(lines));
     EXPECT_EQ(text.status, faulty) << text.err;

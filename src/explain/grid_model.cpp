@@ -239,14 +239,14 @@ bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
     if (lab_.shown() || !temporaries_.has(i) || !ownership_.holds_copy(i)) {
         return false;
     }
-    const Temporaries::Temporary temporary = temporaries_.of(i);
-    if (temporary.address != cell) {
+    const Temporaries::Temporary its = temporaries_.of(i);
+    if (its.address != cell) {
         return false;
     }
     const BlockName kept{'T', i};
-    ownership_.copy_kept_temporary(i, kept, temporary.taken, temporary.released, lines_.number(),
+    ownership_.copy_kept_temporary(i, kept, its.taken, its.released, lines_.number(),
                                    temporaries_.place_taken_again(i));
-    copies_[static_cast<std::size_t>(i)] = temporary.address;
+    copies_[static_cast<std::size_t>(i)] = its.address;
     // The row has held it since its deep_copy, which only this line proves.
     teller_.holds(i, &kept, length_, ownership_.since(i));
     return true;

@@ -314,19 +314,19 @@ std::string Ownership::how_held(const Named& fault)
 {
     const std::string which = "row " + decimal(fault.row);
     const std::string block = name_of(fault.block);
-    const std::string since = " (" + line_label(fault.since) + ")";
+    const std::string held_since = " (" + line_label(fault.since) + ")";
     switch (fault.how) {
     case How::kept:
-        return which + " kept the temporary's block " + block + since;
+        return which + " kept the temporary's block " + block + held_since;
     case How::copy:
-        return which + " holds its own block " + block + since;
+        return which + " holds its own block " + block + held_since;
     case How::shared:
         return which + "'s temporary shares its block " + block +
-               " with the by-value parameter of its operator= if the compiler's copy constructor made it" + since;
+               " with the by-value parameter of its operator= if the compiler's copy constructor made it" + held_since;
     case How::empty:
         break;
     }
-    return which + " holds its empty block " + block + since;
+    return which + " holds its empty block " + block + held_since;
 }
 
 // The words of a fault the C library's last words prove.
