@@ -54,9 +54,8 @@ public:
     void copy(std::int64_t i, std::uint64_t address);
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
-    // Row i's operator= took its row by value: the parameter the compiler's
-    // copy constructor made from the temporary is destroyed first, giving
-    // back the block it shares with the temporary.
+    // Row i's operator= took its row by value: its parameter, which no line
+    // made, is destroyed first; what it held the lines do not show.
     void parameter_released(std::int64_t i, GridEvent& event);
     // Row i's temporary released straight after its operator=, as the
     // transcript stops: its copy failed, or the row kept the temporary's block.
@@ -115,6 +114,11 @@ public:
     // r's empty block, as new[] makes the row, or (temporary) row r's
     // temporary's; the block is taken here, where the line shows it.
     void empty_named(std::int64_t r, bool temporary, std::uint64_t address, GridEvent& event);
+    // How many empty rows such lines named.
+    [[nodiscard]] std::int64_t empty_rows_named() const
+    {
+        return static_cast<std::int64_t>(empty_named_.size());
+    }
     // The transcript stops after the teardown's first Array1, the last
     // row's by delete[]'s order, which may have been row 0's, destroyed
     // alone by delete.

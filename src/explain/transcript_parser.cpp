@@ -157,9 +157,9 @@ void TranscriptParser::empty_rows_named()
     if (lab_.shown()) {
         return;
     }
-    for (; kind() == LineKind::temporary_element && line().number == 0 && line().length == 0; ++empty_rows_named_) {
-        GridEvent& event = teller_.begin(Fact::temporary_element, empty_rows_named_, 0);
-        grid_.empty_named(empty_rows_named_, false, line().address, event);
+    while (kind() == LineKind::temporary_element && line().number == 0 && line().length == 0) {
+        const std::int64_t r = grid_.empty_rows_named();
+        grid_.empty_named(r, false, line().address, teller_.begin(Fact::temporary_element, r, 0));
         emit();
     }
 }
@@ -201,9 +201,10 @@ bool TranscriptParser::rows()
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
              "the requests made " + empty_row_blocks(lab_.rows_requested()));
     }
-    if (empty_rows_named_ > 0 && i != empty_rows_named_) {
+    const std::int64_t named = grid_.empty_rows_named();
+    if (named > 0 && i != named) {
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
-             "the lines before the block of rows name Element 0 of " + empty_row_blocks(empty_rows_named_));
+             "the lines before the block of rows name Element 0 of " + empty_row_blocks(named));
     }
     grid_.rows_counted(i);
     return true;

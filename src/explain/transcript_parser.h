@@ -94,7 +94,6 @@ private:
     void emit();
 
     std::int64_t last_program_line_ = 0; // the last of the program's lines told
-    std::int64_t empty_rows_named_ = 0;  // the rows whose Element 0 the lines before the block of rows name
     int by_value_ = -1;                  // the rows' operator= takes its row by value (1) or not (0); -1: not yet known
     bool first_row_released_ = false;    // the last line was the teardown's first Array1, of many
     LineSource& lines_;
