@@ -1,32 +1,40 @@
 # SPDX-License-Identifier: MIT
 # What cmake --install and the package put where: the programs, the row and
-# the grid in include/grid_demo/ with a CMake package and a pkg-config file,
+# the grid in include/grid_demo/, the requests library, a CMake package and
+# pkg-config files for both,
 # the manual pages (compressed), the records' schema, the bash completion,
 # and the copyright.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS grid_demo grid_lab grid_explain RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The headers depend on nothing built, so their package files are the same
-# on every machine and go under share/.
-set(grid_cmake_dir ${CMAKE_INSTALL_DATADIR}/cmake/grid_demo)
+# The headers, with grid_demo::containers, and the requests library, with
+# grid_demo::requests, in one CMake package; the library is built for one
+# machine, so the package lies beside it.
+set(grid_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/grid_demo)
 install(FILES include/grid_demo/array1d.h include/grid_demo/array2d.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/grid_demo)
-install(TARGETS grid_containers EXPORT grid_demo_targets)
+install(TARGETS grid_containers grid_requests EXPORT grid_demo_targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT grid_demo_targets NAMESPACE grid_demo:: FILE grid_demoTargets.cmake DESTINATION ${grid_cmake_dir})
 configure_package_config_file(packaging/grid_demoConfig.cmake.in
     ${PROJECT_BINARY_DIR}/grid_demoConfig.cmake INSTALL_DESTINATION ${grid_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/grid_demoConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/grid_demoConfig.cmake ${PROJECT_BINARY_DIR}/grid_demoConfigVersion.cmake
     DESTINATION ${grid_cmake_dir})
 
-# The .pc file finds the prefix from where it lies, so that it holds in any
-# prefix cmake --install is given.
-set(grid_pc_dir ${CMAKE_INSTALL_DATADIR}/pkgconfig)
-file(RELATIVE_PATH GRID_PC_PREFIX /prefix/${grid_pc_dir} /prefix)
-configure_file(packaging/grid-demo.pc.in ${PROJECT_BINARY_DIR}/grid-demo.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/grid-demo.pc DESTINATION ${grid_pc_dir})
+# The .pc files find the prefix from where they lie, so that they hold in any
+# prefix cmake --install is given: the headers' under share/, the library's
+# beside it.
+# grid_pc_file NAME DIR: configures packaging/NAME.pc.in and installs it in DIR.
+function(grid_pc_file name dir)
+    file(RELATIVE_PATH GRID_PC_PREFIX /prefix/${dir} /prefix)
+    configure_file(packaging/${name}.pc.in ${PROJECT_BINARY_DIR}/${name}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${name}.pc DESTINATION ${dir})
+endfunction()
+grid_pc_file(grid-demo ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+grid_pc_file(grid-requests ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES docs/records.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/grid_demo)
 install(FILES completions/grid_lab completions/grid_explain

@@ -20,8 +20,10 @@ void AllocatorLines::pass_lines_on()
             }
             // A run killed between a request and the line that shows its
             // block, or between a destructor's line and its give-back, stops
-            // there: the program's lines tell the stop.
-            if (lines_.state() == LineSource::State::end && !grid_.run_over()) {
+            // there: the program's lines tell the stop. So does one that the
+            // C library or the C++ runtime ends there with its last words.
+            const bool stops = lines_.state() == LineSource::State::end || is_last_words(next);
+            if (stops && !grid_.run_over()) {
                 return;
             }
             if (!due_.empty()) {
@@ -297,6 +299,15 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
         due_.push_back(Due{rows_block, LineKind::give_back});
         event.note = GridEvent::Note::rows_block_undone;
     }
+    if (due_.empty() && grid_destructor_) {
+        BlockName row_block;
+        if (grid_.given_back_before_its_row(said.address, row_block)) {
+            block_line(Fact::give_back, row_block);
+            event.note = GridEvent::Note::given_back_before_its_row;
+            returned_[said.address] = Returned{row_block, lines_.number()};
+            return;
+        }
+    }
     if (due_.empty()) {
         rejection_.fail("a line of the transcript: no block is due to be given back");
     }
@@ -369,10 +380,13 @@ void AllocatorLines::not_a_start_line(const TranscriptLine& said)
 }
 
 // The lab's last words of a run that returned: each block still held, by
-// its request, the first first. Each is a leak.
+// its request, the first first. Each is a leak. A program that links the
+// requests library tells them at exit too, after an invalid index, where
+// they are what exit left behind.
 void AllocatorLines::still_held_line(const TranscriptLine& said)
 {
-    if (!grid_.run_over()) {
+    const bool exited = grid_.ending().ending == Ending::invalid_index;
+    if (!grid_.run_over() && !exited) {
         rejection_.fail("a line of the transcript",
                         "the lab tells the blocks still held only once the run has returned");
     }
@@ -387,10 +401,16 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
                              : std::string("the end of the input: no other block is still held"));
     }
     last_still_held_ = said.number;
-    grid_.leaked(next.name, said.number, next.line);
+    held_at_exit_told_ = exited;
+    if (!exited) {
+        grid_.leaked(next.name, said.number, next.line);
+    }
     GridEvent& event = block_line(Fact::still_held, next.name);
     event.record.facts.bytes_known = true;
     event.record.facts.bytes = said.bytes;
+    if (exited) {
+        event.note = GridEvent::Note::held_at_exit;
+    }
 }
 
 // A lab's line about one block, and the request that took it.
@@ -457,7 +477,7 @@ std::uint64_t AllocatorLines::request_bytes(const BlockName& name) const
 void AllocatorLines::check_still_held()
 {
     HeapModel::Placed next;
-    if (lab_ && grid_.run_over() && next_still_held(next)) {
+    if (lab_ && (grid_.run_over() || held_at_exit_told_) && next_still_held(next)) {
         rejection_.fail(still_held_text(next));
     }
 }

@@ -66,6 +66,13 @@ public:
         }
     }
 
+    // Between the grid's release and its first row's: the grid's own
+    // destructor runs, which may give a row's block back itself.
+    void in_grid_destructor(bool on)
+    {
+        grid_destructor_ = on;
+    }
+
     // Whether the input has the lab's lines.
     [[nodiscard]] bool shown() const
     {
@@ -178,6 +185,8 @@ private:
     std::vector<Request> empty_requests_;          // each row's empty block's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
+    bool grid_destructor_ = false;
+    bool held_at_exit_told_ = false;               // after exit: then all must be told
     std::int64_t last_still_held_ = 0;             // the request of the last
     // The blocks held, by their requests, as the heap was after still_held_as_of_ changes.
     struct StillHeld {

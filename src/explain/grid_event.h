@@ -50,6 +50,12 @@ struct GridEvent {
         // Reading cell (1, 1) outside the grid.
         row_outside,
         element_outside,
+        // A block still held as the run ends through exit, which destroys
+        // no object of main's: no leak of the program's making.
+        held_at_exit,
+        // A row's block given back in the grid's destructor, before the
+        // row's own: the row still points at it.
+        given_back_before_its_row,
     };
 
     LineRecord record;

@@ -559,6 +559,23 @@ BlockEvent GridModel::row_block(std::int64_t r) const
     return row_sized(ownership_.block_of(r), copies_[static_cast<std::size_t>(r)]);
 }
 
+bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& block)
+{
+    if (row_at_address_.empty()) {
+        for (std::size_t r = 0; r < copies_.size(); ++r) {
+            row_at_address_.emplace(copies_[r], static_cast<std::int64_t>(r));
+        }
+    }
+    const auto row = row_at_address_.find(address);
+    if (row == row_at_address_.end() || ownership_.gone(row->second)) {
+        return false;
+    }
+    const BlockEvent held = row_block(row->second);
+    block = held.name;
+    give_back(held, true);
+    return true;
+}
+
 // Row r's own block as it is destroyed; a block already given back is a
 // double give-back, not given back again.
 GridEvent::Release GridModel::give_back_row_block(std::int64_t r)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The grid as its lines show it: the model of the heap and who owns which
@@ -202,6 +203,10 @@ public:
     {
         return temporary_;
     }
+    // The lab's give-back at `address`, in the grid's destructor before any
+    // row's: false unless it is the start of a block a row still holds, which
+    // the row then points at given back; `block` names it.
+    bool given_back_before_its_row(std::uint64_t address, BlockName& block);
     [[nodiscard]] std::uint64_t row_block_address(std::int64_t i) const
     {
         return copies_[static_cast<std::size_t>(i)];
@@ -328,6 +333,7 @@ private:
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
     std::int64_t rows_finished_ = 0;
+    std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow
     std::uint64_t widest_ = 0; // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as

@@ -141,6 +141,9 @@ void Narrator::tell(const GridEvent& event)
             say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
         }
         say("storage of ").say_block(event.block).say(" given back to the allocator");
+        if (event.note == GridEvent::Note::given_back_before_its_row) {
+            say(" before row ").say(event.block.row).say(" is destroyed: the row still points at it");
+        }
         break;
     case Fact::given_back_before:
         say("the allocator's report: the storage of ")
@@ -153,6 +156,9 @@ void Narrator::tell(const GridEvent& event)
         break;
     case Fact::still_held:
         say("the allocator's report: ").say_block(event.block).say(" is still held at the end");
+        if (event.note == GridEvent::Note::held_at_exit) {
+            say(", as exit destroys no row or grid of main's");
+        }
         break;
     case Fact::no_failure:
         say("the lab failed no request: the run made ").say(event.number).say(" requests");

@@ -458,7 +458,9 @@ void TranscriptParser::teardown()
         fail("the grid's release (" + quoted(trace_forms::grid_released, {}) + ")");
     }
     teller_.begin(Fact::grid_released);
+    lab_.in_grid_destructor(true);
     emit();
+    lab_.in_grid_destructor(false);
     const bool only_row_zero = destroys_row_zero_first();
     for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
         if (kind() != LineKind::row_released) {

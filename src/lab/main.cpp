@@ -6,7 +6,7 @@
 #include "demo.h"
 #include "lab_arguments.h"
 #include "mistaken_demo.h"
-#include "storage_requests.h"
+#include "request_control.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -32,7 +32,7 @@ std::uint64_t request_to_fail = 0;
 // replaced this program's own, as valgrind's memcheck does.
 void tell_how_the_requests_went()
 {
-    const storage_requests::Tally tally = storage_requests::tally();
+    const grid_requests::Tally tally = grid_requests::tally();
     if (tally.made == 0) {
         std::fflush(stdout);
         std::fputs("grid_lab: no storage request was seen: another allocator took them"
@@ -79,8 +79,8 @@ int main(int argc, char** argv)
     request_to_fail = arguments.run.fail_request;
     std::atexit(tell_how_the_requests_went);
     const Mistakes mistakes = arguments.run.mistakes;
-    storage_requests::start(arguments.run.fail_request, arguments.run.requests, mistakes.any());
+    grid_requests::start(arguments.run.fail_request, arguments.run.requests, mistakes.any());
     const int status = mistakes.any() ? run_mistaken_demo(mistakes) : run_demo();
-    storage_requests::finish();
+    grid_requests::finish();
     return status;
 }

@@ -199,6 +199,79 @@ TEST(Learners, EachRunIsReadAsItHappened)
     }
 }
 
+// The same learners linked with the requests library: its lines show each
+// block taken and given back, and it refuses a bad give-back instead of
+// letting the C library end the run, so each run goes on to its end and the
+// faults are proven by the allocator's word.
+TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
+{
+    struct Linked {
+        const char* name;
+        int status;                      // grid_explain's
+        std::vector<std::string> faults; // proven, in order
+        std::string ending;              // the start of the summary's last line
+        std::string asan;                // the fault AddressSanitizer finds first, as the reading names it
+        bool exits;                      // the run ends through exit, not by a signal
+    };
+    const auto times = [](std::size_t n, const std::string& kind) { return std::vector<std::string>(n, kind); };
+    const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Linked> learners = {
+        // The grid gives every row's block back before delete[] destroys the
+        // rows, which give them back again: each row's destructor, from the
+        // last row to the first.
+        {"double_delete", 3, times(4, "double_give_back"), "  Ended: normally: the grid and every block were given back.",
+         "double_give_back", true},
+        {"shallow_copy", 3,
+         join(join(times(4, "shallow_copy"), times(8, "use_after_give_back")), times(4, "double_give_back")),
+         "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
+        // delete for delete[]: row 0 alone is destroyed, and the block of
+        // rows goes back from row 0's address, which the library refuses.
+        {"scalar_delete", 3,
+         join(join(times(3, "never_destroyed"), {"not_the_start"}), times(4, "leak")),
+         "  Ended: normally, with blocks still held: G, E1, E2, E3.", "not_the_start", true},
+        {"off_by_one_copy", 3, times(4, "write_past_block"),
+         "  Ended: normally: the grid and every block were given back.", "write_past_block", true},
+        // exit leaves the grid's blocks held: the library tells them, and
+        // they are no leak of the program's.
+        {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
+        // The row of length -1 fails before its request; what the grid wrote
+        // is lost with the run, and only the library's lines are left.
+        {"uncaught_failure", 0, {}, "  Ended: the transcript stops at line ", "", false},
+    };
+    for (const Linked& l : learners) {
+        SCOPED_TRACE(l.name);
+        const ChildResult run = run_program({learner(l.name) + "_requests"}, Stdout::with_stderr);
+        EXPECT_EQ(run.exited, l.exits) << run.status;
+        if (l.exits) {
+            EXPECT_EQ(run.status, 0);
+        }
+        EXPECT_EQ(run.out.rfind("grid_lab: request 1: ", 0), 0U) << run.out;
+        const ChildResult text = explain(run.out);
+        EXPECT_EQ(text.status, l.status) << text.err << text.out;
+        ASSERT_FALSE(text.out_lines().empty());
+        EXPECT_EQ(text.out_lines().back().rfind(l.ending, 0), 0U) << text.out_lines().back();
+        const ChildResult json = explain(run.out, {"--json"});
+        ASSERT_FALSE(json.out_lines().empty());
+        const std::string summary = json.out_lines().back();
+        EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
+        EXPECT_TRUE(fault_kinds(summary, "possible_faults").empty()) << summary;
+        if (!GRID_LEARNER_ASAN) {
+            continue;
+        }
+        const ChildResult judged = run_program({learner(l.name) + "_asan"}, Stdout::pipe, "/dev/null",
+                                               {{"ASAN_OPTIONS", std::string("allocator_may_return_null=1")}});
+        const std::string found = asan_fault(judged.err);
+        EXPECT_EQ(found, l.asan) << judged.err;
+        if (!found.empty()) {
+            const std::vector<std::string> proven = fault_kinds(summary, "faults");
+            EXPECT_NE(std::find(proven.begin(), proven.end(), found), proven.end()) << summary;
+        }
+    }
+}
+
 // A learner who prints the addresses with %p writes each one with a 0x
 // prefix: no line is of its form, and the first one is told what differs.
 TEST(Learners, AnAddressWrittenWithPercentPIsToldWhatDiffers)
@@ -214,6 +287,14 @@ TEST(Learners, AnAddressWrittenWithPercentPIsToldWhatDiffers)
                              0),
               0U)
         << text.err;
+    // With the library's lines first, the first line of the program's own is
+    // told the same difference.
+    const ChildResult linked = explain(run_program({learner("percent_p") + "_requests"}, Stdout::with_stderr).out);
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find(": the address has a 0x prefix; the form writes it as %x does, without one; expected a "
+                              "line that shows the block of request 1, found \"arr2 new   0x"),
+              std::string::npos)
+        << linked.err;
 }
 
 } // namespace

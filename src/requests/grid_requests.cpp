@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: MIT
+// The global allocation functions, replaced as C++ lets any program replace
+// them: every array storage request and give-back is counted and, on
+// request, told on standard error in the lab's lines, which grid_explain
+// reads beside the transcript. Everything is in this one file so that
+// linking the library takes all of it or none: a program whose new[] came
+// from here and whose delete[] from the C++ library would tell half a story.
+#include "request_control.h"
+#include "trace_forms.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
+#include <new>
+#include <utility>
+
+namespace {
+
+// The numbers printed for an address, as the transcript prints them.
+std::uintptr_t address_number(const void* address)
+{
+    return reinterpret_cast<std::uintptr_t>(address); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+}
+
+// No object can be larger, so malloc is never asked for more: a negative row
+// count arrives here as such a size, and the sanitizers' malloc would abort
+// on it instead of failing.
+constexpr std::size_t largest_block = std::numeric_limits<std::ptrdiff_t>::max();
+
+// A replacement for the allocation can only build on malloc.
+void* take(std::size_t size)
+{
+    return size > largest_block ? nullptr : std::malloc(size == 0 ? 1 : size); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+void release(void* address)
+{
+    std::free(address); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+// The account's own storage comes from malloc, as nothing in here may
+// allocate through the operators it replaces.
+template <typename T>
+struct Untraced {
+    using value_type = T;
+    Untraced() = default;
+    template <typename U>
+    explicit Untraced(const Untraced<U>& /*other*/) noexcept
+    {
+    }
+    T* allocate(std::size_t count)
+    {
+        void* const room = take(count * sizeof(T));
+        if (room == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(room);
+    }
+    void deallocate(T* room, std::size_t /*count*/) noexcept { release(room); }
+    friend bool operator==(const Untraced& /*a*/, const Untraced& /*b*/) { return true; }
+    friend bool operator!=(const Untraced& /*a*/, const Untraced& /*b*/) { return false; }
+};
+
+// One array request of a quarantined run.
+struct Block {
+    std::size_t bytes;
+    std::uint64_t number;
+    bool held;
+};
+
+// The requests of a quarantined run by their addresses, so that a give-back
+// finds its block, or the block it points into, in logarithmic time.
+using Blocks = std::map<std::uintptr_t, Block, std::less<>, Untraced<std::pair<const std::uintptr_t, Block>>>;
+
+struct Account {
+    bool counting = false;
+    bool tell = false;
+    bool quarantine = false;
+    // Started by the library itself, not by the program: the exit tells the end.
+    bool standing = false;
+    // GRID_FAIL_REQUEST is read at the first request, so that a program that
+    // starts the account itself never reads it.
+    bool fail_at_unread = false;
+    std::uint64_t fail_at = 0;
+    grid_requests::Tally tally;
+    // Made on the first request and never destroyed, as give-backs come until
+    // the very end of the program, after every destructor of its own.
+    Blocks* blocks = nullptr;
+};
+
+// Constant-initialised, so that it holds before any request, however early.
+Account account;
+
+Blocks& blocks()
+{
+    if (account.blocks == nullptr) {
+        alignas(Blocks) static unsigned char room[sizeof(Blocks)];
+        account.blocks = new (room) Blocks();
+    }
+    return *account.blocks;
+}
+
+bool telling()
+{
+    return account.counting && account.tell;
+}
+
+void flush_transcript()
+{
+    std::fflush(stdout);
+}
+
+// False when there is no room to keep it.
+bool remember(void* start, std::size_t bytes, std::uint64_t number)
+{
+    try {
+        blocks().insert_or_assign(address_number(start), Block{bytes, number, true});
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The block whose storage holds address, at its start or inside it.
+Blocks::iterator block_holding(const void* address)
+{
+    Blocks& all = blocks();
+    const std::uintptr_t at = address_number(address);
+    auto after = all.upper_bound(at);
+    if (after == all.begin()) {
+        return all.end();
+    }
+    const auto block = std::prev(after);
+    const std::uintptr_t start = block->first;
+    return at == start || at - start < block->second.bytes ? block : all.end();
+}
+
+// A give-back; before: of a block given back before, which is passed on no more.
+void tell_give_back(std::uintptr_t address, bool before)
+{
+    if (telling()) {
+        flush_transcript();
+        if (before) {
+            std::fprintf(stderr, trace_forms::given_back_before, address);
+        } else {
+            std::fprintf(stderr, trace_forms::give_back, address);
+        }
+    }
+}
+
+// Every operator delete ends here; array says which form it was.
+void give_back(void* address, bool array)
+{
+    if (address == nullptr) {
+        return;
+    }
+    const auto block = account.quarantine ? block_holding(address) : Blocks::iterator();
+    if (!account.quarantine || block == blocks().end()) {
+        // Not a block of the run's requests: the C++ library's own, or a run without quarantine.
+        if (array) {
+            tell_give_back(address_number(address), false);
+        }
+        release(address);
+        return;
+    }
+    const std::uintptr_t at = address_number(address);
+    const std::uintptr_t start = block->first;
+    if (at != start) {
+        if (telling()) {
+            flush_transcript();
+            std::fprintf(stderr, trace_forms::not_a_start, at, at - start, block->second.number);
+        }
+        return;
+    }
+    tell_give_back(at, !block->second.held);
+    block->second.held = false;
+}
+
+// GRID_FAIL_REQUEST=N fails the N-th request; unset or empty, none. Anything
+// else ends the program at once, rather than let it run on a wrong assumption.
+std::uint64_t request_to_fail()
+{
+    const char* const text = std::getenv("GRID_FAIL_REQUEST"); // NOLINT(concurrency-mt-unsafe): before main
+    if (text == nullptr || *text == '\0') {
+        return 0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE || number == 0) {
+        std::fprintf(stderr, "grid_requests: GRID_FAIL_REQUEST=%s is not the number of a request (1, 2, ...)\n",
+                     text);
+        std::_Exit(2);
+    }
+    return number;
+}
+
+void* request(std::size_t size)
+{
+    if (account.fail_at_unread) {
+        account.fail_at_unread = false;
+        account.fail_at = request_to_fail();
+    }
+    std::uint64_t number = 0;
+    if (account.counting) {
+        number = ++account.tally.made;
+    }
+    void* address = account.counting && number == account.fail_at ? nullptr : take(size);
+    if (address != nullptr && account.quarantine && !remember(address, size, number)) {
+        release(address);
+        address = nullptr;
+    }
+    if (telling()) {
+        flush_transcript();
+        if (address == nullptr) {
+            std::fprintf(stderr, trace_forms::request_fails, number, size);
+        } else {
+            std::fprintf(stderr, trace_forms::request, number, size, address_number(address));
+        }
+    }
+    if (address == nullptr) {
+        account.tally.any_failed = account.tally.any_failed || account.counting;
+    }
+    return address;
+}
+
+// With tell, the blocks still held, in the order of their requests; with
+// free_them, every block the quarantine kept is then freed.
+void tell_blocks_held(bool free_them)
+{
+    if (account.blocks == nullptr) {
+        return;
+    }
+    Blocks& all = *account.blocks;
+    std::size_t held = 0;
+    for (const auto& [start, block] : all) {
+        held += block.held ? 1 : 0;
+    }
+    if (held != 0 && telling()) {
+        using Held = std::pair<std::uint64_t, Blocks::const_iterator>;
+        Held* const order = Untraced<Held>().allocate(held);
+        std::size_t k = 0;
+        for (auto block = all.cbegin(); block != all.cend(); ++block) {
+            if (block->second.held) {
+                order[k++] = Held{block->second.number, block};
+            }
+        }
+        std::sort(order, order + held, [](const Held& a, const Held& b) { return a.first < b.first; });
+        flush_transcript();
+        for (k = 0; k < held; ++k) {
+            const Block& block = order[k].second->second;
+            std::fprintf(stderr, trace_forms::still_held, block.number, block.bytes, order[k].second->first);
+        }
+        Untraced<Held>().deallocate(order, held);
+    }
+    if (free_them) {
+        for (const auto& [start, block] : all) {
+            release(reinterpret_cast<void*>(start)); // NOLINT(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+        }
+        all.clear();
+    }
+}
+
+// What was counted before the program started the account itself: the
+// blocks given back are freed, those still held pass through when they come
+// back, as the C++ library's own do.
+void forget_blocks()
+{
+    if (account.blocks == nullptr) {
+        return;
+    }
+    for (const auto& [start, block] : *account.blocks) {
+        if (!block.held) {
+            release(reinterpret_cast<void*>(start)); // NOLINT(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+        }
+    }
+    account.blocks->clear();
+}
+
+// The end of a program that only linked the library: it has returned from
+// main, or called exit. Its blocks are left to the system, as a later
+// destructor of the C++ library's own may still give back storage of its own.
+void tell_the_end()
+{
+    if (!account.standing) {
+        return;
+    }
+    tell_blocks_held(false);
+    if (account.fail_at != 0 && !account.tally.any_failed && telling()) {
+        flush_transcript();
+        std::fprintf(stderr, trace_forms::no_request_failed, account.tally.made);
+    }
+    account.counting = false;
+}
+
+// Starts the account as the program starts, before any object of its own is
+// made where the compiler lets it say so, and registers the end first, so
+// that it runs after every destructor of the program's static objects.
+struct Standing {
+    Standing() noexcept
+    {
+        account.fail_at_unread = true;
+        account.tally = grid_requests::Tally{};
+        account.counting = true;
+        account.tell = true;
+        account.quarantine = true;
+        account.standing = true;
+        std::atexit(tell_the_end);
+    }
+};
+
+#if defined(__GNUC__)
+__attribute__((init_priority(101)))
+#endif
+const Standing standing;
+
+} // namespace
+
+namespace grid_requests {
+
+void start(std::uint64_t fail_at, bool tell, bool quarantine)
+{
+    forget_blocks();
+    account.counting = true;
+    account.tell = tell;
+    account.quarantine = quarantine;
+    account.standing = false;
+    account.fail_at_unread = false;
+    account.fail_at = fail_at;
+    account.tally = Tally{};
+}
+
+void finish()
+{
+    if (!account.quarantine) {
+        return;
+    }
+    tell_blocks_held(true);
+    account.quarantine = false;
+}
+
+Tally tally()
+{
+    return account.tally;
+}
+
+} // namespace grid_requests
+
+void* operator new[](std::size_t size)
+{
+    void* const address = request(size);
+    if (address == nullptr) {
+        throw std::bad_alloc();
+    }
+    return address;
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    return request(size);
+}
+
+// A row whose copy failed holds no block; whether its delete[] comes here at
+// all is the compiler's choice.
+void operator delete[](void* address) noexcept
+{
+    give_back(address, true);
+}
+
+void operator delete[](void* address, std::size_t /*size*/) noexcept
+{
+    give_back(address, true);
+}
+
+void operator delete[](void* address, const std::nothrow_t& /*tag*/) noexcept
+{
+    give_back(address, true);
+}
+
+// The scalar forms are replaced too, so that a delete meant for new[] (the
+// row's address given to delete) comes here; the C++ library's own blocks
+// only pass through.
+void* operator new(std::size_t size)
+{
+    void* const address = take(size);
+    if (address == nullptr) {
+        throw std::bad_alloc();
+    }
+    return address;
+}
+
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    return take(size);
+}
+
+void operator delete(void* address) noexcept
+{
+    give_back(address, false);
+}
+
+void operator delete(void* address, std::size_t /*size*/) noexcept
+{
+    give_back(address, false);
+}
+
+void operator delete(void* address, const std::nothrow_t& /*tag*/) noexcept
+{
+    give_back(address, false);
+}
