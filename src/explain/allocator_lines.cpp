@@ -83,6 +83,9 @@ void AllocatorLines::allocator_line()
     case LineKind::not_a_start:
         not_a_start_line(said);
         break;
+    case LineKind::delete_for_array:
+        delete_for_array_line(said);
+        break;
     case LineKind::still_held:
         still_held_line(said);
         break;
@@ -211,14 +214,19 @@ void AllocatorLines::clear_requests()
 
 // With the allocator's lines, a block goes back only when the lab's line
 // that gives it back follows: at once, or after those of the blocks the
-// same line gave back before it.
+// same line gave back before it. A give-back by delete the allocator
+// refuses goes back as far as the program can tell.
 bool AllocatorLines::passed_on(const BlockEvent& block)
 {
     if (!line_due_.empty()) {
         return true;
     }
-    return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::give_back &&
-           lines_.next().address == block.storage_start();
+    if (lines_.next_state() != LineSource::State::line) {
+        return false;
+    }
+    const TranscriptLine& next = lines_.next();
+    return (next.kind == LineKind::give_back || next.kind == LineKind::delete_for_array) &&
+           next.address == block.storage_start();
 }
 
 void AllocatorLines::fail_due()
@@ -379,6 +387,24 @@ void AllocatorLines::not_a_start_line(const TranscriptLine& said)
     due_.pop_front();
 }
 
+// The requests library's word that a block new[] took goes back by delete:
+// it refuses it, and the block stays held.
+void AllocatorLines::delete_for_array_line(const TranscriptLine& said)
+{
+    if (due_.empty()) {
+        rejection_.fail("a line of the transcript: no block is due to be given back");
+    }
+    const Due due = due_.front();
+    if (due.said != LineKind::give_back || due.block.storage_start() != said.address ||
+        request_of(due.block.name) != said.number) {
+        fail_due();
+    }
+    grid_.given_back_by_delete(due.block);
+    refused_.insert(HeapModel::key(due.block.name));
+    block_line(Fact::delete_for_array, due.block.name);
+    due_.pop_front();
+}
+
 // The lab's last words of a run that returned: each block still held, by
 // its request, the first first. Each is a leak. A program that links the
 // requests library tells them at exit too, after an invalid index, where
@@ -402,7 +428,9 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     }
     last_still_held_ = said.number;
     held_at_exit_told_ = exited;
-    if (!exited) {
+    // A block whose give-back the allocator refused was no leak of the program's.
+    const bool refused = refused_.count(HeapModel::key(next.name)) != 0;
+    if (!exited && !refused) {
         grid_.leaked(next.name, said.number, next.line);
     }
     GridEvent& event = block_line(Fact::still_held, next.name);
@@ -410,6 +438,8 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     event.record.facts.bytes = said.bytes;
     if (exited) {
         event.note = GridEvent::Note::held_at_exit;
+    } else if (refused) {
+        event.note = GridEvent::Note::held_refused;
     }
 }
 

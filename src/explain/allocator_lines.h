@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class GridModel;
@@ -155,6 +156,7 @@ private:
     void check_not_quarantined(std::uint64_t address);
     void given_back_before_line(const TranscriptLine& said);
     void not_a_start_line(const TranscriptLine& said);
+    void delete_for_array_line(const TranscriptLine& said);
     void still_held_line(const TranscriptLine& said);
     void no_failure_line(const TranscriptLine& said);
     [[noreturn]] void fail_due();
@@ -185,17 +187,18 @@ private:
     std::vector<Request> empty_requests_;          // each row's empty block's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
-    bool grid_destructor_ = false;
-    bool held_at_exit_told_ = false;               // after exit: then all must be told
+    std::unordered_set<std::uint64_t> refused_;    // given back by delete, which the allocator refused
     std::int64_t last_still_held_ = 0;             // the request of the last
+    bool grid_destructor_ = false;
+    bool held_at_exit_told_ = false; // after exit: then all must be told
     // The blocks held, by their requests, as the heap was after still_held_as_of_ changes.
     struct StillHeld {
         std::int64_t request = 0;
         HeapModel::Placed block;
     };
     std::vector<StillHeld> still_held_;
-    bool still_held_sorted_ = false;
     std::uint64_t still_held_as_of_ = 0;
+    bool still_held_sorted_ = false;
     // Where each block the lab took back started, and the line that gave it back.
     struct Returned {
         BlockName name;

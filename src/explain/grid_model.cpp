@@ -505,6 +505,13 @@ void GridModel::given_back_from_row_zero(std::uint64_t offset, std::int64_t take
     ownership_.not_the_start(offset, taken, lines_.number());
 }
 
+void GridModel::given_back_by_delete(const BlockEvent& block)
+{
+    const std::int64_t taken = heap_.taken_by_last_given_back(block.name);
+    kept_by_allocator(block, taken);
+    ownership_.delete_for_array(block.name, taken, lines_.number());
+}
+
 void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_t taken)
 {
     ownership_.leak(block, request, taken, lines_.number());

@@ -104,6 +104,8 @@ bool HeapModel::give_back(const BlockEvent& block)
         const Blocks::Entry* const found = by_address_.find(block.storage_start());
         was_held = found != nullptr && found->value.name() == block.name;
         if (was_held) {
+            recently_given_back_.at(next_recent_++ % recently_given_back_.size()) =
+                GivenBack{block.name, found->value.line()};
             by_address_.erase(block.storage_start());
         }
     } else {

@@ -5,6 +5,7 @@
 #include "record.h"
 #include "sorted_runs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -70,6 +71,18 @@ public:
     // Holds again a block just given back, which the allocator never got:
     // as if it had never gone.
     bool keep(const BlockEvent& block, std::int64_t line);
+    // A block's name as one number.
+    static std::uint64_t key(const BlockName& name);
+    // The line that took `name`, if it is one of the placed blocks given back
+    // last (a line gives back two at most); else 0.
+    [[nodiscard]] std::int64_t taken_by_last_given_back(const BlockName& name) const
+    {
+        const auto given =
+            std::find_if(recently_given_back_.begin(), recently_given_back_.end(), [&name](const GivenBack& block) {
+                return block.name == name;
+            });
+        return given == recently_given_back_.end() ? 0 : given->line;
+    }
 
     // How many times the blocks held have changed, so that a caller may tell
     // whether what it found of them still holds.
@@ -109,8 +122,6 @@ private:
 
     bool place(const BlockEvent& block, std::int64_t taken_on); // take()'s check of a block at its address
     bool clash(const Held& other, const char* how);
-    static std::uint64_t key(const BlockName& name);
-
     Blocks by_address_;                                     // keyed by where each block's storage starts
     std::unordered_map<std::uint64_t, BlockName> unplaced_; // held, address unknown
     std::string conflict_;
@@ -118,6 +129,14 @@ private:
     std::int64_t given_back_ = 0;
     std::array<std::int64_t, 4> taken_by_kind_{}; // G, Z, T, E
     std::uint64_t changes_ = 0;
+    // The blocks given back last and the lines that took them, which a
+    // refused give-back holds again.
+    struct GivenBack {
+        BlockName name;
+        std::int64_t line = 0;
+    };
+    std::array<GivenBack, 4> recently_given_back_{};
+    std::size_t next_recent_ = 0;
 };
 
 #endif

@@ -86,6 +86,8 @@ const char* fault_name(FaultKind kind)
         return "not_the_start";
     case FaultKind::never_destroyed:
         return "never_destroyed";
+    case FaultKind::delete_for_array:
+        return "delete_for_array";
     case FaultKind::write_past_block:
         break;
     }

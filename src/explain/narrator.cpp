@@ -66,6 +66,45 @@ bool Narrator::tell_short(const GridEvent& event)
     return true;
 }
 
+// The allocator's lines about one block: given back, refused or still held.
+void Narrator::allocator_block(const GridEvent& event)
+{
+    switch (event.record.facts.kind) {
+    case Fact::give_back:
+        if (event.note == GridEvent::Note::rows_block_undone) {
+            say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
+        }
+        say("storage of ").say_block(event.block).say(" given back to the allocator");
+        if (event.note == GridEvent::Note::given_back_before_its_row) {
+            say(" before row ").say(event.block.row).say(" is destroyed: the row still points at it");
+        }
+        break;
+    case Fact::given_back_before:
+        say("the allocator's report: the storage of ")
+            .say_block(event.block)
+            .say(" was given back before; it is not given back again");
+        break;
+    case Fact::not_a_start:
+        say("the allocator's report: G0 is ").say_count(event.offset);
+        say(" bytes into request ").say(event.number).say("'s storage, not its start: G stays held");
+        break;
+    case Fact::delete_for_array:
+        say("the allocator's report: ").say_block(event.block);
+        say(" goes back by delete, not the delete[] its new[] needs: it is refused and stays held");
+        break;
+    case Fact::still_held:
+        say("the allocator's report: ").say_block(event.block).say(" is still held at the end");
+        if (event.note == GridEvent::Note::held_at_exit) {
+            say(", as exit destroys no row or grid of main's");
+        } else if (event.note == GridEvent::Note::held_refused) {
+            say(", as its give-back by delete was refused");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void Narrator::tell(const GridEvent& event)
 {
     if (tell_short(event)) {
@@ -137,28 +176,11 @@ void Narrator::tell(const GridEvent& event)
         request(event);
         break;
     case Fact::give_back:
-        if (event.note == GridEvent::Note::rows_block_undone) {
-            say("the block of rows G, taken by request 1, goes back as its first empty row fails; ");
-        }
-        say("storage of ").say_block(event.block).say(" given back to the allocator");
-        if (event.note == GridEvent::Note::given_back_before_its_row) {
-            say(" before row ").say(event.block.row).say(" is destroyed: the row still points at it");
-        }
-        break;
     case Fact::given_back_before:
-        say("the allocator's report: the storage of ")
-            .say_block(event.block)
-            .say(" was given back before; it is not given back again");
-        break;
     case Fact::not_a_start:
-        say("the allocator's report: G0 is ").say_count(event.offset);
-        say(" bytes into request ").say(event.number).say("'s storage, not its start: G stays held");
-        break;
+    case Fact::delete_for_array:
     case Fact::still_held:
-        say("the allocator's report: ").say_block(event.block).say(" is still held at the end");
-        if (event.note == GridEvent::Note::held_at_exit) {
-            say(", as exit destroys no row or grid of main's");
-        }
+        allocator_block(event);
         break;
     case Fact::no_failure:
         say("the lab failed no request: the run made ").say(event.number).say(" requests");

@@ -40,6 +40,7 @@ private:
     void temporary_released(const GridEvent& event);
     void row_released(const GridEvent& event);
     void request(const GridEvent& event);
+    void allocator_block(const GridEvent& event);
 
     ShortText& out_;
 };

@@ -234,6 +234,17 @@ void Ownership::not_the_start(std::uint64_t offset, std::int64_t taken, std::int
     name(named);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
+void Ownership::delete_for_array(const BlockName& block, std::int64_t taken, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::delete_for_array;
+    named.block = block;
+    named.line = line;
+    named.taken = taken;
+    name(named);
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line)
 {
@@ -433,6 +444,10 @@ std::string Ownership::words(const Named& fault)
         }
         return text + ", as delete gives back what new[] took; the block stays held";
     }
+    case FaultKind::delete_for_array:
+        return "delete for delete[]: " + name_of(fault.block) + ", which new[] took (" + line_label(fault.taken) +
+               "), goes back by delete, which gives back a single object; the allocator refuses it, and the "
+               "block stays held";
     case FaultKind::leak:
         break;
     }
@@ -459,6 +474,7 @@ std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
         lines.push_back(fault.gone_on);
         break;
     case FaultKind::not_the_start:
+    case FaultKind::delete_for_array:
     case FaultKind::leak:
     case FaultKind::write_past_block:
         break;

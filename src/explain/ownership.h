@@ -80,6 +80,9 @@ public:
     void never_destroyed(std::int64_t row, std::int64_t line);
     // The block of rows went back from row 0, `offset` bytes past its start.
     void not_the_start(std::uint64_t offset, std::int64_t taken, std::int64_t line);
+    // `block`, taken on line `taken`, given back by delete, not delete[]: the
+    // allocator's line `line` says so and refuses it.
+    void delete_for_array(const BlockName& block, std::int64_t taken, std::int64_t line);
     // Line `line`, the last row's destruction by delete[]'s order, may have
     // been row 0's by delete, which gives the block of rows back from row 0:
     // the lines leave it open.

@@ -78,6 +78,7 @@ enum class Fact {
     // Those of a mistaken run.
     given_back_before,
     not_a_start,
+    delete_for_array,
     still_held,
     // The run's last words on standard error, read with 2>&1.
     c_library_report,   // free(): double free detected in tcache 2, ...
@@ -95,6 +96,7 @@ enum class FaultKind {
     not_the_start,       // storage given back from a place that is not its start
     never_destroyed,     // a row whose destructor never runs
     write_past_block,    // an Element line whose index is not below its row's length
+    delete_for_array,    // storage new[] took, given back by delete
 };
 
 struct Fault {

@@ -47,14 +47,10 @@ void release(void* address)
 
 // The account's own storage comes from malloc, as nothing in here may
 // allocate through the operators it replaces.
-template <typename T>
-struct Untraced {
+template <typename T> struct Untraced {
     using value_type = T;
     Untraced() = default;
-    template <typename U>
-    explicit Untraced(const Untraced<U>& /*other*/) noexcept
-    {
-    }
+    template <typename U> explicit Untraced(const Untraced<U>& /*other*/) noexcept {}
     T* allocate(std::size_t count)
     {
         void* const room = take(count * sizeof(T));
@@ -63,21 +59,33 @@ struct Untraced {
         }
         return static_cast<T*>(room);
     }
-    void deallocate(T* room, std::size_t /*count*/) noexcept { release(room); }
-    friend bool operator==(const Untraced& /*a*/, const Untraced& /*b*/) { return true; }
-    friend bool operator!=(const Untraced& /*a*/, const Untraced& /*b*/) { return false; }
+    void deallocate(T* room, std::size_t /*count*/) noexcept
+    {
+        release(room);
+    }
+    friend bool operator==(const Untraced& /*a*/, const Untraced& /*b*/)
+    {
+        return true;
+    }
+    friend bool operator!=(const Untraced& /*a*/, const Untraced& /*b*/)
+    {
+        return false;
+    }
 };
 
-// One array request of a quarantined run.
+// One array request of a quarantined run. (cppcheck cannot see the uses of
+// a member through the tree's values.)
 struct Block {
+    // cppcheck-suppress unusedStructMember
     std::size_t bytes;
     std::uint64_t number;
+    // cppcheck-suppress unusedStructMember
     bool held;
 };
 
 // The requests of a quarantined run by their addresses, so that a give-back
 // finds its block, or the block it points into, in logarithmic time.
-using Blocks = std::map<std::uintptr_t, Block, std::less<>, Untraced<std::pair<const std::uintptr_t, Block>>>;
+using Blocks = std::map<void*, Block, std::less<>, Untraced<std::pair<void* const, Block>>>;
 
 struct Account {
     bool counting = false;
@@ -98,13 +106,16 @@ struct Account {
 // Constant-initialised, so that it holds before any request, however early.
 Account account;
 
-Blocks& blocks()
+// Null when malloc has no room for it.
+Blocks* blocks()
 {
     if (account.blocks == nullptr) {
-        alignas(Blocks) static unsigned char room[sizeof(Blocks)];
-        account.blocks = new (room) Blocks();
+        void* const room = take(sizeof(Blocks));
+        if (room != nullptr) {
+            account.blocks = new (room) Blocks();
+        }
     }
-    return *account.blocks;
+    return account.blocks;
 }
 
 bool telling()
@@ -120,26 +131,33 @@ void flush_transcript()
 // False when there is no room to keep it.
 bool remember(void* start, std::size_t bytes, std::uint64_t number)
 {
+    Blocks* const all = blocks();
+    if (all == nullptr) {
+        return false;
+    }
     try {
-        blocks().insert_or_assign(address_number(start), Block{bytes, number, true});
+        all->insert_or_assign(start, Block{bytes, number, true});
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-// The block whose storage holds address, at its start or inside it.
-Blocks::iterator block_holding(const void* address)
+// The block whose storage holds address, at its start or inside it; null
+// for none.
+std::pair<void* const, Block>* block_holding(void* address)
 {
-    Blocks& all = blocks();
-    const std::uintptr_t at = address_number(address);
-    auto after = all.upper_bound(at);
-    if (after == all.begin()) {
-        return all.end();
+    if (account.blocks == nullptr) {
+        return nullptr;
     }
-    const auto block = std::prev(after);
-    const std::uintptr_t start = block->first;
-    return at == start || at - start < block->second.bytes ? block : all.end();
+    const auto after = account.blocks->upper_bound(address);
+    if (after == account.blocks->begin()) {
+        return nullptr;
+    }
+    auto& block = *std::prev(after);
+    const std::uintptr_t at = address_number(address);
+    const std::uintptr_t start = address_number(block.first);
+    return at == start || at - start < block.second.bytes ? &block : nullptr;
 }
 
 // A give-back; before: of a block given back before, which is passed on no more.
@@ -161,8 +179,8 @@ void give_back(void* address, bool array)
     if (address == nullptr) {
         return;
     }
-    const auto block = account.quarantine ? block_holding(address) : Blocks::iterator();
-    if (!account.quarantine || block == blocks().end()) {
+    auto* const block = account.quarantine ? block_holding(address) : nullptr;
+    if (block == nullptr) {
         // Not a block of the run's requests: the C++ library's own, or a run without quarantine.
         if (array) {
             tell_give_back(address_number(address), false);
@@ -171,11 +189,20 @@ void give_back(void* address, bool array)
         return;
     }
     const std::uintptr_t at = address_number(address);
-    const std::uintptr_t start = block->first;
+    const std::uintptr_t start = address_number(block->first);
     if (at != start) {
         if (telling()) {
             flush_transcript();
             std::fprintf(stderr, trace_forms::not_a_start, at, at - start, block->second.number);
+        }
+        return;
+    }
+    if (!array && block->second.held) {
+        // delete for what new[] took: the C library might take it, but what
+        // delete frees is one object, so it is refused and stays held.
+        if (telling()) {
+            flush_transcript();
+            std::fprintf(stderr, trace_forms::delete_for_array, at, block->second.number);
         }
         return;
     }
@@ -195,8 +222,7 @@ std::uint64_t request_to_fail()
     errno = 0;
     const unsigned long long number = std::strtoull(text, &end, 10);
     if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE || number == 0) {
-        std::fprintf(stderr, "grid_requests: GRID_FAIL_REQUEST=%s is not the number of a request (1, 2, ...)\n",
-                     text);
+        std::fprintf(stderr, "grid_requests: GRID_FAIL_REQUEST=%s is not the number of a request (1, 2, ...)\n", text);
         std::_Exit(2);
     }
     return number;
@@ -239,30 +265,40 @@ void tell_blocks_held(bool free_them)
         return;
     }
     Blocks& all = *account.blocks;
-    std::size_t held = 0;
-    for (const auto& [start, block] : all) {
-        held += block.held ? 1 : 0;
-    }
+    const auto held =
+        static_cast<std::size_t>(std::count_if(all.cbegin(), all.cend(), [](const Blocks::value_type& block) {
+            return block.second.held;
+        }));
     if (held != 0 && telling()) {
-        using Held = std::pair<std::uint64_t, Blocks::const_iterator>;
-        Held* const order = Untraced<Held>().allocate(held);
-        std::size_t k = 0;
-        for (auto block = all.cbegin(); block != all.cend(); ++block) {
-            if (block->second.held) {
-                order[k++] = Held{block->second.number, block};
+        // The tree keeps them by address; they are told by request.
+        using Held = const Blocks::value_type*;
+        auto* const order = static_cast<Held*>(take(held * sizeof(Held)));
+        std::size_t told = 0;
+        for (const auto& block : all) {
+            if (block.second.held && order != nullptr) {
+                order[told++] = &block;
             }
         }
-        std::sort(order, order + held, [](const Held& a, const Held& b) { return a.first < b.first; });
+        std::sort(order, order + told, [](Held a, Held b) {
+            return a->second.number < b->second.number;
+        });
         flush_transcript();
-        for (k = 0; k < held; ++k) {
-            const Block& block = order[k].second->second;
-            std::fprintf(stderr, trace_forms::still_held, block.number, block.bytes, order[k].second->first);
+        for (std::size_t k = 0; k < told; ++k) {
+            std::fprintf(stderr, trace_forms::still_held, order[k]->second.number, order[k]->second.bytes,
+                         address_number(order[k]->first));
         }
-        Untraced<Held>().deallocate(order, held);
+        // With no room to sort them, by address, rather than not at all.
+        for (const auto& block : all) {
+            if (block.second.held && order == nullptr) {
+                std::fprintf(stderr, trace_forms::still_held, block.second.number, block.second.bytes,
+                             address_number(block.first));
+            }
+        }
+        release(order);
     }
     if (free_them) {
-        for (const auto& [start, block] : all) {
-            release(reinterpret_cast<void*>(start)); // NOLINT(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+        for (const auto& block : all) {
+            release(block.first);
         }
         all.clear();
     }
@@ -276,9 +312,9 @@ void forget_blocks()
     if (account.blocks == nullptr) {
         return;
     }
-    for (const auto& [start, block] : *account.blocks) {
-        if (!block.held) {
-            release(reinterpret_cast<void*>(start)); // NOLINT(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+    for (const auto& block : *account.blocks) {
+        if (!block.second.held) {
+            release(block.first);
         }
     }
     account.blocks->clear();

@@ -47,7 +47,7 @@ std::string asan_fault(const std::string& err)
         {"attempting double-free", "double_give_back"},
         {"heap-use-after-free", "use_after_give_back"},
         {"attempting free on address which was not malloc()-ed", "not_the_start"},
-        {"alloc-dealloc-mismatch", "not_the_start"},
+        {"alloc-dealloc-mismatch", "delete_for_array"},
         {"heap-buffer-overflow", "write_past_block"},
     };
     const std::string report = "ERROR: AddressSanitizer: ";
@@ -213,7 +213,9 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         std::string asan;                // the fault AddressSanitizer finds first, as the reading names it
         bool exits;                      // the run ends through exit, not by a signal
     };
-    const auto times = [](std::size_t n, const std::string& kind) { return std::vector<std::string>(n, kind); };
+    const auto times = [](std::size_t n, const std::string& kind) {
+        return std::vector<std::string>(n, kind);
+    };
     const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -222,18 +224,23 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // The grid gives every row's block back before delete[] destroys the
         // rows, which give them back again: each row's destructor, from the
         // last row to the first.
-        {"double_delete", 3, times(4, "double_give_back"), "  Ended: normally: the grid and every block were given back.",
-         "double_give_back", true},
+        {"double_delete", 3, times(4, "double_give_back"),
+         "  Ended: normally: the grid and every block were given back.", "double_give_back", true},
         {"shallow_copy", 3,
          join(join(times(4, "shallow_copy"), times(8, "use_after_give_back")), times(4, "double_give_back")),
          "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
         // delete for delete[]: row 0 alone is destroyed, and the block of
         // rows goes back from row 0's address, which the library refuses.
-        {"scalar_delete", 3,
-         join(join(times(3, "never_destroyed"), {"not_the_start"}), times(4, "leak")),
+        {"scalar_delete", 3, join(join(times(3, "never_destroyed"), {"not_the_start"}), times(4, "leak")),
          "  Ended: normally, with blocks still held: G, E1, E2, E3.", "not_the_start", true},
         {"off_by_one_copy", 3, times(4, "write_past_block"),
          "  Ended: normally: the grid and every block were given back.", "write_past_block", true},
+        // The row gives its block back with delete: glibc would free it
+        // without a word, and the transcript alone is a correct run's. The
+        // library refuses each, the temporaries' and the rows', which stay
+        // held to the end, and are no leak of the program's.
+        {"row_scalar_delete", 3, times(4, "delete_for_array"),
+         "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "delete_for_array", true},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},

@@ -34,6 +34,7 @@
     not_the_start: "storage given back from a place that is not its start",
     never_destroyed: "a row never destroyed",
     write_past_block: "a write past the block",
+    delete_for_array: "delete for delete[]",
   };
 
   function faultName(kind) {

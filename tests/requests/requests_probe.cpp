@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// A program that only links the requests library and does with its storage
+// what its words say, one step a word, so that the tests see the library's
+// lines as any program that links it would:
+//   take N       new int[N], kept as the next block
+//   nothrow N    new (std::nothrow) int[N], the same
+//   give K       delete[] block K (from 0)
+//   give-inside K  delete[] of block K's second int
+//   delete K     delete, not delete[], of block K
+// A failed request writes "bad_alloc" or "null" on standard output.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<int*> blocks;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        const std::string step = argv[k];
+        const int number = std::stoi(argv[k + 1]);
+        if (step == "take") {
+            try {
+                blocks.push_back(new int[static_cast<std::size_t>(number)]);
+            } catch (const std::bad_alloc&) {
+                std::puts("bad_alloc");
+                blocks.push_back(nullptr);
+            }
+        } else if (step == "nothrow") {
+            int* const block = new (std::nothrow) int[static_cast<std::size_t>(number)];
+            if (block == nullptr) {
+                std::puts("null");
+            }
+            blocks.push_back(block);
+        } else if (step == "give") {
+            delete[] blocks.at(static_cast<std::size_t>(number));
+        } else if (step == "give-inside") {
+            // The very give-back the library is there to refuse.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+            delete[](blocks.at(static_cast<std::size_t>(number)) + 1);
+#pragma GCC diagnostic pop
+        } else if (step == "delete") {
+            delete blocks.at(static_cast<std::size_t>(number));
+        } else {
+            std::fprintf(stderr, "requests_probe: unknown step %s\n", step.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
