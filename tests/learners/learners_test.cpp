@@ -58,7 +58,8 @@ std::string asan_fault(const std::string& err)
             }
         }
     }
-    return "";
+    // Its leak check runs at exit, when the run got that far.
+    return err.find("ERROR: LeakSanitizer: detected memory leaks") != std::string::npos ? "leak" : "";
 }
 
 struct Learner {
@@ -239,6 +240,12 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // without a word, and the transcript alone is a correct run's. The
         // library refuses each, the temporaries' and the rows', which stay
         // held to the end, and are no leak of the program's.
+        // Leaks: only the library's lines show them, as the blocks still
+        // held at the end. The destructor gives nothing back, temporaries'
+        // and copies' alike; operator= forgets each row's empty block.
+        {"destructor_leak", 3, times(4, "leak"), "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "leak",
+         true},
+        {"assign_leak", 3, times(2, "leak"), "  Ended: normally, with blocks still held: Z0, Z1.", "leak", true},
         {"row_scalar_delete", 3, times(4, "delete_for_array"),
          "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "delete_for_array", true},
         // exit leaves the grid's blocks held: the library tells them, and
