@@ -3,6 +3,7 @@
 // and which are too long.
 #include "harness/reader_harness.h"
 #include "line_reader.h"
+#include "line_source.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,45 @@ TEST(LineReader, TellsHowEachLineEnded)
         EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(skipped), lines.end()), c.lines);
         EXPECT_EQ(std::vector<E>(ends.begin() + static_cast<long>(skipped), ends.end()), c.ends);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two lines of lookahead: each line's text and fields stay its own while the
+// lines after it are read, wherever the reader's buffer moves them.
+TEST(LineSource, ReadingTwoLinesAheadKeepsEachLineItsOwn)
+{
+    const int count = 20000;
+    std::string input;
+    for (int k = 0; k < count; ++k) {
+        input += "grid_lab: give back " + std::to_string(1000000 + k) + "\n";
+    }
+    const TextStream stream(input);
+    LineSource lines(stream.get());
+    const auto address = [](int k) {
+        return static_cast<std::uint64_t>(std::stoull(std::to_string(1000000 + k), nullptr, 16));
+    };
+    for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(lines.state(), LineSource::State::line) << k;
+        // Runs of lines read two ahead, one after another, and the others
+        // one ahead or none.
+        if (k % 4 != 3 && k + 2 < count) {
+            ASSERT_EQ(lines.after_next_state(), LineSource::State::line);
+            EXPECT_EQ(lines.after_next().address, address(k + 2));
+        }
+        if (k % 3 != 0 && k + 1 < count) {
+            EXPECT_EQ(lines.next().address, address(k + 1));
+        }
+        EXPECT_EQ(lines.current().kind, LineKind::give_back) << k;
+        EXPECT_EQ(lines.current().address, address(k)) << k;
+        EXPECT_EQ(lines.text(), "grid_lab: give back " + std::to_string(1000000 + k)) << k;
+        EXPECT_EQ(lines.number(), k + 1);
+        lines.advance();
+    }
+    EXPECT_EQ(lines.state(), LineSource::State::end);
+    EXPECT_EQ(lines.after_next_state(), LineSource::State::end);
 }
 
 } // namespace

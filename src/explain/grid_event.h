@@ -43,6 +43,11 @@ struct GridEvent {
         // The by-value parameter of an operator=, a copy of the temporary
         // that a copy constructor made with no line, destroyed.
         by_value_parameter,
+        // The same, where the allocator's line shows it give back the
+        // temporary's block, which it shares; then the temporary's release,
+        // whose block is gone already.
+        by_value_shared,
+        temporary_gone_before,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,

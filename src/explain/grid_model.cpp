@@ -208,11 +208,24 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::none;
     event.note = GridEvent::Note::none;
+    if (parameter_gave_back_) {
+        // The parameter gave the shared block back: this is its second give-back.
+        const BlockEvent block = row_sized(BlockName{'T', i}, temporary_);
+        lab_.owe(block, LineKind::given_back_before);
+        ownership_.shared_destroyed_again(i, block.name, temporary_line_, assignment_line_, parameter_line_,
+                                          lines_.number(), true);
+        last_released_ = Released{block.name, line_told(), true, false, BlockName{}};
+        event.note = GridEvent::Note::temporary_gone_before;
+        event.given = false;
+        parameter_line_ = 0;
+        parameter_gave_back_ = false;
+        return;
+    }
     event.given = give_back_temporary(i);
     if (parameter_line_ > 0) {
         // The parameter may have given the shared block back already.
         ownership_.shared_destroyed_again(i, BlockName{'T', i}, temporary_line_, assignment_line_, parameter_line_,
-                                          lines_.number());
+                                          lines_.number(), false);
         last_released_.gone_on = parameter_line_;
         parameter_line_ = 0;
         return;
@@ -223,14 +236,21 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
 }
 
 // What the parameter held no line shows: the temporary's block, shared, if
-// the compiler's copy constructor made it, or a copy of its own.
+// the compiler's copy constructor made it, or a copy of its own. The
+// allocator's line after it shows which: the temporary's block given back.
 void GridModel::parameter_released(std::int64_t i, GridEvent& event)
 {
-    ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number());
     event.record.facts.role = Role::temporary;
     event.record.facts.undo = Role::none;
     event.note = GridEvent::Note::by_value_parameter;
     parameter_line_ = lines_.number();
+    if (lab_.shown()) {
+        event.note = GridEvent::Note::by_value_shared;
+        event.given = give_back(row_sized(BlockName{'T', i}, temporary_));
+        parameter_gave_back_ = event.given;
+    }
+    ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number(),
+                             parameter_gave_back_);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows

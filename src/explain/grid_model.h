@@ -330,6 +330,7 @@ private:
     Released last_released_;
     std::int64_t assignment_line_ = 0; // the current row's operator=
     std::int64_t parameter_line_ = 0;  // the line that destroyed its by-value parameter; 0: none
+    bool parameter_gave_back_ = false; // and the allocator's line showed it give the temporary's block back
     // Where lines before the block of rows showed each empty row's block,
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;

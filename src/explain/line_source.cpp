@@ -26,6 +26,11 @@ void LineSource::fetch_next()
         state_ = next_.state;
         text_ = next_.text;
         line_ = next_.line;
+        if (peeked_after_) {
+            peeked_after_ = false;
+            peeked_ = true;
+            next_ = after_;
+        }
     } else {
         end = read(state_, text_, line_);
     }
@@ -64,6 +69,29 @@ void LineSource::peek()
     text_ = held_;
     parse_line(text_, line_);
     next_.end = read(next_.state, next_.text, next_.line);
+}
+
+void LineSource::peek_after()
+{
+    peek();
+    if (peeked_after_) {
+        return;
+    }
+    peeked_after_ = true;
+    after_ = Slot{next_.state, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
+    if (next_.state != State::line) {
+        return;
+    }
+    // The current line's text may lie in held_next_, from the last time.
+    if (text_.data() == held_next_.data()) {
+        held_.assign(text_);
+        text_ = held_;
+        parse_line(text_, line_);
+    }
+    held_next_.assign(next_.text);
+    next_.text = held_next_;
+    parse_line(next_.text, next_.line);
+    after_.end = read(after_.state, after_.text, after_.line);
 }
 
 LineReader::LineEnd LineSource::read(State& state, std::string_view& text, TranscriptLine& line)

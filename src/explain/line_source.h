@@ -65,6 +65,19 @@ public:
         peek();
         return next_.line;
     }
+    // The line after next(), for the one place where the allocator's line
+    // between two lines of the program tells the first apart. Reading it
+    // first moves next()'s text into a copy, as next() does the current's.
+    State after_next_state()
+    {
+        peek_after();
+        return after_.state;
+    }
+    const TranscriptLine& after_next()
+    {
+        peek_after();
+        return after_.line;
+    }
 
 private:
     struct Slot {
@@ -83,6 +96,7 @@ private:
     }
     void fetch_next();
     void peek();
+    void peek_after();
     LineReader::LineEnd read(State& state, std::string_view& text, TranscriptLine& line);
     [[noreturn]] void reject_line_end(LineReader::LineEnd end) const;
 
@@ -96,6 +110,9 @@ private:
     bool peeked_ = false;
     Slot next_;
     std::string held_;
+    bool peeked_after_ = false;
+    Slot after_;
+    std::string held_next_;
 };
 
 #endif

@@ -261,6 +261,13 @@ void Narrator::temporary_released(const GridEvent& event)
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that a ");
         say("copy constructor made with no line of its own");
         return;
+    } else if (event.note == GridEvent::Note::by_value_shared) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that ");
+        say("shares its block; ").say_name(BlockName{'T', i}).say(" given back");
+        return;
+    } else if (event.note == GridEvent::Note::temporary_gone_before) {
+        say("temporary released, ").say_name(BlockName{'T', i}).say(" already given back");
+        return;
     } else {
         say("temporary released, ");
     }

@@ -167,18 +167,18 @@ void Ownership::written(std::int64_t row, std::int64_t line)
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
-                              std::int64_t line)
+                              std::int64_t line, bool shown)
 {
-    name(Named{FaultKind::shallow_copy, How::shared, true, false, temporary, row, line, taken, assigned, 0, 0, 0, false,
-               BlockName{}});
+    name(Named{FaultKind::shallow_copy, How::shared, !shown, false, temporary, row, line, taken, assigned, 0, 0, 0,
+               false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken,
-                                       std::int64_t assigned, std::int64_t gone_on, std::int64_t line)
+                                       std::int64_t assigned, std::int64_t gone_on, std::int64_t line, bool shown)
 {
-    name(Named{FaultKind::double_give_back, How::shared, true, false, temporary, row, line, taken, assigned, gone_on, 0,
-               0, false, BlockName{}});
+    name(Named{FaultKind::double_give_back, How::shared, !shown, false, temporary, row, line, taken, assigned, gone_on,
+               0, 0, false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -332,8 +332,10 @@ std::string Ownership::how_held(const Named& fault)
     case How::copy:
         return which + " holds its own block " + block + held_since;
     case How::shared:
-        return which + "'s temporary shares its block " + block +
-               " with the by-value parameter of its operator= if the compiler's copy constructor made it" + held_since;
+        return which + "'s temporary shares its block " + block + " with the by-value parameter of its operator=" +
+               (fault.possible ? " if the compiler's copy constructor made it"
+                               : ", whose copy constructor copied the pointer") +
+               held_since;
     case How::empty:
         break;
     }
@@ -391,6 +393,14 @@ std::string Ownership::words(const Named& fault)
             return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
                    name_of(fault.block) + ", not in the block its deep_copy took (" + line_label(fault.since) +
                    "): the copy kept the other row's pointer";
+        }
+        if (fault.how == How::shared && !fault.possible) {
+            return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
+                   "row " +
+                   decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+                   "), and the allocator's line after it shows the temporary's block " + name_of(fault.block) +
+                   " given back: the parameter's copy constructor, the compiler's where the row declares none, "
+                   "copied the pointer";
         }
         if (fault.how == How::shared) {
             return "a shallow copy, if the row has no copy constructor of its own: this Array1 destroys an object "

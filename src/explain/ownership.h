@@ -45,15 +45,16 @@ public:
     // Row `row`'s operator= (line `assigned`) takes its row by value, and
     // line `line` destroys the parameter, which no line made: if the
     // compiler's copy constructor made it, it shared the temporary's block
-    // (taken on line `taken`) and gave it back.
+    // (taken on line `taken`) and gave it back. shown: the allocator's line
+    // shows the temporary's block given back there, which proves it.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void compiler_copy(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
-                       std::int64_t line);
+                       std::int64_t line, bool shown);
     // Then the temporary itself is destroyed, on line `line`: its block went
     // back before, on line `gone_on`, if the parameter shared it.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
-                                std::int64_t gone_on, std::int64_t line);
+                                std::int64_t gone_on, std::int64_t line, bool shown);
     // Line `line` writes row `row`'s cells into its temporary's block, taken
     // on line `taken` and given back on `gone_on`, not into the copy its
     // deep_copy took: the copy kept the other row's pointer. shown: a later

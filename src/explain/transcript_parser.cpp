@@ -262,11 +262,19 @@ bool TranscriptParser::row(std::int64_t i)
 // Two Array1 lines after the copy, where the demonstration writes one: an
 // operator= that takes its row by value, whose parameter, a copy the
 // compiler made of the temporary, dies first. The lab's containers never
-// write them.
+// write them; the requests library's lines show them as they are.
 bool TranscriptParser::by_value_parameter_follows()
 {
-    return !lab_.shown() && kind() == LineKind::row_released && lines_.next_state() == LineSource::State::line &&
-           lines_.next().kind == LineKind::row_released;
+    if (kind() != LineKind::row_released || lines_.next_state() != LineSource::State::line) {
+        return false;
+    }
+    if (!lab_.shown()) {
+        return lines_.next().kind == LineKind::row_released;
+    }
+    // The allocator's line between them shows the parameter give back the
+    // temporary's block, which the compiler's copy constructor shared.
+    return lines_.next().kind == LineKind::give_back && lines_.next().address == grid_.temporary_block() &&
+           lines_.after_next_state() == LineSource::State::line && lines_.after_next().kind == LineKind::row_released;
 }
 
 void TranscriptParser::parameter_released(std::int64_t i)

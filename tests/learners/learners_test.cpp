@@ -236,6 +236,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally, with blocks still held: G, E1, E2, E3.", "not_the_start", true},
         {"off_by_one_copy", 3, times(4, "write_past_block"),
          "  Ended: normally: the grid and every block were given back.", "write_past_block", true},
+        // The allocator's line after the by-value parameter's Array1 shows it
+        // give back the temporary's block: the copy constructor copied the
+        // pointer, and the temporary's own release gives the block back again.
+        {"by_value_assign",
+         3,
+         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back",
+          "shallow_copy", "double_give_back"},
+         "  Ended: normally: the grid and every block were given back.",
+         "double_give_back",
+         true},
         // The row gives its block back with delete: glibc would free it
         // without a word, and the transcript alone is a correct run's. The
         // library refuses each, the temporaries' and the rows', which stay
