@@ -96,6 +96,12 @@ public:
     {
         return empty_requests_[static_cast<std::size_t>(row)];
     }
+    // Whether the latest request outstanding, after the block of rows', took
+    // no bytes at `address`: an empty row's block, which a line names.
+    [[nodiscard]] bool last_request_empty_at(std::uint64_t address) const
+    {
+        return pending_.size() >= 2 && pending_.back().address == address && pending_.back().bytes == 0;
+    }
     // As many rows as the requests made empty blocks for.
     [[nodiscard]] std::int64_t rows_requested() const
     {

@@ -46,7 +46,14 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
     take(block, {"the grid's block of rows"});
     lab_.empty_rows_after();
     for (std::int64_t i = 0; i < lab_.rows_requested(); ++i) {
-        take_empty_row_block(i);
+        // An empty row's block a line named is taken already, where its request put it.
+        if (static_cast<std::size_t>(i) >= empty_named_.size()) {
+            take_empty_row_block(i);
+        } else if (empty_named_[static_cast<std::size_t>(i)] != lab_.empty_request(i).address) {
+            rejection_.fail("the block of rows after the empty rows' blocks in the order of their requests",
+                            "empty row " + std::to_string(i) + "'s block, as its line names it, is not the one its "
+                            "request took");
+        }
         const BlockName empty{'Z', i};
         teller_.holds(i, &empty, 0);
     }
@@ -256,7 +263,7 @@ void GridModel::parameter_released(std::int64_t i, GridEvent& event)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows
 bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
 {
-    if (lab_.shown() || !temporaries_.has(i) || !ownership_.holds_copy(i)) {
+    if (!temporaries_.has(i) || !ownership_.holds_copy(i)) {
         return false;
     }
     const Temporaries::Temporary its = temporaries_.of(i);
@@ -264,8 +271,10 @@ bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
         return false;
     }
     const BlockName kept{'T', i};
+    // The allocator's line showed it go; without it, a later block at its
+    // address proves it.
     ownership_.copy_kept_temporary(i, kept, its.taken, its.released, lines_.number(),
-                                   temporaries_.place_taken_again(i));
+                                   lab_.shown() || temporaries_.place_taken_again(i));
     copies_[static_cast<std::size_t>(i)] = its.address;
     // The row has held it since its deep_copy, which only this line proves.
     teller_.holds(i, &kept, length_, ownership_.since(i));

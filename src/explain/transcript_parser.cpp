@@ -153,11 +153,10 @@ void TranscriptParser::transcript()
 // empty row new[] makes, before the grid's own line: past a block of none.
 void TranscriptParser::empty_rows_named()
 {
-    // The lab's containers never write them.
-    if (lab_.shown()) {
-        return;
-    }
-    while (kind() == LineKind::temporary_element && line().number == 0 && line().length == 0) {
+    // The lab's containers never write them; a program that links the
+    // requests library writes each after its empty block's request.
+    while (kind() == LineKind::temporary_element && line().number == 0 && line().length == 0 &&
+           (!lab_.shown() || lab_.last_request_empty_at(line().address))) {
         const std::int64_t r = grid_.empty_rows_named();
         grid_.empty_named(r, false, line().address, teller_.begin(Fact::temporary_element, r, 0));
         emit();

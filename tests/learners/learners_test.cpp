@@ -213,6 +213,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         std::string ending;              // the start of the summary's last line
         std::string asan;                // the fault AddressSanitizer finds first, as the reading names it
         bool exits;                      // the run ends through exit, not by a signal
+        std::size_t possible = 0;        // the faults said as possible
     };
     const auto times = [](std::size_t n, const std::string& kind) {
         return std::vector<std::string>(n, kind);
@@ -250,6 +251,21 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // without a word, and the transcript alone is a correct run's. The
         // library refuses each, the temporaries' and the rows', which stay
         // held to the end, and are no leak of the program's.
+        // deep_copy copies, then keeps the other row's pointer: the library's
+        // line has shown the temporary's block given back, so each write
+        // into it is proven, and so is the row's own give-back of it; the
+        // copies are held by no row to the end.
+        {"copy_shares", 3,
+         join(join({"shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy", "use_after_give_back",
+                    "use_after_give_back", "shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy",
+                    "use_after_give_back", "use_after_give_back"},
+                   times(4, "double_give_back")),
+              times(4, "leak")),
+         "  Ended: normally, with blocks still held: E0, E1, E2, E3.", "use_after_give_back", true},
+        // The constructor's loop names one Element past each block: the
+        // empty rows' Element 0, each after its block's request, and each
+        // temporary's Element 2. Each write is only possible.
+        {"off_by_one_constructor", 0, {}, "  Ended: normally: the grid and every block were given back.", "", true, 8},
         // Leaks: only the library's lines show them, as the blocks still
         // held at the end. The destructor gives nothing back, temporaries'
         // and copies' alike; operator= forgets each row's empty block.
@@ -281,7 +297,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         ASSERT_FALSE(json.out_lines().empty());
         const std::string summary = json.out_lines().back();
         EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
-        EXPECT_TRUE(fault_kinds(summary, "possible_faults").empty()) << summary;
+        EXPECT_EQ(fault_kinds(summary, "possible_faults").size(), l.possible) << summary;
         if (!GRID_LEARNER_ASAN) {
             continue;
         }
