@@ -461,8 +461,9 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
     struct Case {
         const char* where;
         Lines lines;
-        std::size_t possible; // faults the lines leave open
-        std::size_t faults;   // faults proven before the stop
+        std::size_t possible;    // faults the lines leave open
+        std::size_t faults;      // faults proven before the stop
+        std::size_t unshown = 0; // requests whose blocks no line showed
     };
     const std::vector<Case> cases = {
         {"after the block of rows", first(demo, 1), 0, 0},
@@ -477,7 +478,7 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         {"with the lab's lines, after a row's give-back", first(lab_run, 36), 0, 0},
         {"with the lab's lines, between two rows", first(lab_run, 16), 0, 0},
         // Killed between new[] and the line that shows the block.
-        {"with the lab's lines, after a request", first(lab_run, 5), 0, 0},
+        {"with the lab's lines, after a request", first(lab_run, 5), 0, 0, 1},
         {"with the lab's lines, between a destructor's line and its give-back", first(lab_run, 14), 0, 0},
         {"a shallow copy, before its row's cells", first(shallow, 28), 0, 2},
         // A failed copy's undo and a shallow copy both begin so.
@@ -491,12 +492,18 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         ASSERT_FALSE(text.out_lines().empty());
         EXPECT_EQ(text.out_lines().back(), "  Ended: the transcript stops at line " + std::to_string(last) +
                                                ": the run ended before its grid was torn down.");
-        EXPECT_NE(text.out.find(" held where the transcript stops\n"), std::string::npos);
+        EXPECT_NE(text.out.find(c.unshown == 0 ? std::string(" held where the transcript stops\n")
+                                               : " held where the transcript stops; and " + std::to_string(c.unshown) +
+                                                     " storage request whose block no line of the program shows\n"),
+                  std::string::npos)
+            << text.out;
         EXPECT_EQ(text.out.find("Possible faults, not counted: 1\n") != std::string::npos, c.possible == 1);
         EXPECT_EQ(text.err.empty(), c.faults == 0) << text.err;
         const ChildResult json = explain(join(c.lines), {"--json"});
         EXPECT_NE(json.out.find(R"("ending":"stopped")"), std::string::npos);
         EXPECT_EQ(json.out.find(R"("possible_faults":)") != std::string::npos, c.possible > 0);
+        EXPECT_EQ(json.out.find(R"("requests_unshown":)" + std::to_string(c.unshown)) != std::string::npos,
+                  c.unshown > 0);
     }
 }
 

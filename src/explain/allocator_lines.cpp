@@ -428,19 +428,21 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     }
     last_still_held_ = said.number;
     held_at_exit_told_ = exited;
-    // A block whose give-back the allocator refused was no leak of the program's.
+    // A block whose give-back the allocator refused was no leak of the
+    // program's; nor, after exit, one that main's grid still holds: the
+    // block of rows, or a block its row still holds.
     const bool refused = refused_.count(HeapModel::key(next.name)) != 0;
-    if (!exited && !refused) {
+    const bool left_by_exit = exited && !refused &&
+                              (next.name.kind == 'G' || grid_.ownership().still_holds(next.name.row, next.name));
+    if (!left_by_exit && !refused) {
         grid_.leaked(next.name, said.number, next.line);
     }
     GridEvent& event = block_line(Fact::still_held, next.name);
     event.record.facts.bytes_known = true;
     event.record.facts.bytes = said.bytes;
-    if (exited) {
-        event.note = GridEvent::Note::held_at_exit;
-    } else if (refused) {
-        event.note = GridEvent::Note::held_refused;
-    }
+    event.note = refused        ? GridEvent::Note::held_refused
+                 : left_by_exit ? GridEvent::Note::held_at_exit
+                                : GridEvent::Note::none;
 }
 
 // A lab's line about one block, and the request that took it.

@@ -102,6 +102,10 @@ public:
     {
         return pending_.size() >= 2 && pending_.back().address == address && pending_.back().bytes == 0;
     }
+    [[nodiscard]] std::int64_t requests_unshown() const
+    {
+        return static_cast<std::int64_t>(pending_.size());
+    }
     // As many rows as the requests made empty blocks for.
     [[nodiscard]] std::int64_t rows_requested() const
     {
@@ -111,6 +115,12 @@ public:
     // A block the program gives back: whether the lab's line giving it back
     // follows (a row or a grid that forgets to give a block back writes none).
     [[nodiscard]] bool passed_on(const BlockEvent& block);
+    // Whether the lab's next line says `block` was given back before.
+    [[nodiscard]] bool given_back_before_follows(const BlockEvent& block)
+    {
+        return lines_.next_state() == LineSource::State::line &&
+               lines_.next().kind == LineKind::given_back_before && lines_.next().address == block.storage_start();
+    }
     // The lab's line `said` must tell the block after the current line.
     void owe(const BlockEvent& block, LineKind said)
     {

@@ -51,8 +51,9 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
             take_empty_row_block(i);
         } else if (empty_named_[static_cast<std::size_t>(i)] != lab_.empty_request(i).address) {
             rejection_.fail("the block of rows after the empty rows' blocks in the order of their requests",
-                            "empty row " + std::to_string(i) + "'s block, as its line names it, is not the one its "
-                            "request took");
+                            "empty row " + std::to_string(i) +
+                                "'s block, as its line names it, is not the one its "
+                                "request took");
         }
         const BlockName empty{'Z', i};
         teller_.holds(i, &empty, 0);
@@ -609,6 +610,7 @@ bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& bloc
     const BlockEvent held = row_block(row->second);
     block = held.name;
     give_back(held, true);
+    given_back_before_row_.insert(row->second);
     return true;
 }
 
@@ -617,6 +619,13 @@ bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& bloc
 GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
 {
     const BlockEvent block = row_block(r);
+    // The grid's destructor gave it back before the row's: a row that let go
+    // of it (its pointer set to null) gives nothing back, which the lab's
+    // lines show as no give-back at all.
+    if (given_back_before_row_.count(r) != 0 && !lab_.given_back_before_follows(block)) {
+        last_released_ = Released{block.name, line_told(), true, false, BlockName{}};
+        return GridEvent::Release::gone_before;
+    }
     if (!ownership_.destroyed(r, line_told())) {
         if (lab_.shown()) {
             lab_.owe(block, LineKind::given_back_before);

@@ -17,6 +17,7 @@
 #include <deque>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The grid as its lines show it: the model of the heap and who owns which
@@ -176,6 +177,10 @@ public:
     void run_returns()
     {
         run_over_ = true;
+    }
+    void requests_unshown(std::int64_t count)
+    {
+        summary_.requests_unshown = count;
     }
     void rows_counted(std::int64_t rows)
     {
@@ -337,6 +342,7 @@ private:
     bool temporary_named_ = false;
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
+    std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back
     bool run_over_ = false;    // the run has returned: only the lab's last words may follow
     std::uint64_t widest_ = 0; // the highest address shown
     // Without the allocator's lines the block of rows shows its end only as

@@ -77,7 +77,7 @@ public:
     // last (a line gives back two at most); else 0.
     [[nodiscard]] std::int64_t taken_by_last_given_back(const BlockName& name) const
     {
-        const auto given =
+        const auto* const given =
             std::find_if(recently_given_back_.begin(), recently_given_back_.end(), [&name](const GivenBack& block) {
                 return block.name == name;
             });

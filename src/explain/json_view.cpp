@@ -849,6 +849,10 @@ void JsonView::summary(const Summary& summary)
             out_.append(R"(,"last_words":)");
             string(summary.last_words);
         }
+        if (summary.requests_unshown > 0) {
+            out_.append(R"(,"requests_unshown":)");
+            out_.append_number(summary.requests_unshown);
+        }
     }
     if (summary.departure.line > 0) {
         out_.append(R"(,"departs":{"line":)");

@@ -76,7 +76,7 @@ void Narrator::allocator_block(const GridEvent& event)
         }
         say("storage of ").say_block(event.block).say(" given back to the allocator");
         if (event.note == GridEvent::Note::given_back_before_its_row) {
-            say(" before row ").say(event.block.row).say(" is destroyed: the row still points at it");
+            say(", before row ").say(event.block.row).say(" is destroyed");
         }
         break;
     case Fact::given_back_before:

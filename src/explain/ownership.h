@@ -113,6 +113,11 @@ public:
     {
         return BlockName{rows_.at(static_cast<std::size_t>(row)).kind(), row};
     }
+    // Whether row `row` still holds `block`, not given back.
+    [[nodiscard]] bool still_holds(std::int64_t row, const BlockName& block) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < rows_.size() && block_of(row) == block && !gone(row);
+    }
     [[nodiscard]] bool gone(std::int64_t row) const
     {
         return rows_.at(static_cast<std::size_t>(row)).gone_on > 0;

@@ -282,6 +282,9 @@ struct Summary {
     StoppedBy stopped_by = StoppedBy::end_of_input;
     std::string last_words;
     bool torn_down = false; // the last words came after the grid's teardown
+    // Requests the lab's lines show whose blocks no line of the program
+    // showed before the transcript stopped (standard output lost with the run).
+    std::int64_t requests_unshown = 0;
 };
 
 struct Problem {

@@ -54,7 +54,12 @@ std::string blocks_line(const Summary& s)
            plural(s.taken_temporaries, "temporary", "temporaries") + ", " +
            plural(s.taken_copies, "row copy", "row copies") + "), " + decimal(s.blocks_given_back) + " given back, " +
            decimal(s.blocks_taken - s.blocks_given_back) +
-           (s.ending == Ending::stopped ? " held where the transcript stops\n" : " still held at the end\n");
+           (s.ending == Ending::stopped ? " held where the transcript stops" : " still held at the end") +
+           (s.requests_unshown > 0
+                ? "; and " +
+                      plural(s.requests_unshown, "storage request whose block", "storage requests whose blocks") +
+                      " no line of the program shows\n"
+                : std::string("\n"));
 }
 
 std::string memory_map(const Summary& s)

@@ -36,6 +36,7 @@ void TranscriptParser::fail(const std::string& expected, const std::string& why)
 void TranscriptParser::stopped()
 {
     grid_.ends(Ending::stopped, EndingDetail::stopped);
+    grid_.requests_unshown(lab_.requests_unshown());
     if (at_last_words()) {
         last_words();
     }

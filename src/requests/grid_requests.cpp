@@ -228,21 +228,26 @@ std::uint64_t request_to_fail()
     return number;
 }
 
-void* request(std::size_t size)
+// The standard's loop: while there is no storage, the new-handler, if the
+// program set one, may make some and return, or end the request by throwing.
+// failed: the first try fails, as the request GRID_FAIL_REQUEST names does.
+void* obtain(std::size_t size, bool failed)
 {
-    if (account.fail_at_unread) {
-        account.fail_at_unread = false;
-        account.fail_at = request_to_fail();
+    void* address = failed ? nullptr : take(size);
+    while (address == nullptr) {
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) {
+            return nullptr;
+        }
+        handler();
+        address = take(size);
     }
-    std::uint64_t number = 0;
-    if (account.counting) {
-        number = ++account.tally.made;
-    }
-    void* address = account.counting && number == account.fail_at ? nullptr : take(size);
-    if (address != nullptr && account.quarantine && !remember(address, size, number)) {
-        release(address);
-        address = nullptr;
-    }
+    return address;
+}
+
+// An array request's one line: where its storage lies, or that it fails.
+void tell_request(std::uint64_t number, std::size_t size, const void* address)
+{
     if (telling()) {
         flush_transcript();
         if (address == nullptr) {
@@ -254,6 +259,35 @@ void* request(std::size_t size)
     if (address == nullptr) {
         account.tally.any_failed = account.tally.any_failed || account.counting;
     }
+}
+
+// Null when it fails; a new-handler's exception passes through, told as the failure.
+void* request(std::size_t size)
+{
+    if (account.fail_at_unread) {
+        account.fail_at_unread = false;
+        account.fail_at = request_to_fail();
+    }
+    std::uint64_t number = 0;
+    if (account.counting) {
+        number = ++account.tally.made;
+    }
+    // The request to fail has failed once it is tried, even should a
+    // new-handler then make room for it.
+    const bool to_fail = account.counting && number == account.fail_at;
+    account.tally.any_failed = account.tally.any_failed || to_fail;
+    void* address = nullptr;
+    try {
+        address = obtain(size, to_fail);
+    } catch (...) {
+        tell_request(number, size, nullptr);
+        throw;
+    }
+    if (address != nullptr && account.quarantine && !remember(address, size, number)) {
+        release(address);
+        address = nullptr;
+    }
+    tell_request(number, size, address);
     return address;
 }
 
@@ -400,7 +434,11 @@ void* operator new[](std::size_t size)
 
 void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept
 {
-    return request(size);
+    try {
+        return request(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 // A row whose copy failed holds no block; whether its delete[] comes here at
@@ -425,7 +463,7 @@ void operator delete[](void* address, const std::nothrow_t& /*tag*/) noexcept
 // only pass through.
 void* operator new(std::size_t size)
 {
-    void* const address = take(size);
+    void* const address = obtain(size, false);
     if (address == nullptr) {
         throw std::bad_alloc();
     }
@@ -434,7 +472,11 @@ void* operator new(std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
 {
-    return take(size);
+    try {
+        return obtain(size, false);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void operator delete(void* address) noexcept

@@ -214,6 +214,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         std::string asan;                // the fault AddressSanitizer finds first, as the reading names it
         bool exits;                      // the run ends through exit, not by a signal
         std::size_t possible = 0;        // the faults said as possible
+        std::string in_summary{};        // a piece of the JSON summary, if any
     };
     const auto times = [](std::size_t n, const std::string& kind) {
         return std::vector<std::string>(n, kind);
@@ -228,6 +229,9 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // last row to the first.
         {"double_delete", 3, times(4, "double_give_back"),
          "  Ended: normally: the grid and every block were given back.", "double_give_back", true},
+        // The same grid, whose rows let go of their pointers: no row gives
+        // its block back twice.
+        {"grid_clears_rows", 0, {}, "  Ended: normally: the grid and every block were given back.", "", true},
         {"shallow_copy", 3,
          join(join(times(4, "shallow_copy"), times(8, "use_after_give_back")), times(4, "double_give_back")),
          "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
@@ -277,9 +281,17 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
+        // Of the blocks still held at exit, the temporary's, which no row
+        // holds, is a leak.
+        {"index_error_leak",
+         3,
+         {"leak"},
+         "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
+         "leak",
+         true},
         // The row of length -1 fails before its request; what the grid wrote
         // is lost with the run, and only the library's lines are left.
-        {"uncaught_failure", 0, {}, "  Ended: the transcript stops at line ", "", false},
+        {"uncaught_failure", 0, {}, "  Ended: the transcript stops at line ", "", false, 0, R"("requests_unshown":5)"},
     };
     for (const Linked& l : learners) {
         SCOPED_TRACE(l.name);
@@ -298,6 +310,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         const std::string summary = json.out_lines().back();
         EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
         EXPECT_EQ(fault_kinds(summary, "possible_faults").size(), l.possible) << summary;
+        EXPECT_NE(summary.find(l.in_summary), std::string::npos) << summary;
         if (!GRID_LEARNER_ASAN) {
             continue;
         }

@@ -7,6 +7,8 @@
 //   give K       delete[] block K (from 0)
 //   give-inside K  delete[] of block K's second int
 //   delete K     delete, not delete[], of block K
+//   handler 0    sets a new-handler that says "handler" and unsets itself
+//   handler 1    sets one that says "handler" and throws std::bad_alloc
 // A failed request writes "bad_alloc" or "null" on standard output.
 #include <cstdio>
 #include <new>
@@ -40,6 +42,15 @@ int main(int argc, char** argv)
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
             delete[](blocks.at(static_cast<std::size_t>(number)) + 1);
 #pragma GCC diagnostic pop
+        } else if (step == "handler") {
+            std::set_new_handler(number == 0 ? [] {
+                std::puts("handler");
+                std::set_new_handler(nullptr);
+            }
+                                             : [] {
+                                                   std::puts("handler");
+                                                   throw std::bad_alloc();
+                                               });
         } else if (step == "delete") {
             delete blocks.at(static_cast<std::size_t>(number));
         } else {

@@ -82,6 +82,19 @@ TEST(Requests, EachRequestAndGiveBackIsToldAndBadGiveBacksAreRefused)
          {{"GRID_FAIL_REQUEST", std::string("2")}},
          "bad_alloc\n",
          "grid_lab: request 1: 4 bytes at A\ngrid_lab: request 2: 4 bytes: fails\ngrid_lab: give back A\n"},
+        // The new-handler runs as the standard says, also for the request
+        // GRID_FAIL_REQUEST fails; only the request's outcome is told.
+        {"a new-handler that returns: the request is tried again",
+         {"handler", "0", "take", "1", "give", "0"},
+         {{"GRID_FAIL_REQUEST", std::string("1")}},
+         "handler\n",
+         "grid_lab: request 1: 4 bytes at A\ngrid_lab: give back A\n"},
+        {"a new-handler that throws: the request fails",
+         {"handler", "1", "take", "1", "nothrow", "1"},
+         {{"GRID_FAIL_REQUEST", std::string("1")}},
+         "handler\nbad_alloc\n",
+         "grid_lab: request 1: 4 bytes: fails\ngrid_lab: request 2: 4 bytes at A\n"
+         "grid_lab: still held at the end: request 2, 4 bytes at A\n"},
         {"the nothrow form fails with a null pointer",
          {"nothrow", "2"},
          {{"GRID_FAIL_REQUEST", std::string("1")}},
