@@ -342,6 +342,40 @@ std::string Ownership::how_held(const Named& fault)
     return which + " holds its empty block " + block + held_since;
 }
 
+// The words of a shallow copy: kept at an operator=, kept by a deep_copy,
+// or a by-value parameter's, shown or only possible.
+std::string Ownership::shallow_copy_words(const Named& fault)
+{
+    if (fault.possible && fault.how != How::shared) {
+        return "a shallow copy, if no storage failure stopped the copy: row " + decimal(fault.row) + "'s operator= (" +
+               line_label(fault.since) +
+               ") made no copy, and the transcript stops before "
+               "the lines that would tell";
+    }
+    if (fault.by_copy) {
+        return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
+               name_of(fault.block) + ", not in the block its deep_copy took (" + line_label(fault.since) +
+               "): the copy kept the other row's pointer";
+    }
+    if (fault.how == How::shared && !fault.possible) {
+        return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
+               "row " +
+               decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+               "), and the allocator's line after it shows the temporary's block " + name_of(fault.block) +
+               " given back: the parameter's copy constructor, the compiler's where the row declares none, "
+               "copied the pointer";
+    }
+    if (fault.how == How::shared) {
+        return "a shallow copy, if the row has no copy constructor of its own: this Array1 destroys an object "
+               "no line constructed, the by-value parameter of row " +
+               decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+               "); the compiler's copy constructor would make it share the temporary's block " + name_of(fault.block) +
+               " and give it back here; " + own_copy_constructor;
+    }
+    return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " + name_of(fault.block) +
+           ": its operator= (" + line_label(fault.since) + ") made no copy";
+}
+
 // The words of a fault the C library's last words prove.
 std::string Ownership::reported_words(const Named& fault)
 {
@@ -383,34 +417,7 @@ std::string Ownership::words(const Named& fault)
     }
     switch (fault.kind) {
     case FaultKind::shallow_copy:
-        if (fault.possible && fault.how != How::shared) {
-            return "a shallow copy, if no storage failure stopped the copy: row " + decimal(fault.row) +
-                   "'s operator= (" + line_label(fault.since) +
-                   ") made no copy, and the transcript stops before "
-                   "the lines that would tell";
-        }
-        if (fault.by_copy) {
-            return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
-                   name_of(fault.block) + ", not in the block its deep_copy took (" + line_label(fault.since) +
-                   "): the copy kept the other row's pointer";
-        }
-        if (fault.how == How::shared && !fault.possible) {
-            return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
-                   "row " +
-                   decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
-                   "), and the allocator's line after it shows the temporary's block " + name_of(fault.block) +
-                   " given back: the parameter's copy constructor, the compiler's where the row declares none, "
-                   "copied the pointer";
-        }
-        if (fault.how == How::shared) {
-            return "a shallow copy, if the row has no copy constructor of its own: this Array1 destroys an object "
-                   "no line constructed, the by-value parameter of row " +
-                   decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
-                   "); the compiler's copy constructor would make it share the temporary's block " +
-                   name_of(fault.block) + " and give it back here; " + own_copy_constructor;
-        }
-        return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " +
-               name_of(fault.block) + ": its operator= (" + line_label(fault.since) + ") made no copy";
+        return shallow_copy_words(fault);
     case FaultKind::use_after_give_back:
         if (fault.possible) {
             return "a use after give-back, if " + line_label(fault.gone_on) +

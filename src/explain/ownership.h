@@ -220,6 +220,7 @@ private:
     [[nodiscard]] static std::string words(const Named& fault);
     [[nodiscard]] static std::string reported_words(const Named& fault);
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
+    [[nodiscard]] static std::string shallow_copy_words(const Named& fault);
     [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);
     [[nodiscard]] static std::string how_held(const Named& fault);
 

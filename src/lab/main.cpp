@@ -62,6 +62,9 @@ int show(const std::string& text, const char* what)
 
 int main(int argc, char** argv)
 {
+    // The lab runs the account itself: quiet, and without GRID_FAIL_REQUEST,
+    // until the run starts.
+    grid_requests::start(0, false, false);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const LabArguments arguments = parse_lab_arguments(words);
     if (arguments.outcome == LabArguments::Outcome::help) {
