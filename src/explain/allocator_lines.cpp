@@ -432,8 +432,8 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     // program's; nor, after exit, one that main's grid still holds: the
     // block of rows, or a block its row still holds.
     const bool refused = refused_.count(HeapModel::key(next.name)) != 0;
-    const bool left_by_exit = exited && !refused &&
-                              (next.name.kind == 'G' || grid_.ownership().still_holds(next.name.row, next.name));
+    const bool left_by_exit =
+        exited && !refused && (next.name.kind == 'G' || grid_.ownership().still_holds(next.name.row, next.name));
     if (!left_by_exit && !refused) {
         grid_.leaked(next.name, said.number, next.line);
     }

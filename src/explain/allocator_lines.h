@@ -118,8 +118,8 @@ public:
     // Whether the lab's next line says `block` was given back before.
     [[nodiscard]] bool given_back_before_follows(const BlockEvent& block)
     {
-        return lines_.next_state() == LineSource::State::line &&
-               lines_.next().kind == LineKind::given_back_before && lines_.next().address == block.storage_start();
+        return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::given_back_before &&
+               lines_.next().address == block.storage_start();
     }
     // The lab's line `said` must tell the block after the current line.
     void owe(const BlockEvent& block, LineKind said)
