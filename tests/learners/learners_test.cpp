@@ -214,7 +214,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         std::string asan;                // the fault AddressSanitizer finds first, as the reading names it
         bool exits;                      // the run ends through exit, not by a signal
         std::size_t possible = 0;        // the faults said as possible
-        std::string in_summary{};        // a piece of the JSON summary, if any
+        std::string in_summary{};        // what the JSON summary holds, as a regular expression
     };
     const auto times = [](std::size_t n, const std::string& kind) {
         return std::vector<std::string>(n, kind);
@@ -289,9 +289,17 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
          "leak",
          true},
-        // The row of length -1 fails before its request; what the grid wrote
-        // is lost with the run, and only the library's lines are left.
-        {"uncaught_failure", 0, {}, "  Ended: the transcript stops at line ", "", false, 0, R"("requests_unshown":5)"},
+        // The row of length -1 fails: with g++ before new[] asks, and what
+        // the grid wrote is lost with the run, leaving the library's lines
+        // alone; clang++ asks, and the failed request's line flushes it.
+        {"uncaught_failure",
+         0,
+         {},
+         "  Ended: the transcript stops at line ",
+         "",
+         false,
+         0,
+         R"re("requests_unshown":5|"held_at_end":\["G","Z0","Z1","Z2","Z3"\])re"},
     };
     for (const Linked& l : learners) {
         SCOPED_TRACE(l.name);
@@ -310,7 +318,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         const std::string summary = json.out_lines().back();
         EXPECT_EQ(fault_kinds(summary, "faults"), l.faults) << summary;
         EXPECT_EQ(fault_kinds(summary, "possible_faults").size(), l.possible) << summary;
-        EXPECT_NE(summary.find(l.in_summary), std::string::npos) << summary;
+        EXPECT_TRUE(std::regex_search(summary, std::regex(l.in_summary))) << summary;
         if (!GRID_LEARNER_ASAN) {
             continue;
         }
