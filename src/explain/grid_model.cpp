@@ -272,9 +272,10 @@ bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
         return false;
     }
     const BlockName kept{'T', i};
-    // The allocator's line showed it go; without it, a later block at its
-    // address proves it.
-    ownership_.copy_kept_temporary(i, kept, its.taken, its.released, lines_.number(),
+    // The allocator's line showed it go, or that it never went; without the
+    // allocator's lines, a later block at its address proves it went.
+    const bool still_held = lab_.shown() && heap_.holds_at(its.address, kept);
+    ownership_.copy_kept_temporary(i, kept, its.taken, still_held ? 0 : its.released, lines_.number(),
                                    lab_.shown() || temporaries_.place_taken_again(i));
     copies_[static_cast<std::size_t>(i)] = its.address;
     // The row has held it since its deep_copy, which only this line proves.
@@ -539,6 +540,7 @@ void GridModel::given_back_by_delete(const BlockEvent& block)
 {
     const std::int64_t taken = heap_.taken_by_last_given_back(block.name);
     kept_by_allocator(block, taken);
+    ownership_.refused(block.name);
     ownership_.delete_for_array(block.name, taken, lines_.number());
 }
 

@@ -71,6 +71,12 @@ public:
     // Holds again a block just given back, which the allocator never got:
     // as if it had never gone.
     bool keep(const BlockEvent& block, std::int64_t line);
+    // Whether `name` is held with its storage starting at `start`.
+    [[nodiscard]] bool holds_at(std::uint64_t start, const BlockName& name)
+    {
+        const Blocks::Entry* const found = by_address_.find(start);
+        return found != nullptr && found->value.name() == name;
+    }
     // A block's name as one number.
     static std::uint64_t key(const BlockName& name);
     // The line that took `name`, if it is one of the placed blocks given back

@@ -96,6 +96,12 @@ void Ownership::Holding::show_gone()
     taken_kind_how |= shown_bit;
 }
 
+void Ownership::Holding::held_again()
+{
+    taken_kind_how &= ~shown_bit;
+    gone_on = 0;
+}
+
 Ownership::Holding& Ownership::row_at(std::int64_t row)
 {
     const auto at = static_cast<std::size_t>(row);
@@ -108,6 +114,17 @@ Ownership::Holding& Ownership::row_at(std::int64_t row)
 void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since)
 {
     row_at(row) = Holding(block.kind, how, taken, since);
+}
+
+void Ownership::refused(const BlockName& block)
+{
+    if (block.kind == 'G' || block.row < 0 || static_cast<std::size_t>(block.row) >= rows_.size()) {
+        return;
+    }
+    Holding& holding = rows_[static_cast<std::size_t>(block.row)];
+    if (holding.kind() == block.kind) {
+        holding.held_again();
+    }
 }
 
 void Ownership::given_back(const BlockName& block, std::int64_t line, bool shown)

@@ -32,6 +32,8 @@ public:
     // The block went back on line `line`; shown: the allocator's line says
     // so, not only a destructor's.
     void given_back(const BlockName& block, std::int64_t line, bool shown);
+    // The allocator refused its give-back: the row that held it holds it still.
+    void refused(const BlockName& block);
 
     // The row's operator= (line `assigned`) was followed by no copy: it keeps
     // the temporary's block, which line `line` shows.
@@ -181,6 +183,7 @@ private:
         [[nodiscard]] std::int64_t taken() const; // the line that took the block
         [[nodiscard]] bool gone_shown() const;    // the allocator's line showed it go
         void show_gone();
+        void held_again(); // its give-back refused: held, as if it had never gone
 
         // The line that took the block, above a bit that says whether the
         // allocator showed it go, two bits of its kind and two of how the

@@ -289,6 +289,22 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
          "leak",
          true},
+        // A temporary's block the library's lines never show given back is
+        // held still: a row that writes into it uses no block given back,
+        // and holds it at exit. The copy no row holds is the leak.
+        {"copy_shares_leak_exit",
+         3,
+         {"shallow_copy", "leak"},
+         "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
+         "leak",
+         true},
+        // The same with a refused give-back by delete.
+        {"shallow_scalar_exit",
+         3,
+         {"shallow_copy", "delete_for_array"},
+         "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
+         "delete_for_array",
+         true},
         // The row of length -1 fails: with g++ before new[] asks, and what
         // the grid wrote is lost with the run, leaving the library's lines
         // alone; clang++ asks, and the failed request's line flushes it.
