@@ -412,6 +412,11 @@ void AllocatorLines::delete_for_array_line(const TranscriptLine& said)
 void AllocatorLines::still_held_line(const TranscriptLine& said)
 {
     const bool exited = grid_.ending().ending == Ending::invalid_index;
+    // Straight after the grid's release: its destructor destroyed no row, and
+    // the run has returned.
+    if (!grid_.run_over() && grid_destructor_) {
+        grid_.rows_never_destroyed();
+    }
     if (!grid_.run_over() && !exited) {
         rejection_.fail("a line of the transcript",
                         "the lab tells the blocks still held only once the run has returned");

@@ -536,6 +536,15 @@ void GridModel::given_back_from_row_zero(std::uint64_t offset, std::int64_t take
     ownership_.not_the_start(offset, taken, lines_.number());
 }
 
+void GridModel::rows_never_destroyed()
+{
+    for (std::int64_t r = 0; r < rows_; ++r) {
+        ownership_.never_destroyed(r, lines_.number());
+    }
+    ends(Ending::normal);
+    run_returns();
+}
+
 void GridModel::given_back_by_delete(const BlockEvent& block)
 {
     const std::int64_t taken = heap_.taken_by_last_given_back(block.name);

@@ -178,6 +178,9 @@ public:
     {
         run_over_ = true;
     }
+    // The grid's destructor returned without destroying a row, as the
+    // allocator's last words show: every row is left behind with its block.
+    void rows_never_destroyed();
     void requests_unshown(std::int64_t count)
     {
         summary_.requests_unshown = count;

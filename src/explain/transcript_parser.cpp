@@ -469,6 +469,9 @@ void TranscriptParser::teardown()
     lab_.in_grid_destructor(true);
     emit();
     lab_.in_grid_destructor(false);
+    if (grid_.run_over()) {
+        return; // the grid destroyed no row: see rows_never_destroyed()
+    }
     const bool only_row_zero = destroys_row_zero_first();
     for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
         if (kind() != LineKind::row_released) {

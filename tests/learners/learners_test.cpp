@@ -215,6 +215,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         bool exits;                      // the run ends through exit, not by a signal
         std::size_t possible = 0;        // the faults said as possible
         std::string in_summary{};        // what the JSON summary holds, as a regular expression
+        bool asan_may_miss = false;      // the sanitizer finds it with one compiler, not with another
     };
     const auto times = [](std::size_t n, const std::string& kind) {
         return std::vector<std::string>(n, kind);
@@ -289,6 +290,11 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
          "leak",
          true},
+        // The grid's destructor destroys no row: the library's lines at exit
+        // show the run returned with the rows and their blocks left behind.
+        // LeakSanitizer finds the leak in clang++'s build, not in g++'s.
+        {"grid_destructor_leak", 3, join(times(2, "never_destroyed"), times(3, "leak")),
+         "  Ended: normally, with blocks still held: G, E0, E1.", "leak", true, 0, "", true},
         // A temporary's block the library's lines never show given back is
         // held still: a row that writes into it uses no block given back,
         // and holds it at exit. The copy no row holds is the leak.
@@ -341,7 +347,9 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         const ChildResult judged = run_program({learner(l.name) + "_asan"}, Stdout::pipe, "/dev/null",
                                                {{"ASAN_OPTIONS", std::string("allocator_may_return_null=1")}});
         const std::string found = asan_fault(judged.err);
-        EXPECT_EQ(found, l.asan) << judged.err;
+        if (!(l.asan_may_miss && found.empty())) {
+            EXPECT_EQ(found, l.asan) << judged.err;
+        }
         if (!found.empty()) {
             const std::vector<std::string> proven = fault_kinds(summary, "faults");
             EXPECT_NE(std::find(proven.begin(), proven.end(), found), proven.end()) << summary;
