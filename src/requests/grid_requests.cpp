@@ -414,6 +414,12 @@ void finish()
     }
     tell_blocks_held(true);
     account.quarantine = false;
+    // The run has returned, and the tree with it: nothing looks a block up again.
+    if (account.blocks != nullptr) {
+        account.blocks->~Blocks();
+        release(account.blocks);
+        account.blocks = nullptr;
+    }
 }
 
 Tally tally()
