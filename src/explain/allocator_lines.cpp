@@ -221,12 +221,7 @@ bool AllocatorLines::passed_on(const BlockEvent& block)
     if (!line_due_.empty()) {
         return true;
     }
-    if (lines_.next_state() != LineSource::State::line) {
-        return false;
-    }
-    const TranscriptLine& next = lines_.next();
-    return (next.kind == LineKind::give_back || next.kind == LineKind::delete_for_array) &&
-           next.address == block.storage_start();
+    return next_line_is(LineKind::give_back, block) || next_line_is(LineKind::delete_for_array, block);
 }
 
 void AllocatorLines::fail_due()
@@ -376,7 +371,7 @@ void AllocatorLines::not_a_start_line(const TranscriptLine& said)
         fail_due();
     }
     if (due.said == LineKind::give_back) {
-        grid_.kept_by_allocator(due.block, rows_request_.line);
+        grid_.kept_by_allocator(due.block);
     }
     grid_.given_back_from_row_zero(offset, rows_request_.line);
     GridEvent& event = block_line(Fact::not_a_start, BlockName{'G', 0});

@@ -118,8 +118,7 @@ public:
     // Whether the lab's next line says `block` was given back before.
     [[nodiscard]] bool given_back_before_follows(const BlockEvent& block)
     {
-        return lines_.next_state() == LineSource::State::line && lines_.next().kind == LineKind::given_back_before &&
-               lines_.next().address == block.storage_start();
+        return next_line_is(LineKind::given_back_before, block);
     }
     // The lab's line `said` must tell the block after the current line.
     void owe(const BlockEvent& block, LineKind said)
@@ -173,6 +172,12 @@ private:
     void given_back_before_line(const TranscriptLine& said);
     void not_a_start_line(const TranscriptLine& said);
     void delete_for_array_line(const TranscriptLine& said);
+    // Whether the next line is of `kind`, about `block`'s storage.
+    [[nodiscard]] bool next_line_is(LineKind kind, const BlockEvent& block)
+    {
+        return lines_.next_state() == LineSource::State::line && lines_.next().kind == kind &&
+               lines_.next().address == block.storage_start();
+    }
     void still_held_line(const TranscriptLine& said);
     void no_failure_line(const TranscriptLine& said);
     [[noreturn]] void fail_due();

@@ -524,9 +524,9 @@ void GridModel::rows_block_undone(const BlockEvent& block)
     give_back(block, true);
 }
 
-void GridModel::kept_by_allocator(const BlockEvent& block, std::int64_t taken)
+void GridModel::kept_by_allocator(const BlockEvent& block)
 {
-    if (!heap_.keep(block, taken)) {
+    if (!heap_.keep(block)) {
         rejection_.fail("a line of the transcript", heap_.conflict());
     }
 }
@@ -547,10 +547,9 @@ void GridModel::rows_never_destroyed()
 
 void GridModel::given_back_by_delete(const BlockEvent& block)
 {
-    const std::int64_t taken = heap_.taken_by_last_given_back(block.name);
-    kept_by_allocator(block, taken);
+    kept_by_allocator(block);
     ownership_.refused(block.name);
-    ownership_.delete_for_array(block.name, taken, lines_.number());
+    ownership_.delete_for_array(block.name, heap_.taken_by_last_given_back(block.name), lines_.number());
 }
 
 void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_t taken)

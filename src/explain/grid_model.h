@@ -141,7 +141,7 @@ public:
     // What the lab's lines report of the blocks.
     void check_clear_of(const BlockEvent& storage, const char* expected); // a request's storage
     void rows_block_undone(const BlockEvent& block); // taken and given back before any line showed it
-    void kept_by_allocator(const BlockEvent& block, std::int64_t taken); // given back from inside it
+    void kept_by_allocator(const BlockEvent& block); // given back from inside it
     void given_back_from_row_zero(std::uint64_t offset, std::int64_t taken);
     // Given back by delete where new[] took it: the allocator refused it.
     void given_back_by_delete(const BlockEvent& block);

@@ -200,9 +200,9 @@ std::vector<HeapModel::Placed> HeapModel::placed() const
     return blocks;
 }
 
-bool HeapModel::keep(const BlockEvent& block, std::int64_t line)
+bool HeapModel::keep(const BlockEvent& block)
 {
-    if (!take(block, line)) {
+    if (!take(block, taken_by_last_given_back(block.name))) {
         return false;
     }
     --taken_;

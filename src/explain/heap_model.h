@@ -69,8 +69,8 @@ public:
     [[nodiscard]] std::vector<Placed> placed() const;
 
     // Holds again a block just given back, which the allocator never got:
-    // as if it had never gone.
-    bool keep(const BlockEvent& block, std::int64_t line);
+    // as if it had never gone, taken on the line that took it.
+    bool keep(const BlockEvent& block);
     // Whether `name` is held with its storage starting at `start`.
     [[nodiscard]] bool holds_at(std::uint64_t start, const BlockName& name)
     {

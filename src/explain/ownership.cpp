@@ -116,28 +116,32 @@ void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::in
     row_at(row) = Holding(block.kind, how, taken, since);
 }
 
-void Ownership::refused(const BlockName& block)
+// The holding of the row `block` is named for, if that row holds it; else null.
+Ownership::Holding* Ownership::holder_of(const BlockName& block)
 {
+    // Only row i can hold a block named for row i.
     if (block.kind == 'G' || block.row < 0 || static_cast<std::size_t>(block.row) >= rows_.size()) {
-        return;
+        return nullptr;
     }
     Holding& holding = rows_[static_cast<std::size_t>(block.row)];
-    if (holding.kind() == block.kind) {
-        holding.held_again();
+    return holding.kind() == block.kind ? &holding : nullptr;
+}
+
+void Ownership::refused(const BlockName& block)
+{
+    Holding* const holding = holder_of(block);
+    if (holding != nullptr) {
+        holding->held_again();
     }
 }
 
 void Ownership::given_back(const BlockName& block, std::int64_t line, bool shown)
 {
-    // Only row i can hold a block named for row i.
-    if (block.kind == 'G' || block.row < 0 || static_cast<std::size_t>(block.row) >= rows_.size()) {
-        return;
-    }
-    Holding& holding = rows_[static_cast<std::size_t>(block.row)];
-    if (holding.kind() == block.kind && holding.gone_on == 0) {
-        holding.gone_on = line;
+    Holding* const holding = holder_of(block);
+    if (holding != nullptr && holding->gone_on == 0) {
+        holding->gone_on = line;
         if (shown) {
-            holding.show_gone();
+            holding->show_gone();
         }
     }
 }

@@ -219,6 +219,7 @@ private:
     };
 
     Holding& row_at(std::int64_t row);
+    Holding* holder_of(const BlockName& block);
     void name(const Named& fault);
     [[nodiscard]] static std::string words(const Named& fault);
     [[nodiscard]] static std::string reported_words(const Named& fault);

@@ -98,8 +98,9 @@ struct Account {
     bool fail_at_unread = false;
     std::uint64_t fail_at = 0;
     grid_requests::Tally tally;
-    // Made on the first request and never destroyed, as give-backs come until
-    // the very end of the program, after every destructor of its own.
+    // Made on the first request. A program that only links the library never
+    // destroys it, as give-backs come until the very end of the program,
+    // after every destructor of its own.
     Blocks* blocks = nullptr;
 };
 
@@ -291,67 +292,59 @@ void* request(std::size_t size)
     return address;
 }
 
-// With tell, the blocks still held, in the order of their requests; with
-// free_them, every block the quarantine kept is then freed.
-void tell_blocks_held(bool free_them)
+// With tell, the blocks still held, in the order of their requests.
+void tell_blocks_held()
 {
-    if (account.blocks == nullptr) {
+    if (account.blocks == nullptr || !telling()) {
         return;
     }
-    Blocks& all = *account.blocks;
+    const Blocks& all = *account.blocks;
+    using Held = const Blocks::value_type*;
     const auto held =
         static_cast<std::size_t>(std::count_if(all.cbegin(), all.cend(), [](const Blocks::value_type& block) {
             return block.second.held;
         }));
-    if (held != 0 && telling()) {
-        // The tree keeps them by address; they are told by request.
-        using Held = const Blocks::value_type*;
-        auto* const order = static_cast<Held*>(take(held * sizeof(Held)));
-        std::size_t told = 0;
-        for (const auto& block : all) {
-            if (block.second.held && order != nullptr) {
+    auto* const order = static_cast<Held*>(take(held * sizeof(Held)));
+    flush_transcript();
+    std::size_t told = 0;
+    for (const auto& block : all) {
+        if (block.second.held) {
+            if (order != nullptr) {
                 order[told++] = &block;
-            }
-        }
-        std::sort(order, order + told, [](Held a, Held b) {
-            return a->second.number < b->second.number;
-        });
-        flush_transcript();
-        for (std::size_t k = 0; k < told; ++k) {
-            std::fprintf(stderr, trace_forms::still_held, order[k]->second.number, order[k]->second.bytes,
-                         address_number(order[k]->first));
-        }
-        // With no room to sort them, by address, rather than not at all.
-        for (const auto& block : all) {
-            if (block.second.held && order == nullptr) {
+            } else {
+                // With no room to sort them, by address, rather than not at all.
                 std::fprintf(stderr, trace_forms::still_held, block.second.number, block.second.bytes,
                              address_number(block.first));
             }
         }
-        release(order);
     }
-    if (free_them) {
-        for (const auto& block : all) {
-            release(block.first);
-        }
-        all.clear();
+    // The tree keeps them by address; they are told by request.
+    std::sort(order, order + told, [](Held a, Held b) {
+        return a->second.number < b->second.number;
+    });
+    for (std::size_t k = 0; k < told; ++k) {
+        std::fprintf(stderr, trace_forms::still_held, order[k]->second.number, order[k]->second.bytes,
+                     address_number(order[k]->first));
     }
+    release(order);
 }
 
-// What was counted before the program started the account itself: the
-// blocks given back are freed, those still held pass through when they come
-// back, as the C++ library's own do.
-void forget_blocks()
+// Frees the blocks the quarantine kept, and those still held with held_too,
+// then the tree itself: what comes back after that passes through, as the
+// C++ library's own blocks do.
+void forget_blocks(bool held_too)
 {
     if (account.blocks == nullptr) {
         return;
     }
     for (const auto& block : *account.blocks) {
-        if (!block.second.held) {
+        if (held_too || !block.second.held) {
             release(block.first);
         }
     }
-    account.blocks->clear();
+    account.blocks->~Blocks();
+    release(account.blocks);
+    account.blocks = nullptr;
 }
 
 // The end of a program that only linked the library: it has returned from
@@ -362,7 +355,7 @@ void tell_the_end()
     if (!account.standing) {
         return;
     }
-    tell_blocks_held(false);
+    tell_blocks_held();
     if (account.fail_at != 0 && !account.tally.any_failed && telling()) {
         flush_transcript();
         std::fprintf(stderr, trace_forms::no_request_failed, account.tally.made);
@@ -397,7 +390,8 @@ namespace grid_requests {
 
 void start(std::uint64_t fail_at, bool tell, bool quarantine)
 {
-    forget_blocks();
+    // What was counted before: those still held pass through when they come back.
+    forget_blocks(false);
     account.counting = true;
     account.tell = tell;
     account.quarantine = quarantine;
@@ -412,14 +406,9 @@ void finish()
     if (!account.quarantine) {
         return;
     }
-    tell_blocks_held(true);
+    tell_blocks_held();
+    forget_blocks(true);
     account.quarantine = false;
-    // The run has returned, and the tree with it: nothing looks a block up again.
-    if (account.blocks != nullptr) {
-        account.blocks->~Blocks();
-        release(account.blocks);
-        account.blocks = nullptr;
-    }
 }
 
 Tally tally()
