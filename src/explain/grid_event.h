@@ -55,6 +55,11 @@ struct GridEvent {
         // Reading cell (1, 1) outside the grid.
         row_outside,
         element_outside,
+        // An operator= of a filled row that copies nothing: a row assigned
+        // to itself.
+        copies_nothing,
+        // Reading a cell of the driver's own choice, which no line names.
+        index_not_shown,
         // A block still held as the run ends through exit, which destroys
         // no object of main's: no leak of the program's making.
         held_at_exit,

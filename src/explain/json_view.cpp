@@ -71,6 +71,8 @@ std::string_view kind_field(Fact kind)
     return {kind_fields.text.data() + start, kind_fields.starts.at(k + 1) - start};
 }
 
+} // namespace
+
 const char* fault_name(FaultKind kind)
 {
     switch (kind) {
@@ -93,6 +95,8 @@ const char* fault_name(FaultKind kind)
     }
     return "write_past_block";
 }
+
+namespace {
 
 std::string_view role_name(Role role)
 {
@@ -429,7 +433,9 @@ void put_other_facts(Spot& at, const LineRecord& record)
         at.number(rare.read_value);
         at.put("]");
     }
-    if (rare.index_of != RareFacts::IndexOf::none) {
+    if (rare.index_of == RareFacts::IndexOf::unknown) {
+        at.put(R"(,"of":"unknown")");
+    } else if (rare.index_of != RareFacts::IndexOf::none) {
         at.put(R"(,"index":)");
         at.number(rare.index);
         at.put(rare.index_of == RareFacts::IndexOf::row ? R"(,"of":"row")" : R"(,"of":"element")");

@@ -12,6 +12,9 @@
 constexpr std::string_view record_format = "2";
 constexpr std::string_view format_field = R"(,"format":2)";
 
+// A fault's kind as the records name it.
+const char* fault_name(FaultKind kind);
+
 // Writes text as a JSON string, escaped as every string of the records is.
 void write_string(OutputBuffer& out, std::string_view text);
 

@@ -153,6 +153,11 @@ void Narrator::tell(const GridEvent& event)
         say("cell (1, 1) read back: 1");
         break;
     case Fact::index_out_of_range:
+        if (event.note == GridEvent::Note::index_not_shown) {
+            say("reading a cell other than (1, 1): its row or its Element is outside the grid, and the line does not "
+                "say which; the run ends, nothing is destroyed");
+            break;
+        }
         say(event.note == GridEvent::Note::row_outside
                 ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
                 : "reading cell (1, 1): Element 1 is outside row 1; the run ends, nothing is destroyed");
@@ -234,6 +239,10 @@ void Narrator::assignment(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
     say_row(i).say(" at ").say_name(BlockName{'G', i});
+    if (event.note == GridEvent::Note::copies_nothing) {
+        say(": operator= copies nothing, as for a row assigned to itself; the row keeps its block");
+        return;
+    }
     if (i > 0) {
         say(" = G0 + ").say_count(event.offset);
     }

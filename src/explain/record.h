@@ -169,7 +169,8 @@ struct RareFacts {
     std::int64_t read_column = 0;
     std::int64_t read_value = 0;
     // The index that is out of range, and whether it is a row's or an Element's.
-    enum class IndexOf { none, row, element };
+    // unknown: the driver asked for a cell the line does not name.
+    enum class IndexOf { none, row, element, unknown };
     IndexOf index_of = IndexOf::none;
     std::int64_t index = -1;
 };
@@ -216,6 +217,7 @@ enum class EndingDetail {
     normal,
     bad_row_index,     // row 1 outside the grid
     bad_element_index, // Element 1 outside row 1
+    index_not_shown,   // a cell the driver chose, which no line names
     nothing_written,   // the first storage request failed
     empty_rows,        // a row's empty block could not be made
     temporary_failed,  // a row's temporary could not be made

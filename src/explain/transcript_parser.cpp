@@ -140,6 +140,7 @@ void TranscriptParser::transcript()
             return;
         }
         cells();
+        assignments_without_copy();
         if (read_back()) {
             teardown();
         }
@@ -433,6 +434,10 @@ void TranscriptParser::cells()
 bool TranscriptParser::read_back()
 {
     if (grid_.rows() >= 2 && grid_.length() >= 2) {
+        if (kind() == LineKind::out_of_range) {
+            index_not_shown();
+            return false;
+        }
         if (kind() != LineKind::value || line().number != 1) {
             fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
         }
@@ -458,6 +463,46 @@ bool TranscriptParser::read_back()
     rare.index_of = row_outside ? RareFacts::IndexOf::row : RareFacts::IndexOf::element;
     emit();
     return false;
+}
+
+// A driver of its own may assign a row of the grid once it is filled. An
+// operator= with no copy after it is a row assigned to itself, which the
+// check for that leaves as it is.
+void TranscriptParser::assignments_without_copy()
+{
+    while (kind() == LineKind::assignment && lines_.next_state() == LineSource::State::line) {
+        const LineKind after = lines_.next().kind;
+        if (after != LineKind::value && after != LineKind::out_of_range && after != LineKind::assignment) {
+            return;
+        }
+        std::int64_t i = 0;
+        while (i < grid_.rows() && !grid_.is_row_at(i, line().address)) {
+            ++i;
+        }
+        if (i == grid_.rows()) {
+            return;
+        }
+        grid_.departs(lines_.number(), grid_.rows() >= 2 && grid_.length() >= 2
+                                           ? "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"})
+                                           : quoted(trace_forms::out_of_range, {}));
+        GridEvent& event = teller_.begin(Fact::assignment, i);
+        event.note = GridEvent::Note::copies_nothing;
+        event.record.facts.row_address_known = true;
+        event.record.facts.row_address = grid_.row_address(i);
+        emit();
+    }
+}
+
+// Cell (1, 1) lies inside the grid, so the driver asked for another cell:
+// which one, and whether its row or its Element failed the check, no line
+// says.
+void TranscriptParser::index_not_shown()
+{
+    grid_.departs(lines_.number(), "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
+    grid_.ends(Ending::invalid_index, EndingDetail::index_not_shown);
+    teller_.begin(Fact::index_out_of_range).note = GridEvent::Note::index_not_shown;
+    teller_.rare().index_of = RareFacts::IndexOf::unknown;
+    emit();
 }
 
 void TranscriptParser::teardown()

@@ -42,7 +42,9 @@ private:
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
     void cells();
+    void assignments_without_copy();
     bool read_back(); // false when the read ends the run
+    void index_not_shown();
     void teardown();
     [[nodiscard]] bool destroys_row_zero_first();
     // The undoing of a storage failure, as it passes out of the grid.

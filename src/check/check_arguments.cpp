@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "check_arguments.h"
+
+#include <charconv>
+#include <sys/stat.h>
+
+const char* const check_help = "Usage: grid_check [--json] [--timeout SECONDS] DIR...\n"
+                               "       grid_check [--json] [--timeout SECONDS] ARRAY1D_H ARRAY2D_H\n"
+                               "Builds a learner's array1d.h and array2d.h against the demonstration's driver\n"
+                               "and the scenario drivers, runs each scenario, reads each run as grid_explain\n"
+                               "does and reports what it found. Each DIR is one submission, holding array1d.h\n"
+                               "and array2d.h. The compiler is $CXX, or c++. It runs the learner's code: it is\n"
+                               "not a sandbox.\n"
+                               "\n"
+                               "Options:\n"
+                               "  --json             one JSON object a submission, on a line of its own\n"
+                               "  --timeout SECONDS  the time each run may take (default 10)\n"
+                               "  -h, --help         show this help and exit\n"
+                               "  --version          show the version and exit\n"
+                               "\n"
+                               "Exit status: 0 every scenario of every submission passes; 1 one does not, or\n"
+                               "a submission lacks a header; 2 a usage error, or the compiler or a folder to\n"
+                               "build in could not be had.\n";
+
+namespace {
+
+bool is_folder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool parse_seconds(const std::string& text, int& seconds)
+{
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+    constexpr int longest = 3600;
+    return error == std::errc() && stop == end && seconds >= 1 && seconds <= longest;
+}
+
+CheckArguments usage(const std::string& problem)
+{
+    CheckArguments arguments;
+    arguments.problem = problem;
+    return arguments;
+}
+
+} // namespace
+
+CheckArguments parse_check_arguments(const std::vector<std::string>& words)
+{
+    CheckArguments arguments;
+    std::vector<std::string> operands;
+    bool options = true;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        if (options && (word == "-h" || word == "--help")) {
+            arguments.outcome = CheckArguments::Outcome::help;
+            return arguments;
+        }
+        if (options && word == "--version") {
+            arguments.outcome = CheckArguments::Outcome::version;
+            return arguments;
+        }
+        if (options && word == "--") {
+            options = false;
+        } else if (options && word == "--json") {
+            arguments.json = true;
+        } else if (options && (word == "--timeout" || word.rfind("--timeout=", 0) == 0)) {
+            std::string value;
+            if (word == "--timeout") {
+                if (k + 1 == words.size()) {
+                    return usage("--timeout needs a number of seconds");
+                }
+                value = words[++k];
+            } else {
+                value = word.substr(std::string("--timeout=").size());
+            }
+            if (!parse_seconds(value, arguments.seconds)) {
+                return usage("--timeout " + value + ": not a number of seconds from 1 to 3600");
+            }
+        } else if (options && word.size() > 1 && word[0] == '-') {
+            return usage("no option " + word);
+        } else {
+            operands.push_back(word);
+        }
+    }
+    if (operands.empty()) {
+        return usage("no submission: name a folder, or the two headers");
+    }
+    bool folders = true;
+    for (const std::string& operand : operands) {
+        folders = folders && is_folder(operand);
+    }
+    if (folders) {
+        for (const std::string& folder : operands) {
+            arguments.submissions.push_back(Submission{folder, folder + "/array1d.h", folder + "/array2d.h"});
+        }
+    } else if (operands.size() == 2 && !is_folder(operands[0]) && !is_folder(operands[1])) {
+        arguments.submissions.push_back(Submission{operands[0], operands[0], operands[1]});
+    } else {
+        return usage("name folders, each holding array1d.h and array2d.h, or the two headers, not both");
+    }
+    arguments.outcome = CheckArguments::Outcome::check;
+    return arguments;
+}
+
+std::vector<std::string> compiler_words(const char* cxx)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = cxx != nullptr ? cxx : ""; *c != '\0'; ++c) {
+        if (*c == ' ' || *c == '\t') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += *c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    if (words.empty()) {
+        words.emplace_back("c++");
+    }
+    return words;
+}

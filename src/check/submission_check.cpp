@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+#include "submission_check.h"
+
+#include "check_sources.h"
+#include "process.h"
+#include "run_reading.h"
+#include "scenarios.h"
+#include "workspace.h"
+
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// A compiler is given longer than a learner's run: it builds the library too.
+constexpr int compile_seconds = 300;
+
+const char* const drivers[] = {"demonstration", "scenario"}; // NOLINT(cppcoreguidelines-avoid-c-arrays)
+
+// The first line of the compiler's output that holds what, or nothing.
+std::string first_line_with(std::string_view output, std::string_view what)
+{
+    std::size_t at = 0;
+    while (at < output.size()) {
+        std::size_t end = output.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = output.size();
+        }
+        const std::string_view line = output.substr(at, end - at);
+        if (line.find(what) != std::string_view::npos) {
+            return std::string(line);
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+std::int64_t lines_with(std::string_view output, std::string_view what)
+{
+    std::int64_t count = 0;
+    for (std::size_t at = output.find(what); at != std::string_view::npos; at = output.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class Checker {
+public:
+    Checker(const Workspace& workspace, const CheckSettings& settings) : workspace_(workspace), settings_(settings) {}
+
+    // Compiles words with the compiler; output: what it said.
+    bool compile(const std::vector<std::string>& words, std::string& output) const
+    {
+        std::vector<std::string> argv = settings_.compiler;
+        argv.insert(argv.end(), words.begin(), words.end());
+        const std::string log = workspace_.path("compiler.txt");
+        const Ended ended = run_process(argv, log, compile_seconds);
+        if (!read_file(log, output)) {
+            output.clear();
+        }
+        if (!ended.started) {
+            output = "cannot run the compiler " + settings_.compiler_text;
+        } else if (ended.timed_out) {
+            output = "the compiler " + ended_text(ended, compile_seconds);
+        }
+        return ended.exited && ended.status == 0;
+    }
+
+    // A driver built with the containers in folder, and the library.
+    bool build(const std::string& folder, const char* driver, bool warnings, std::string& output) const
+    {
+        std::vector<std::string> words = {"-std=c++17", "-O0", "-g"};
+        if (warnings) {
+            words.insert(words.end(), {"-Wall", "-Wextra"});
+        }
+        words.insert(words.end(), {"-I", workspace_.path(folder), "-I", workspace_.path("drivers"),
+                                   workspace_.path(std::string("drivers/") + driver + ".cpp"),
+                                   workspace_.path("requests.o"), "-o", workspace_.path(folder + "_" + driver)});
+        return compile(words, output);
+    }
+
+    // Runs the driver built with folder's containers; text: what it wrote.
+    Ended run(const std::string& folder, const Scenario& scenario, const std::string& form, std::string& text) const
+    {
+        std::vector<std::string> argv = {workspace_.path(folder + "_" + scenario.program)};
+        argv.insert(argv.end(), scenario.args.begin(), scenario.args.end());
+        argv.push_back(form);
+        Environment environment;
+        environment.emplace_back("GRID_FAIL_REQUEST",
+                                 scenario.fail_request > 0
+                                     ? std::optional<std::string>(std::to_string(scenario.fail_request))
+                                     : std::nullopt);
+        const std::string output = transcript_path(folder);
+        const Ended ended = run_process(argv, output, settings_.seconds, environment);
+        if (!read_file(output, text)) {
+            text.clear();
+        }
+        return ended;
+    }
+
+    [[nodiscard]] std::string transcript_path(const std::string& folder) const
+    {
+        return workspace_.path(folder + "_run.txt");
+    }
+
+private:
+    const Workspace& workspace_;
+    const CheckSettings& settings_;
+};
+
+// A run crashed when it did not end by exit where the project's own run of
+// the scenario did, or ended by another signal; one that exits where the
+// project's own is ended by the runtime (an uncaught exception) differs in
+// its lines instead.
+bool crashed(const Ended& run, const Ended& reference)
+{
+    if (run.timed_out || run.wrote_too_much) {
+        return true;
+    }
+    return !run.exited && (reference.exited || run.status != reference.status);
+}
+
+Verdict verdict_of(const ScenarioResult& result, bool crash, const Reading& reading)
+{
+    if (crash) {
+        return Verdict::crashed;
+    }
+    if (!reading.consistent) {
+        return Verdict::departs;
+    }
+    if (!result.faults.empty()) {
+        return Verdict::faults;
+    }
+    return result.difference.line != 0 ? Verdict::departs : Verdict::passes;
+}
+
+bool lay_out(const Workspace& workspace, const std::string& array1d, const std::string& array2d)
+{
+    bool written = workspace.write("learner/array1d.h", array1d) && workspace.write("learner/array2d.h", array2d) &&
+                   workspace.write("reference/array1d.h", "#include \"grid_demo/array1d.h\"\n") &&
+                   workspace.write("reference/array2d.h", "#include \"grid_demo/array2d.h\"\n");
+    for (const check_sources::File& file : check_sources::files) {
+        written = written && workspace.write(file.name, file.text);
+    }
+    return written;
+}
+
+} // namespace
+
+Report check_submission(const Submission& submission, const CheckSettings& settings)
+{
+    Report report;
+    report.submission = submission.name;
+    report.array1d = submission.array1d;
+    report.array2d = submission.array2d;
+    report.compiler = settings.compiler_text;
+    std::string array1d;
+    std::string array2d;
+    if (!read_file(submission.array1d, array1d)) {
+        report.error = "cannot read " + submission.array1d + ": " + std::strerror(errno);
+        return report;
+    }
+    if (!read_file(submission.array2d, array2d)) {
+        report.error = "cannot read " + submission.array2d + ": " + std::strerror(errno);
+        return report;
+    }
+    report.tool_error = true; // from here on, a failure is grid_check's
+    const Workspace workspace;
+    if (!workspace.made()) {
+        report.error = std::string("cannot make a folder to build in: ") + std::strerror(workspace.error());
+        return report;
+    }
+    if (!lay_out(workspace, array1d, array2d)) {
+        report.error = "cannot write the files to build in the folder " + workspace.path("");
+        return report;
+    }
+    const Checker checker(workspace, settings);
+    std::string output;
+    if (!checker.compile({"-std=c++17", "-O1", "-c", "-I", workspace.path("requests"),
+                          workspace.path("requests/grid_requests.cpp"), "-o", workspace.path("requests.o")},
+                         output)) {
+        report.error = "cannot build the requests library with " + settings.compiler_text + ": " +
+                       first_line_with(output + "\n", output.find("error") != std::string::npos ? "error" : "");
+        return report;
+    }
+    report.tool_error = false;
+    std::map<std::string, bool> built;
+    for (const char* driver : drivers) {
+        if (!checker.build("reference", driver, false, output)) {
+            report.error = "cannot build the project's own containers with " + settings.compiler_text + ": " +
+                           first_line_with(output + "\n", "");
+            report.tool_error = true;
+            return report;
+        }
+        Build build;
+        build.program = driver;
+        build.compiled = checker.build("learner", driver, true, output);
+        build.warnings = lines_with(output, "warning:");
+        build.first_warning = first_line_with(output, "warning:");
+        if (!build.compiled) {
+            build.first_error = first_line_with(output, "error");
+            if (build.first_error.empty()) {
+                build.first_error = first_line_with(output + "\n", "");
+            }
+        }
+        built[driver] = build.compiled;
+        report.builds.push_back(build);
+    }
+
+    // The form of the addresses, and the number of requests of a 2 x 2 run.
+    report.address_form = "full";
+    std::string text;
+    std::int64_t requests = 0;
+    if (built["demonstration"]) {
+        checker.run("learner", scenarios(0).front(), "full", text);
+        report.address_form = address_form(text);
+        checker.run("learner", scenarios(0).at(1), report.address_form, text);
+        requests = requests_made(text);
+    }
+    if (requests == 0) {
+        checker.run("reference", scenarios(0).at(1), "full", text);
+        requests = requests_made(text);
+    }
+
+    for (const Scenario& scenario : scenarios(requests)) {
+        ScenarioResult result;
+        result.name = scenario.name;
+        result.description = scenario.description;
+        if (!built[scenario.program]) {
+            result.verdict = Verdict::does_not_compile;
+            for (const Build& build : report.builds) {
+                result.reading = build.program == scenario.program ? build.first_error : result.reading;
+            }
+            report.scenarios.push_back(result);
+            continue;
+        }
+        std::string reference;
+        const Ended expected = checker.run("reference", scenario, "full", reference);
+        const Ended ended = checker.run("learner", scenario, report.address_form, text);
+        result.ended = ended_text(ended, settings.seconds);
+        result.exited = ended.exited;
+        result.status = ended.status;
+        result.timed_out = ended.timed_out;
+        const Reading reading = read_transcript(checker.transcript_path("learner"));
+        result.faults = reading.faults;
+        result.possible = reading.possible;
+        result.reading = reading.problem;
+        if (scenario.held_to_reference) {
+            result.difference = first_difference(text, reference);
+        }
+        result.verdict = verdict_of(result, crashed(ended, expected), reading);
+        if (result.verdict != Verdict::passes && result.difference.after_the_cells) {
+            result.hint = scenario.hint;
+        }
+        report.scenarios.push_back(result);
+    }
+    return report;
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// A learner's grid, written from the exercise's interface, with a mistake:
+// the row gives its Elements back with delete, not delete[]. With ints the
+// C library frees the block as if nothing were wrong, so the transcript is a
+// correct run's; only the allocator's lines can show it.
+#include "array2d.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+int main()
+{
+    Array2D grid(2, 2);
+    for (int i = 0; i < 2; i++) {
+        for (int j = 0; j < 2; j++) {
+            grid[i][j] = 1;
+            std::printf("main    %lx  %lx  %d\n", (unsigned long)&grid[i], (unsigned long)&grid[i][j], grid[i][j]);
+        }
+    }
+    std::cout << grid[1][1] << std::endl;
+    return 0;
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// A learner's grid, written from the exercise's interface, with a mistake:
+// the grid is given back with delete, not delete[]. Row 0 alone is
+// destroyed, and the block of rows goes back from row 0, past where its
+// storage starts: glibc aborts there.
+#include "array2d.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+int main()
+{
+    Array2D grid(4, 2);
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 2; j++) {
+            grid[i][j] = 1;
+            std::printf("main    %lx  %lx  %d\n", (unsigned long)&grid[i], (unsigned long)&grid[i][j], grid[i][j]);
+        }
+    }
+    std::cout << grid[1][1] << std::endl;
+    return 0;
+}
