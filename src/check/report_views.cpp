@@ -64,7 +64,7 @@ void tell_scenario(OutputBuffer& out, const ScenarioResult& scenario)
     tell_faults(out, scenario.faults, "fault: ");
     tell_faults(out, scenario.possible, "possible: ");
     if (!scenario.reading.empty()) {
-        line(out, "      no run of the containers writes this: " + scenario.reading);
+        line(out, "      grid_explain rejects the transcript: " + scenario.reading);
     }
     if (scenario.difference.line != 0 && scenario.verdict != Verdict::passes) {
         line(out, "      line " + std::to_string(scenario.difference.line) + ": the project's own containers write \"" +

@@ -34,7 +34,7 @@ std::vector<Scenario> scenarios(std::int64_t requests)
                  {"self-assignment"},
                  0,
                  "the row is assigned to itself: a copy here means that operator= does not check for "
-                 "self-assignment, and copies from the row's own block"},
+                 "self-assignment, and the row copies itself, from a block it may have given back already"},
         Scenario{"row-minus-one",
                  "a 2 x 2 grid read at row -1",
                  "scenario",
