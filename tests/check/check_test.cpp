@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ struct LearnerCase {
     // The faults of the 2 x 2 run, "kind@line" each, with the library's lines among the program's.
     std::vector<std::string> two_by_two;
 };
+
+void PrintTo(const LearnerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LearnerVerdicts : public ::testing::TestWithParam<LearnerCase> {};
 
@@ -212,6 +218,11 @@ struct UsageCase {
     std::vector<std::string> words;
     const char* message;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.message;
+}
 
 class CheckUsage : public ::testing::TestWithParam<UsageCase> {};
 
