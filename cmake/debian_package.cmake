@@ -11,18 +11,22 @@ containers and traces every allocation, deep copy, assignment and release on
 standard output. grid_lab runs it with any size, any failing storage request
 and the classic ownership mistakes; grid_explain reads a transcript back
 against a model of the heap and tells it as text, as JSON or as a page that
-draws the memory line by line.
+draws the memory line by line. grid_check builds a learner's own two
+containers against the demonstration and its scenarios and reports each run,
+for one submission or a course's.
 .
 The package also holds the two containers as headers (grid_demo/array1d.h,
 grid_demo/array2d.h) with a CMake package and a pkg-config file, and the JSON
-Schema of grid_explain's records. For learning and teaching ownership, deep
-copies and memory layout.")
+Schemas of grid_explain's records and of grid_check's report. For learning
+and teaching ownership, deep copies and memory layout.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# grid_check builds with the learner's compiler.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++ | c++-compiler")
 set(CPACK_STRIP_FILES ON)
 # Folders and files as Debian wants them: 0755 and 0644.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

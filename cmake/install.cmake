@@ -2,11 +2,15 @@
 # What cmake --install and the package put where: the programs, the row and
 # the grid in include/grid_demo/, the requests library, a CMake package and
 # pkg-config files for both,
-# the manual pages (compressed), the records' schema, the bash completion,
+# the manual pages (compressed), the records' and the check report's schemas,
+# the bash completions,
 # and the copyright.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS grid_demo grid_lab grid_explain RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET grid_check)
+    install(TARGETS grid_check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The headers, with grid_demo::containers, and the requests library, with
 # grid_demo::requests, in one CMake package; the library is built for one
@@ -36,13 +40,13 @@ endfunction()
 grid_pc_file(grid-demo ${CMAKE_INSTALL_DATADIR}/pkgconfig)
 grid_pc_file(grid-requests ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(FILES docs/records.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/grid_demo)
-install(FILES completions/grid_lab completions/grid_explain
+install(FILES docs/records.schema.json docs/check-report.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/grid_demo)
+install(FILES completions/grid_lab completions/grid_explain completions/grid_check
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The manual pages, compressed where gzip is found.
 find_program(GRID_GZIP gzip)
-set(grid_pages grid_demo grid_lab grid_explain)
+set(grid_pages grid_demo grid_lab grid_explain grid_check)
 set(grid_installed_pages "")
 foreach(page IN LISTS grid_pages)
     set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)

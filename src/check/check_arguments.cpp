@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "check_arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sys/stat.h>
 
@@ -45,54 +46,43 @@ CheckArguments usage(const std::string& problem)
     return arguments;
 }
 
-} // namespace
-
-CheckArguments parse_check_arguments(const std::vector<std::string>& words)
+// The option at words[k], and its value, which k then passes; false when
+// the words are read: for --help and --version, or a usage error.
+bool read_option(const std::vector<std::string>& words, std::size_t& k, CheckArguments& arguments)
 {
-    CheckArguments arguments;
-    std::vector<std::string> operands;
-    bool options = true;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        const std::string& word = words[k];
-        if (options && (word == "-h" || word == "--help")) {
-            arguments.outcome = CheckArguments::Outcome::help;
-            return arguments;
-        }
-        if (options && word == "--version") {
-            arguments.outcome = CheckArguments::Outcome::version;
-            return arguments;
-        }
-        if (options && word == "--") {
-            options = false;
-        } else if (options && word == "--json") {
-            arguments.json = true;
-        } else if (options && (word == "--timeout" || word.rfind("--timeout=", 0) == 0)) {
-            std::string value;
-            if (word == "--timeout") {
-                if (k + 1 == words.size()) {
-                    return usage("--timeout needs a number of seconds");
-                }
-                value = words[++k];
-            } else {
-                value = word.substr(std::string("--timeout=").size());
-            }
-            if (!parse_seconds(value, arguments.seconds)) {
-                return usage("--timeout " + value + ": not a number of seconds from 1 to 3600");
-            }
-        } else if (options && word.size() > 1 && word[0] == '-') {
-            return usage("no option " + word);
-        } else {
-            operands.push_back(word);
-        }
+    const std::string& word = words[k];
+    const std::string timeout = "--timeout";
+    if (word == "-h" || word == "--help" || word == "--version") {
+        arguments.outcome = word == "--version" ? CheckArguments::Outcome::version : CheckArguments::Outcome::help;
+        return false;
     }
+    if (word == "--json") {
+        arguments.json = true;
+        return true;
+    }
+    if (word != timeout && word.rfind(timeout + "=", 0) != 0) {
+        arguments = usage("no option " + word);
+        return false;
+    }
+    if (word == timeout && k + 1 == words.size()) {
+        arguments = usage("--timeout needs a number of seconds");
+        return false;
+    }
+    const std::string value = word == timeout ? words[++k] : word.substr(timeout.size() + 1);
+    if (!parse_seconds(value, arguments.seconds)) {
+        arguments = usage("--timeout " + value + ": not a number of seconds from 1 to 3600");
+        return false;
+    }
+    return true;
+}
+
+// The submissions the operands name: folders, each of them, or two headers.
+CheckArguments with_submissions(const std::vector<std::string>& operands, CheckArguments arguments)
+{
     if (operands.empty()) {
         return usage("no submission: name a folder, or the two headers");
     }
-    bool folders = true;
-    for (const std::string& operand : operands) {
-        folders = folders && is_folder(operand);
-    }
-    if (folders) {
+    if (std::all_of(operands.begin(), operands.end(), is_folder)) {
         for (const std::string& folder : operands) {
             arguments.submissions.push_back(Submission{folder, folder + "/array1d.h", folder + "/array2d.h"});
         }
@@ -103,6 +93,26 @@ CheckArguments parse_check_arguments(const std::vector<std::string>& words)
     }
     arguments.outcome = CheckArguments::Outcome::check;
     return arguments;
+}
+
+} // namespace
+
+CheckArguments parse_check_arguments(const std::vector<std::string>& words)
+{
+    CheckArguments arguments;
+    std::vector<std::string> operands;
+    bool options = true;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        if (!options || word.size() < 2 || word[0] != '-') {
+            operands.push_back(word);
+        } else if (word == "--") {
+            options = false;
+        } else if (!read_option(words, k, arguments)) {
+            return arguments;
+        }
+    }
+    return with_submissions(operands, arguments);
 }
 
 std::vector<std::string> compiler_words(const char* cxx)

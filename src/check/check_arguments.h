@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+// The time each run may take unless --timeout says.
+constexpr int default_seconds = 10;
+
 struct CheckArguments {
     enum class Outcome { check, help, version, usage_error };
     Outcome outcome = Outcome::usage_error;
     bool json = false;
-    int seconds = 10;
+    int seconds = default_seconds;
     std::vector<Submission> submissions;
     std::string problem; // for a usage error, what was wrong
 };

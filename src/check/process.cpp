@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +17,9 @@
 
 namespace {
 
+// The status of a child that could not become the program, as a shell's.
+constexpr int cannot_run = 127;
+
 // In the child, between fork and exec: only calls that are safe there.
 [[noreturn]] void become(const std::vector<char*>& argv, const char* output_file, const Environment& environment)
 {
@@ -23,7 +27,7 @@ namespace {
     const int input = open("/dev/null", O_RDONLY);
     const int output = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
-        _exit(127);
+        _exit(cannot_run);
     }
     close(input);
     close(output);
@@ -38,8 +42,10 @@ namespace {
     }
     execvp(argv.front(), argv.data());
     const char* const said = "grid_check: cannot run the program\n";
-    (void)!write(2, said, std::strlen(said));
-    _exit(127);
+    if (write(2, said, std::strlen(said)) < 0) {
+        _exit(cannot_run); // nothing more can be said
+    }
+    _exit(cannot_run);
 }
 
 } // namespace
@@ -47,12 +53,10 @@ namespace {
 Ended run_process(const std::vector<std::string>& argv, const std::string& output_file, int seconds,
                   const Environment& environment)
 {
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str())); // NOLINT(cppcoreguidelines-pro-type-const-cast): execvp's type
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args(argv.size() + 1, nullptr);
+    std::transform(argv.begin(), argv.end(), args.begin(), [](const std::string& arg) {
+        return const_cast<char*>(arg.c_str()); // NOLINT(cppcoreguidelines-pro-type-const-cast): execvp's type
+    });
     std::fflush(nullptr); // nothing of ours may be written twice
     const pid_t child = fork();
     if (child < 0) {
@@ -88,7 +92,7 @@ Ended run_process(const std::vector<std::string>& argv, const std::string& outpu
     if (WIFEXITED(status)) {
         ended.exited = true;
         ended.status = WEXITSTATUS(status);
-        ended.started = ended.status != 127;
+        ended.started = ended.status != cannot_run;
     } else if (WIFSIGNALED(status)) {
         ended.status = WTERMSIG(status);
         ended.wrote_too_much = ended.status == SIGXFSZ;
@@ -102,7 +106,7 @@ std::string ended_text(const Ended& ended, int seconds)
         return "still running after " + std::to_string(seconds) + " s, and killed";
     }
     if (ended.wrote_too_much) {
-        return "stopped as it wrote more than " + std::to_string(output_limit / (1024 * 1024)) + " MB";
+        return "stopped as it wrote more than " + std::to_string(output_limit / megabyte) + " MB";
     }
     if (ended.exited) {
         return "exit status " + std::to_string(ended.status);

@@ -20,8 +20,9 @@ struct Ended {
 // out of it when it has none.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+constexpr long megabyte = 1024L * 1024L;
 // The most a program may write before it is stopped, in bytes.
-constexpr long output_limit = 64L * 1024 * 1024;
+constexpr long output_limit = 64L * megabyte;
 
 // Runs argv[0] (looked up in PATH when it has no slash), with no shell in
 // between, its standard output and standard error both going to

@@ -4,6 +4,7 @@
 #ifndef GRID_CHECK_REPORT_H
 #define GRID_CHECK_REPORT_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,11 +63,9 @@ struct Report {
 
     [[nodiscard]] std::int64_t count(Verdict verdict) const
     {
-        std::int64_t n = 0;
-        for (const ScenarioResult& scenario : scenarios) {
-            n += scenario.verdict == verdict ? 1 : 0;
-        }
-        return n;
+        return std::count_if(scenarios.begin(), scenarios.end(), [verdict](const ScenarioResult& scenario) {
+            return scenario.verdict == verdict;
+        });
     }
     [[nodiscard]] bool passed() const
     {

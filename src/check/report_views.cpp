@@ -26,7 +26,9 @@ const char* verdict_name(Verdict verdict)
 
 namespace {
 
+// The columns of a scenario's line: its verdict, its name, what it is.
 constexpr std::size_t name_column = 20;
+constexpr std::size_t description_column = 40;
 
 const char* verdict_words(Verdict verdict)
 {
@@ -49,9 +51,9 @@ void tell_faults(OutputBuffer& out, const std::vector<FoundFault>& faults, const
 void tell_scenario(OutputBuffer& out, const ScenarioResult& scenario)
 {
     std::string head = std::string("  ") + verdict_words(scenario.verdict);
-    head.resize(std::max<std::size_t>(head.size() + 1, 20), ' ');
+    head.resize(std::max<std::size_t>(head.size() + 1, name_column), ' ');
     head += scenario.name;
-    head.resize(std::max<std::size_t>(head.size() + 1, 20 + name_column), ' ');
+    head.resize(std::max<std::size_t>(head.size() + 1, description_column), ' ');
     head += scenario.description;
     line(out, head);
     if (scenario.verdict == Verdict::does_not_compile) {
@@ -113,14 +115,14 @@ void json_faults(OutputBuffer& out, const char* name, const std::vector<FoundFau
 
 void json_scenario(OutputBuffer& out, const ScenarioResult& scenario)
 {
-    out.append("{\"name\":");
+    out.append(R"({"name":)");
     write_string(out, scenario.name);
     json_string(out, "description", scenario.description);
     json_string(out, "verdict", verdict_name(scenario.verdict));
     if (scenario.verdict == Verdict::does_not_compile) {
         out.append(",\"ended\":null");
     } else {
-        out.append(",\"ended\":{\"how\":");
+        out.append(R"(,"ended":{"how":)");
         out.append(scenario.timed_out ? "\"time_limit\"" : scenario.exited ? "\"exit\"" : "\"signal\"");
         if (!scenario.timed_out) {
             out.append(scenario.exited ? ",\"status\":" : ",\"signal\":");
@@ -136,7 +138,7 @@ void json_scenario(OutputBuffer& out, const ScenarioResult& scenario)
     if (scenario.difference.line == 0) {
         out.append(",\"differs\":null");
     } else {
-        out.append(",\"differs\":{\"line\":");
+        out.append(R"(,"differs":{"line":)");
         out.append_number(scenario.difference.line);
         json_string(out, "expected", scenario.difference.expected);
         json_string(out, "found", scenario.difference.found);
@@ -194,7 +196,7 @@ void write_text(OutputBuffer& out, const Report& report)
 
 void write_json(OutputBuffer& out, const Report& report)
 {
-    out.append("{\"format\":1");
+    out.append(R"({"format":1)");
     json_string(out, "submission", report.submission);
     json_string(out, "array1d", report.array1d);
     json_string(out, "array2d", report.array2d);

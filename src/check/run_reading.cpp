@@ -6,6 +6,7 @@
 #include "record.h"
 #include "transcript_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,7 @@ namespace {
 // Keeps the faults of the summary; grid_check tells no line.
 class FaultsView final : public View {
 public:
-    explicit FaultsView(Reading& reading) : reading_(reading) {}
+    explicit FaultsView(RunReading& reading) : reading_(reading) {}
 
     [[nodiscard]] bool wants_lines() const override
     {
@@ -38,7 +39,7 @@ private:
     {
         return FoundFault{fault.lines.empty() ? 0 : fault.lines.front(), fault_name(fault.kind), fault.text};
     }
-    Reading& reading_;
+    RunReading& reading_;
 };
 
 struct FileCloser {
@@ -48,9 +49,20 @@ struct FileCloser {
     }
 };
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the text, then its start
+bool starts_with(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
 bool is_library_line(std::string_view line)
 {
-    return line.substr(0, 10) == "grid_lab: " || line.substr(0, 15) == "grid_requests: ";
+    return starts_with(line, "grid_lab: ") || starts_with(line, "grid_requests: ");
+}
+
+bool is_alphanumeric(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
 bool is_hex(char c)
@@ -74,8 +86,8 @@ std::string masked(std::string_view line)
         while (end < line.size() && is_hex(line[end])) {
             ++end;
         }
-        const bool word_start = k == 0 || !std::isalnum(static_cast<unsigned char>(line[k - 1]));
-        const bool word_end = end == line.size() || !std::isalnum(static_cast<unsigned char>(line[end]));
+        const bool word_start = k == 0 || !is_alphanumeric(line[k - 1]);
+        const bool word_end = end == line.size() || !is_alphanumeric(line[end]);
         if (word_start && word_end && end - start >= shortest_address) {
             out += "<address>";
             k = end;
@@ -114,18 +126,15 @@ std::vector<NumberedLine> program_lines(std::string_view run)
 
 std::int64_t line_count(std::string_view run)
 {
-    std::int64_t count = 0;
-    for (const char c : run) {
-        count += c == '\n' ? 1 : 0;
-    }
+    const auto count = static_cast<std::int64_t>(std::count(run.begin(), run.end(), '\n'));
     return count + (!run.empty() && run.back() != '\n' ? 1 : 0);
 }
 
 } // namespace
 
-Reading read_transcript(const std::string& path)
+RunReading read_transcript(const std::string& path)
 {
-    Reading reading;
+    RunReading reading;
     const std::unique_ptr<std::FILE, FileCloser> input(std::fopen(path.c_str(), "rb"));
     if (!input) {
         reading.read = false;
@@ -146,13 +155,14 @@ Reading read_transcript(const std::string& path)
     return reading;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the run, then what it is held to
 Difference first_difference(std::string_view run, std::string_view reference)
 {
     const std::vector<NumberedLine> ran = program_lines(run);
     const std::vector<NumberedLine> expected = program_lines(reference);
     std::size_t cells_end = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        cells_end = expected[k].text.substr(0, 8) == "main    " ? k + 1 : cells_end;
+        cells_end = starts_with(expected[k].text, "main    ") ? k + 1 : cells_end;
     }
     for (std::size_t k = 0; k < ran.size() || k < expected.size(); ++k) {
         if (k < ran.size() && k < expected.size() && masked(ran[k].text) == masked(expected[k].text)) {

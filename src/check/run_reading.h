@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-struct Reading {
+struct RunReading {
     bool read = true;       // false: the transcript's file could not be read
     bool consistent = true; // false: no run of the containers can write it
     std::string problem;    // why not, in grid_explain's words
@@ -20,7 +20,7 @@ struct Reading {
 };
 
 // grid_explain's reading of the transcript in the file at path.
-Reading read_transcript(const std::string& path);
+RunReading read_transcript(const std::string& path);
 
 // The first line where the program's own lines of run differ from those of
 // reference, each address in either masked; the requests library's lines

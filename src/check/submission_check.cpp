@@ -7,8 +7,10 @@
 #include "scenarios.h"
 #include "workspace.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <utility>
 
@@ -17,9 +19,10 @@ namespace {
 // A compiler is given longer than a learner's run: it builds the library too.
 constexpr int compile_seconds = 300;
 
-const char* const drivers[] = {"demonstration", "scenario"}; // NOLINT(cppcoreguidelines-avoid-c-arrays)
+const std::array<const char*, 2> drivers = {"demonstration", "scenario"};
 
 // The first line of the compiler's output that holds what, or nothing.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): where to look, then what for
 std::string first_line_with(std::string_view output, std::string_view what)
 {
     std::size_t at = 0;
@@ -104,6 +107,10 @@ public:
     {
         return workspace_.path(folder + "_run.txt");
     }
+    [[nodiscard]] std::string path(const std::string& name) const
+    {
+        return workspace_.path(name);
+    }
 
 private:
     const Workspace& workspace_;
@@ -122,7 +129,7 @@ bool crashed(const Ended& run, const Ended& reference)
     return !run.exited && (reference.exited || run.status != reference.status);
 }
 
-Verdict verdict_of(const ScenarioResult& result, bool crash, const Reading& reading)
+Verdict verdict_of(const ScenarioResult& result, bool crash, const RunReading& reading)
 {
     if (crash) {
         return Verdict::crashed;
@@ -147,52 +154,24 @@ bool lay_out(const Workspace& workspace, const std::string& array1d, const std::
     return written;
 }
 
-} // namespace
-
-Report check_submission(const Submission& submission, const CheckSettings& settings)
+// Builds the requests library and both drivers with the project's own
+// containers, which must build; then the drivers with the learner's, into
+// the report. False when grid_check's own means fail.
+bool build_all(const Checker& checker, const CheckSettings& settings, Report& report)
 {
-    Report report;
-    report.submission = submission.name;
-    report.array1d = submission.array1d;
-    report.array2d = submission.array2d;
-    report.compiler = settings.compiler_text;
-    std::string array1d;
-    std::string array2d;
-    if (!read_file(submission.array1d, array1d)) {
-        report.error = "cannot read " + submission.array1d + ": " + std::strerror(errno);
-        return report;
-    }
-    if (!read_file(submission.array2d, array2d)) {
-        report.error = "cannot read " + submission.array2d + ": " + std::strerror(errno);
-        return report;
-    }
-    report.tool_error = true; // from here on, a failure is grid_check's
-    const Workspace workspace;
-    if (!workspace.made()) {
-        report.error = std::string("cannot make a folder to build in: ") + std::strerror(workspace.error());
-        return report;
-    }
-    if (!lay_out(workspace, array1d, array2d)) {
-        report.error = "cannot write the files to build in the folder " + workspace.path("");
-        return report;
-    }
-    const Checker checker(workspace, settings);
     std::string output;
-    if (!checker.compile({"-std=c++17", "-O1", "-c", "-I", workspace.path("requests"),
-                          workspace.path("requests/grid_requests.cpp"), "-o", workspace.path("requests.o")},
+    if (!checker.compile({"-std=c++17", "-O1", "-c", "-I", checker.path("requests"),
+                          checker.path("requests/grid_requests.cpp"), "-o", checker.path("requests.o")},
                          output)) {
         report.error = "cannot build the requests library with " + settings.compiler_text + ": " +
                        first_line_with(output + "\n", output.find("error") != std::string::npos ? "error" : "");
-        return report;
+        return false;
     }
-    report.tool_error = false;
-    std::map<std::string, bool> built;
     for (const char* driver : drivers) {
         if (!checker.build("reference", driver, false, output)) {
             report.error = "cannot build the project's own containers with " + settings.compiler_text + ": " +
                            first_line_with(output + "\n", "");
-            report.tool_error = true;
-            return report;
+            return false;
         }
         Build build;
         build.program = driver;
@@ -205,56 +184,105 @@ Report check_submission(const Submission& submission, const CheckSettings& setti
                 build.first_error = first_line_with(output + "\n", "");
             }
         }
-        built[driver] = build.compiled;
         report.builds.push_back(build);
     }
+    return true;
+}
 
-    // The form of the addresses, and the number of requests of a 2 x 2 run.
+bool compiled(const Report& report, const std::string& driver)
+{
+    return std::any_of(report.builds.begin(), report.builds.end(), [&driver](const Build& build) {
+        return build.program == driver && build.compiled;
+    });
+}
+
+// The form of the learner's addresses, into the report, and the number of
+// requests a 2 x 2 run makes: the learner's, or the project's own when the
+// learner's run makes none.
+std::int64_t learn_the_run(const Checker& checker, Report& report)
+{
     report.address_form = "full";
     std::string text;
     std::int64_t requests = 0;
-    if (built["demonstration"]) {
-        checker.run("learner", scenarios(0).front(), "full", text);
+    const std::vector<Scenario> sizes = scenarios(0);
+    if (compiled(report, "demonstration")) {
+        checker.run("learner", sizes.at(0), "full", text);
         report.address_form = address_form(text);
-        checker.run("learner", scenarios(0).at(1), report.address_form, text);
+        checker.run("learner", sizes.at(1), report.address_form, text);
         requests = requests_made(text);
     }
     if (requests == 0) {
-        checker.run("reference", scenarios(0).at(1), "full", text);
+        checker.run("reference", sizes.at(1), "full", text);
         requests = requests_made(text);
     }
+    return requests;
+}
 
-    for (const Scenario& scenario : scenarios(requests)) {
-        ScenarioResult result;
-        result.name = scenario.name;
-        result.description = scenario.description;
-        if (!built[scenario.program]) {
-            result.verdict = Verdict::does_not_compile;
-            for (const Build& build : report.builds) {
-                result.reading = build.program == scenario.program ? build.first_error : result.reading;
-            }
-            report.scenarios.push_back(result);
-            continue;
+ScenarioResult run_scenario(const Checker& checker, const Scenario& scenario, const Report& report, int seconds)
+{
+    ScenarioResult result;
+    result.name = scenario.name;
+    result.description = scenario.description;
+    if (!compiled(report, scenario.program)) {
+        result.verdict = Verdict::does_not_compile;
+        for (const Build& build : report.builds) {
+            result.reading = build.program == scenario.program ? build.first_error : result.reading;
         }
-        std::string reference;
-        const Ended expected = checker.run("reference", scenario, "full", reference);
-        const Ended ended = checker.run("learner", scenario, report.address_form, text);
-        result.ended = ended_text(ended, settings.seconds);
-        result.exited = ended.exited;
-        result.status = ended.status;
-        result.timed_out = ended.timed_out;
-        const Reading reading = read_transcript(checker.transcript_path("learner"));
-        result.faults = reading.faults;
-        result.possible = reading.possible;
-        result.reading = reading.problem;
-        if (scenario.held_to_reference) {
-            result.difference = first_difference(text, reference);
-        }
-        result.verdict = verdict_of(result, crashed(ended, expected), reading);
-        if (result.verdict != Verdict::passes && result.difference.after_the_cells) {
-            result.hint = scenario.hint;
-        }
-        report.scenarios.push_back(result);
+        return result;
     }
+    std::string reference;
+    std::string text;
+    const Ended expected = checker.run("reference", scenario, "full", reference);
+    const Ended ended = checker.run("learner", scenario, report.address_form, text);
+    result.ended = ended_text(ended, seconds);
+    result.exited = ended.exited;
+    result.status = ended.status;
+    result.timed_out = ended.timed_out;
+    const RunReading reading = read_transcript(checker.transcript_path("learner"));
+    result.faults = reading.faults;
+    result.possible = reading.possible;
+    result.reading = reading.problem;
+    if (scenario.held_to_reference) {
+        result.difference = first_difference(text, reference);
+    }
+    result.verdict = verdict_of(result, crashed(ended, expected), reading);
+    if (result.verdict != Verdict::passes && result.difference.after_the_cells) {
+        result.hint = scenario.hint;
+    }
+    return result;
+}
+
+} // namespace
+
+Report check_submission(const Submission& submission, const CheckSettings& settings)
+{
+    Report report;
+    report.submission = submission.name;
+    report.array1d = submission.array1d;
+    report.array2d = submission.array2d;
+    report.compiler = settings.compiler_text;
+    std::string array1d;
+    std::string array2d;
+    for (const auto& [path, text] :
+         {std::pair{&submission.array1d, &array1d}, std::pair{&submission.array2d, &array2d}}) {
+        if (!read_file(*path, *text)) {
+            report.error = "cannot read " + *path + ": " + std::strerror(errno);
+            return report;
+        }
+    }
+    // From here on, a failure is grid_check's own.
+    const Workspace workspace;
+    const Checker checker(workspace, settings);
+    if (!workspace.made()) {
+        report.error = std::string("cannot make a folder to build in: ") + std::strerror(workspace.error());
+    } else if (!lay_out(workspace, array1d, array2d)) {
+        report.error = "cannot write the files to build in the folder " + workspace.path("");
+    } else if (build_all(checker, settings, report)) {
+        for (const Scenario& scenario : scenarios(learn_the_run(checker, report))) {
+            report.scenarios.push_back(run_scenario(checker, scenario, report, settings.seconds));
+        }
+        return report;
+    }
+    report.tool_error = true;
     return report;
 }

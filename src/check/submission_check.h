@@ -17,7 +17,7 @@ struct Submission {
 struct CheckSettings {
     std::vector<std::string> compiler; // the command and its own words, as $CXX gives them
     std::string compiler_text;         // as written
-    int seconds = 10;                  // each run's time limit
+    int seconds = 0;                   // each run's time limit
 };
 
 // Builds the submission's containers against every driver, runs each

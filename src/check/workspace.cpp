@@ -37,12 +37,13 @@ std::string Workspace::path(std::string_view name) const
     return root_ + "/" + std::string(name);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the file, then what goes in it
 bool Workspace::write(std::string_view name, std::string_view text) const
 {
     const std::filesystem::path where = path(name);
-    std::error_code error;
-    std::filesystem::create_directories(where.parent_path(), error);
-    if (error) {
+    std::error_code failure;
+    std::filesystem::create_directories(where.parent_path(), failure);
+    if (failure) {
         return false;
     }
     std::ofstream out(where, std::ios::binary);

@@ -50,7 +50,7 @@ std::string verdicts(const std::string& report)
 // The JSON report's scenario object of this name.
 std::string scenario(const std::string& report, const std::string& name)
 {
-    const std::size_t start = report.find("{\"name\":\"" + name + "\"");
+    const std::size_t start = report.find(R"({"name":")" + name + "\"");
     if (start == std::string::npos) {
         return {};
     }
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.
         LearnerCase{"line_before_block", "DDDDDPDDDPPPPDDD", {}}),
-    [](const ::testing::TestParamInfo<LearnerCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<LearnerCase>& learner_case) {
+        return std::string(learner_case.param.name);
     });
 
 TEST(Check, TheSelfAssignmentDepartsAtItsCopyAndSaysWhy)
@@ -215,6 +215,8 @@ TEST(Check, ManySubmissionsEndWithASummaryLineEach)
 }
 
 struct UsageCase {
+    // Read through GetParam(), which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
     std::vector<std::string> words;
     const char* message;
 };

@@ -8,6 +8,7 @@
 #ifndef GRID_CHECK_DRIVER_ADDRESS_H
 #define GRID_CHECK_DRIVER_ADDRESS_H
 
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -15,21 +16,23 @@
 
 inline const char* driver_address_form = "full";
 
-// The address as the containers' lines write it, in text of at most 31 characters.
+// The address as the containers' lines write it.
 struct DriverAddress {
-    char text[32];
+    static constexpr std::size_t longest = 32; // "0x" and 16 digits, with room to spare
+    std::array<char, longest> text{};
 };
 
 inline DriverAddress driver_address(const void* address)
 {
-    DriverAddress written{};
-    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(address);
+    constexpr std::uintptr_t low_32_bits = 0xFFFFFFFFU;
+    DriverAddress written;
+    const auto value = reinterpret_cast<std::uintptr_t>(address); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     if (std::strcmp(driver_address_form, "p") == 0) {
-        std::snprintf(written.text, sizeof written.text, "%p", address);
+        std::snprintf(written.text.data(), written.text.size(), "%p", address);
     } else if (std::strcmp(driver_address_form, "low32") == 0) {
-        std::snprintf(written.text, sizeof written.text, "%" PRIxPTR, value & 0xffffffffu);
+        std::snprintf(written.text.data(), written.text.size(), "%" PRIxPTR, value & low_32_bits);
     } else {
-        std::snprintf(written.text, sizeof written.text, "%" PRIxPTR, value);
+        std::snprintf(written.text.data(), written.text.size(), "%" PRIxPTR, value);
     }
     return written;
 }

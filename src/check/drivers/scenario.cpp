@@ -12,7 +12,9 @@
 #include <cstring>
 #include <iostream>
 
-int main(int argc, char** argv)
+// A storage failure is not caught: it ends the run, as the exercise's own
+// driver lets it.
+int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: scenario NAME ADDRESS_FORM\n");
@@ -28,14 +30,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; i++) {
         for (int j = 0; j < 2; j++) {
             grid[i][j] = 1;
-            std::printf("main    %s  %s  %d\n", driver_address(&grid[i]).text, driver_address(&grid[i][j]).text,
-                        grid[i][j]);
+            std::printf("main    %s  %s  %d\n", driver_address(&grid[i]).text.data(),
+                        driver_address(&grid[i][j]).text.data(), grid[i][j]);
         }
     }
     int row = 1;
     int element = 1;
     if (std::strcmp(name, "self-assignment") == 0) {
-        Array1D& same = grid[0];
+        const Array1D& same = grid[0];
         grid[0] = same;
     } else if (std::strcmp(name, "row-minus-one") == 0) {
         row = -1;
