@@ -5,19 +5,21 @@
 # completions held to the programs: every long option of each --help, and
 # every mistake name of grid_lab --help, is offered, and nothing else.
 #
-# usage: completion_test.sh SOURCE_DIR GRID_LAB GRID_EXPLAIN
+# usage: completion_test.sh SOURCE_DIR GRID_LAB GRID_EXPLAIN [GRID_CHECK]
 # Exit status 0 when every check passes; otherwise 1, with one line a failing
 # check on standard output.
 set -euo pipefail
 
-if [ "$#" -ne 3 ]; then
-    echo "usage: $0 SOURCE_DIR GRID_LAB GRID_EXPLAIN" >&2
+if [ "$#" -ne 3 ] && [ "$#" -ne 4 ]; then
+    echo "usage: $0 SOURCE_DIR GRID_LAB GRID_EXPLAIN [GRID_CHECK]" >&2
     exit 2
 fi
 source_dir=$1
 grid_lab=$2
 grid_explain=$3
-for program in "$grid_lab" "$grid_explain"; do
+# grid_check is built on POSIX systems only.
+grid_check=${4-}
+for program in "$grid_lab" "$grid_explain" ${grid_check:+"$grid_check"}; do
     [ -x "$program" ] || { echo "completion: $program is not an executable program" >&2; exit 2; }
 done
 for command in grid_lab grid_explain; do
@@ -240,6 +242,18 @@ check 'grid_explain -- --j'
 check 'grid_explain --json -- --'
 check 'grid_explain -- run.txt '
 
+# grid_check: its options, no number after --timeout, then folders and headers.
+if [ -n "$grid_check" ]; then
+    check 'grid_check --' -- --help --json --timeout --version
+    check 'grid_check --t' --timeout
+    check 'grid_check --timeout '
+    check 'grid_check --timeout 5 --' -- --json
+    check 'grid_check --json --timeout=3 --' --
+    check 'grid_check r' run.txt runs
+    check 'grid_check runs ' "${files[@]}"
+    check 'grid_check -- ' -odd.txt "${files[@]}"
+fi
+
 # FILE names are completed as file names: a folder gets its slash, a blank its quoting.
 registered=$(bash --norc --noprofile -c '. "$1" && complete -p grid_explain' child "$source_dir/completions/grid_explain" 2>&1) || true
 [[ " $registered " == *" -o filenames "* ]] || fail "complete -p grid_explain has no -o filenames: $registered"
@@ -269,6 +283,7 @@ hold_options() {
 }
 hold_options grid_lab "$grid_lab"
 hold_options grid_explain "$grid_explain"
+[ -z "$grid_check" ] || hold_options grid_check "$grid_check"
 
 # The mistake names of grid_lab --help: the words after the last colon of the
 # --mistake entry, its continuation lines included.
