@@ -2,16 +2,20 @@
 #include "check_arguments.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 
 const char* const check_help = "Usage: grid_check [--json] [--timeout SECONDS] DIR...\n"
                                "       grid_check [--json] [--timeout SECONDS] ARRAY1D_H ARRAY2D_H\n"
                                "Builds a learner's array1d.h and array2d.h against the demonstration's driver\n"
                                "and the scenario drivers, runs each scenario, reads each run as grid_explain\n"
                                "does and reports what it found. Each DIR is one submission, holding array1d.h\n"
-                               "and array2d.h. The compiler is $CXX, or c++. It runs the learner's code: it is\n"
-                               "not a sandbox.\n"
+                               "and array2d.h (in any case, with .h, .hpp, .hh, .hxx or no extension). The\n"
+                               "compiler is $CXX, or c++. It runs the learner's code: it is not a sandbox.\n"
                                "\n"
                                "Options:\n"
                                "  --json             one JSON object a submission, on a line of its own\n"
@@ -76,6 +80,31 @@ bool read_option(const std::vector<std::string>& words, std::size_t& k, CheckArg
     return true;
 }
 
+// The header of a folder whose name is stem and an extension of a header
+// (.h, .hpp, .hh, .hxx or none), in any case: stem.h when there is none.
+std::string header_in(const std::string& folder, const std::string& stem)
+{
+    const std::array<const char*, 5> extensions = {".h", ".hpp", ".hh", ".hxx", ""};
+    std::error_code failure;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const char* extension : extensions) {
+        for (const std::string& name : names) {
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+                return static_cast<char>(std::tolower(c));
+            });
+            if (lower == stem + extension) {
+                return folder + "/" + name;
+            }
+        }
+    }
+    return folder + "/" + stem + ".h";
+}
+
 // The submissions the operands name: folders, each of them, or two headers.
 CheckArguments with_submissions(const std::vector<std::string>& operands, CheckArguments arguments)
 {
@@ -84,7 +113,8 @@ CheckArguments with_submissions(const std::vector<std::string>& operands, CheckA
     }
     if (std::all_of(operands.begin(), operands.end(), is_folder)) {
         for (const std::string& folder : operands) {
-            arguments.submissions.push_back(Submission{folder, folder + "/array1d.h", folder + "/array2d.h"});
+            arguments.submissions.push_back(
+                Submission{folder, header_in(folder, "array1d"), header_in(folder, "array2d")});
         }
     } else if (operands.size() == 2 && !is_folder(operands[0]) && !is_folder(operands[1])) {
         arguments.submissions.push_back(Submission{operands[0], operands[0], operands[1]});

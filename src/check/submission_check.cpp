@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -71,15 +72,20 @@ public:
         return ended.exited && ended.status == 0;
     }
 
-    // A driver built with the containers in folder, and the library.
-    bool build(const std::string& folder, const char* driver, bool warnings, std::string& output) const
+    // A driver built with the containers in folder, and the library; a
+    // learner's build also finds what else the headers include beside them.
+    bool build(const std::string& folder, const char* driver, const std::vector<std::string>& beside,
+               std::string& output) const
     {
         std::vector<std::string> words = {"-std=c++17", "-O0", "-g"};
-        if (warnings) {
+        if (!beside.empty()) {
             words.insert(words.end(), {"-Wall", "-Wextra"});
         }
-        words.insert(words.end(), {"-I", workspace_.path(folder), "-I", workspace_.path("drivers"),
-                                   workspace_.path(std::string("drivers/") + driver + ".cpp"),
+        words.insert(words.end(), {"-I", workspace_.path(folder), "-I", workspace_.path("drivers")});
+        for (const std::string& place : beside) {
+            words.insert(words.end(), {"-I", place});
+        }
+        words.insert(words.end(), {workspace_.path(std::string("drivers/") + driver + ".cpp"),
                                    workspace_.path("requests.o"), "-o", workspace_.path(folder + "_" + driver)});
         return compile(words, output);
     }
@@ -143,11 +149,34 @@ Verdict verdict_of(const ScenarioResult& result, bool crash, const RunReading& r
     return result.difference.line != 0 ? Verdict::departs : Verdict::passes;
 }
 
-bool lay_out(const Workspace& workspace, const std::string& array1d, const std::string& array2d)
+std::string file_name(const std::string& path)
 {
-    bool written = workspace.write("learner/array1d.h", array1d) && workspace.write("learner/array2d.h", array2d) &&
-                   workspace.write("reference/array1d.h", "#include \"grid_demo/array1d.h\"\n") &&
-                   workspace.write("reference/array2d.h", "#include \"grid_demo/array2d.h\"\n");
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string folder_of(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// The learner's headers under their own names, so that one includes the
+// other as it does, and array1d.h and array2d.h, which the drivers include,
+// including them where their names differ.
+bool lay_out(const Workspace& workspace, const Submission& submission, const std::string& array1d,
+             const std::string& array2d)
+{
+    const std::string row = file_name(submission.array1d);
+    const std::string grid = file_name(submission.array2d);
+    bool written = workspace.write("learner/" + row, array1d) && workspace.write("learner/" + grid, array2d);
+    if (row != "array1d.h") {
+        written = written && workspace.write("learner/array1d.h", "#include \"" + row + "\"\n");
+    }
+    if (grid != "array2d.h") {
+        written = written && workspace.write("learner/array2d.h", "#include \"" + grid + "\"\n");
+    }
+    written = written && workspace.write("reference/array1d.h", "#include \"grid_demo/array1d.h\"\n") &&
+              workspace.write("reference/array2d.h", "#include \"grid_demo/array2d.h\"\n");
     for (const check_sources::File& file : check_sources::files) {
         written = written && workspace.write(file.name, file.text);
     }
@@ -157,8 +186,9 @@ bool lay_out(const Workspace& workspace, const std::string& array1d, const std::
 // Builds the requests library and both drivers with the project's own
 // containers, which must build; then the drivers with the learner's, into
 // the report. False when grid_check's own means fail.
-bool build_all(const Checker& checker, const CheckSettings& settings, Report& report)
+bool build_all(const Checker& checker, const Submission& submission, const CheckSettings& settings, Report& report)
 {
+    const std::vector<std::string> beside = {folder_of(submission.array1d), folder_of(submission.array2d)};
     std::string output;
     if (!checker.compile({"-std=c++17", "-O1", "-c", "-I", checker.path("requests"),
                           checker.path("requests/grid_requests.cpp"), "-o", checker.path("requests.o")},
@@ -168,14 +198,14 @@ bool build_all(const Checker& checker, const CheckSettings& settings, Report& re
         return false;
     }
     for (const char* driver : drivers) {
-        if (!checker.build("reference", driver, false, output)) {
+        if (!checker.build("reference", driver, {}, output)) {
             report.error = "cannot build the project's own containers with " + settings.compiler_text + ": " +
                            first_line_with(output + "\n", "");
             return false;
         }
         Build build;
         build.program = driver;
-        build.compiled = checker.build("learner", driver, true, output);
+        build.compiled = checker.build("learner", driver, beside, output);
         build.warnings = lines_with(output, "warning:");
         build.first_warning = first_line_with(output, "warning:");
         if (!build.compiled) {
@@ -275,9 +305,9 @@ Report check_submission(const Submission& submission, const CheckSettings& setti
     const Checker checker(workspace, settings);
     if (!workspace.made()) {
         report.error = std::string("cannot make a folder to build in: ") + std::strerror(workspace.error());
-    } else if (!lay_out(workspace, array1d, array2d)) {
+    } else if (!lay_out(workspace, submission, array1d, array2d)) {
         report.error = "cannot write the files to build in the folder " + workspace.path("");
-    } else if (build_all(checker, settings, report)) {
+    } else if (build_all(checker, submission, settings, report)) {
         for (const Scenario& scenario : scenarios(learn_the_run(checker, report))) {
             report.scenarios.push_back(run_scenario(checker, scenario, report, settings.seconds));
         }

@@ -176,6 +176,17 @@ TEST(Check, TheProjectsOwnContainersPassEveryScenario)
     EXPECT_NE(run.out.find(": all 16 scenarios pass\n"), std::string::npos) << run.out;
 }
 
+TEST(Check, HeadersOfTheLearnersOwnNamingAreFoundInTheFolder)
+{
+    const ChildResult run = check({folder("own_names")});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "grid_check: " + folder("own_names") + " (" + folder("own_names/Array1D.hpp") + ", " +
+                  folder("own_names/Array2D.hpp") + "), built with " + GRID_CHECK_CXX);
+    EXPECT_NE(run.out.find(": all 16 scenarios pass\n"), std::string::npos) << run.out;
+}
+
 TEST(Check, ABuildThatFailsGivesTheCompilersFirstError)
 {
     const ChildResult run = check({"--json", folder("does_not_compile")});
