@@ -357,6 +357,45 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
     }
 }
 
+// Runs whose lines the reader does not take as any run of the containers:
+// each is rejected at the line where it departs, which says what it
+// expected there. AddressSanitizer finds nothing in the first two: the
+// self-assignment copies the row's new block onto itself, and the early
+// line only prints a pointer.
+TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
+{
+    struct Rejected {
+        const char* program;
+        const char* said; // the start of grid_explain's message
+    };
+    const std::vector<Rejected> runs = {
+        // An operator= that copies, once the grid is filled: the lines do not
+        // say from which row, and the reading takes only one that copies nothing.
+        {"self_assign_unchecked",
+         "grid_explain: line 22: expected the value of cell (1, 1), \"1\", found \"operator=   this  :  "},
+        {"self_assign_unchecked_requests",
+         "grid_explain: line 33: expected the value of cell (1, 1), \"1\", found \"operator=   this  :  "},
+        // The copy's line names the block the row gave back just before: with
+        // the library's quarantine no request took that address.
+        {"line_before_block_requests",
+         "grid_explain: line 12: expected a block of row 0's own, found \"[deep_copy] arr1 new    "},
+        // The grid's destructor gives back what lies just past its block of
+        // rows: a pointer no request made.
+        {"off_by_one_destructor_requests",
+         "grid_explain: line 69: expected a line of the transcript: no block is due to be given back, found "
+         "\"grid_lab: give back "},
+    };
+    for (const Rejected& r : runs) {
+        SCOPED_TRACE(r.program);
+        const ChildResult text = explain(run_program({learner(r.program)}, Stdout::with_stderr).out);
+        EXPECT_EQ(text.status, 1) << text.err;
+        EXPECT_EQ(text.err.rfind(r.said, 0), 0U) << text.err;
+    }
+    // Without the quarantine the allocator hands the given-back address out
+    // again, so the early line names the very block then taken.
+    EXPECT_EQ(explain(run_program({learner("line_before_block")}, Stdout::with_stderr).out).status, 0);
+}
+
 // A learner who prints the addresses with %p writes each one with a 0x
 // prefix: no line is of its form, and the first one is told what differs.
 TEST(Learners, AnAddressWrittenWithPercentPIsToldWhatDiffers)
