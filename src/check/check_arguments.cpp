@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -87,9 +88,10 @@ std::string header_in(const std::string& folder, const std::string& stem)
     const std::array<const char*, 5> extensions = {".h", ".hpp", ".hh", ".hxx", ""};
     std::error_code failure;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
-        names.push_back(entry.path().filename().string());
-    }
+    std::transform(std::filesystem::directory_iterator(folder, failure), std::filesystem::directory_iterator(),
+                   std::back_inserter(names), [](const std::filesystem::directory_entry& entry) {
+                       return entry.path().filename().string();
+                   });
     std::sort(names.begin(), names.end());
     for (const char* extension : extensions) {
         for (const std::string& name : names) {
@@ -98,7 +100,7 @@ std::string header_in(const std::string& folder, const std::string& stem)
                 return static_cast<char>(std::tolower(c));
             });
             if (lower == stem + extension) {
-                return folder + "/" + name;
+                return (std::filesystem::path(folder) / name).string();
             }
         }
     }
@@ -111,13 +113,24 @@ CheckArguments with_submissions(const std::vector<std::string>& operands, CheckA
     if (operands.empty()) {
         return usage("no submission: name a folder, or the two headers");
     }
+    for (const std::string& operand : operands) {
+        std::error_code failure;
+        if (!std::filesystem::exists(operand, failure)) {
+            return usage("no such file or folder: " + operand);
+        }
+    }
     if (std::all_of(operands.begin(), operands.end(), is_folder)) {
-        for (const std::string& folder : operands) {
+        for (std::string folder : operands) {
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
             arguments.submissions.push_back(
                 Submission{folder, header_in(folder, "array1d"), header_in(folder, "array2d")});
         }
     } else if (operands.size() == 2 && !is_folder(operands[0]) && !is_folder(operands[1])) {
         arguments.submissions.push_back(Submission{operands[0], operands[0], operands[1]});
+    } else if (operands.size() == 1) {
+        return usage("one header: name the row's and then the grid's, or a folder that holds both");
     } else {
         return usage("name folders, each holding array1d.h and array2d.h, or the two headers, not both");
     }

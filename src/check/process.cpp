@@ -103,13 +103,13 @@ Ended run_process(const std::vector<std::string>& argv, const std::string& outpu
 std::string ended_text(const Ended& ended, int seconds)
 {
     if (ended.timed_out) {
-        return "still running after " + std::to_string(seconds) + " s, and killed";
+        return "was still running after " + std::to_string(seconds) + " s, and was killed";
     }
     if (ended.wrote_too_much) {
-        return "stopped as it wrote more than " + std::to_string(output_limit / megabyte) + " MB";
+        return "was stopped as it wrote more than " + std::to_string(output_limit / megabyte) + " MB";
     }
     if (ended.exited) {
-        return "exit status " + std::to_string(ended.status);
+        return "ended with exit status " + std::to_string(ended.status);
     }
-    return "signal " + std::to_string(ended.status) + " (" + strsignal(ended.status) + ")";
+    return "ended with signal " + std::to_string(ended.status) + " (" + strsignal(ended.status) + ")";
 }

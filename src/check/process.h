@@ -32,7 +32,8 @@ constexpr long output_limit = 64L * megabyte;
 Ended run_process(const std::vector<std::string>& argv, const std::string& output_file, int seconds,
                   const Environment& environment = {});
 
-// The words for how a run ended: "exit status 3", "signal 11 (Segmentation fault)", ...
+// How a run ended, in words that follow "the run": "ended with exit status 3",
+// "ended with signal 11 (Segmentation fault)", "was still running after 10 s, and was killed", ...
 std::string ended_text(const Ended& ended, int seconds);
 
 #endif

@@ -61,7 +61,7 @@ void tell_scenario(OutputBuffer& out, const ScenarioResult& scenario)
         return;
     }
     if (scenario.verdict == Verdict::crashed) {
-        line(out, "      the run ended with " + scenario.ended);
+        line(out, "      the run " + scenario.ended);
     }
     tell_faults(out, scenario.faults, "fault: ");
     tell_faults(out, scenario.possible, "possible: ");

@@ -7,6 +7,7 @@
 #include "transcript_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -65,6 +66,9 @@ bool is_alphanumeric(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
+constexpr int hexadecimal = 16;
+constexpr std::size_t hex_digits = 16; // of a 64-bit address
+
 bool is_hex(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -122,12 +126,6 @@ std::vector<NumberedLine> program_lines(std::string_view run)
         at = end + 1;
     }
     return lines;
-}
-
-std::int64_t line_count(std::string_view run)
-{
-    const auto count = static_cast<std::int64_t>(std::count(run.begin(), run.end(), '\n'));
-    return count + (!run.empty() && run.back() != '\n' ? 1 : 0);
 }
 
 } // namespace
@@ -197,6 +195,50 @@ std::string address_form(std::string_view run)
     }
     constexpr std::size_t low32_digits = 8;
     return row.size() > low32_digits && !grid.empty() && grid.size() <= low32_digits ? "low32" : "full";
+}
+
+std::string library_lines_in_low32(std::string_view run)
+{
+    constexpr std::uint64_t low_32_bits = 0xFFFFFFFFU;
+    std::string out;
+    out.reserve(run.size());
+    std::size_t at = 0;
+    while (at < run.size()) {
+        std::size_t end = run.find('\n', at);
+        end = end == std::string_view::npos ? run.size() : end + 1;
+        std::string line(run.substr(at, end - at));
+        at = end;
+        if (!is_library_line(line)) {
+            out += line;
+            continue;
+        }
+        // The address follows " bytes at " or "give back ", in hexadecimal.
+        for (const std::string_view before : {std::string_view(" bytes at "), std::string_view("give back ")}) {
+            const std::size_t found = line.find(before);
+            if (found == std::string::npos) {
+                continue;
+            }
+            const std::size_t start = found + before.size();
+            std::size_t stop = start;
+            while (stop < line.size() && is_hex(line[stop])) {
+                ++stop;
+            }
+            if (stop > start) {
+                const std::uint64_t address = std::stoull(line.substr(start, stop - start), nullptr, hexadecimal);
+                std::array<char, hex_digits + 1> low{};
+                std::snprintf(low.data(), low.size(), "%llx", static_cast<unsigned long long>(address & low_32_bits));
+                line.replace(start, stop - start, low.data());
+            }
+        }
+        out += line;
+    }
+    return out;
+}
+
+std::int64_t line_count(std::string_view run)
+{
+    const auto count = static_cast<std::int64_t>(std::count(run.begin(), run.end(), '\n'));
+    return count + (!run.empty() && run.back() != '\n' ? 1 : 0);
 }
 
 std::int64_t requests_made(std::string_view run)

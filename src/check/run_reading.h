@@ -32,6 +32,14 @@ Difference first_difference(std::string_view run, std::string_view reference);
 // only the low 32 bits of the driver's wider addresses are shown, else "full".
 std::string address_form(std::string_view run);
 
+// The run with the address of each requests library's line cut to its low
+// 32 bits, as the program's own lines write theirs when they give %x a
+// pointer, so that both tell the same block by the same number.
+std::string library_lines_in_low32(std::string_view run);
+
+// How many lines run has, the last one whether it ends or not.
+std::int64_t line_count(std::string_view run);
+
 // How many storage requests the requests library's lines of run show.
 std::int64_t requests_made(std::string_view run);
 

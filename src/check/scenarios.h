@@ -14,6 +14,10 @@ struct Scenario {
     std::vector<std::string> args; // before the address form
     std::int64_t fail_request = 0; // 0: no request fails
     std::string hint;              // what a difference past the cells' lines means here
+    // The hint is said where the line found, or the line expected, starts so.
+    std::string hint_found;
+    std::string hint_expected;
+    std::string let_through; // an index outside, given back: the fault in words ("": none asked)
     // Whether the run is held to the project's own, line by line. A storage
     // failure is not: the project's containers undo what they built, where
     // the exercise's own let the failure end the run.

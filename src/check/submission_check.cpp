@@ -101,6 +101,9 @@ public:
                                  scenario.fail_request > 0
                                      ? std::optional<std::string>(std::to_string(scenario.fail_request))
                                      : std::nullopt);
+        environment.emplace_back("GRID_CHECK_NOTE", note_path());
+        std::error_code ignored;
+        std::filesystem::remove(note_path(), ignored);
         const std::string output = transcript_path(folder);
         const Ended ended = run_process(argv, output, settings_.seconds, environment);
         if (!read_file(output, text)) {
@@ -116,6 +119,15 @@ public:
     [[nodiscard]] std::string path(const std::string& name) const
     {
         return workspace_.path(name);
+    }
+    [[nodiscard]] bool write(const std::string& name, const std::string& text) const
+    {
+        return workspace_.write(name, text);
+    }
+    // Where the scenario driver says it was given an index outside.
+    [[nodiscard]] std::string note_path() const
+    {
+        return workspace_.path("note.txt");
     }
 
 private:
@@ -147,6 +159,13 @@ Verdict verdict_of(const ScenarioResult& result, bool crash, const RunReading& r
         return Verdict::faults;
     }
     return result.difference.line != 0 ? Verdict::departs : Verdict::passes;
+}
+
+void replace_all(std::string& text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
 }
 
 std::string file_name(const std::string& path)
@@ -206,6 +225,10 @@ bool build_all(const Checker& checker, const Submission& submission, const Check
         Build build;
         build.program = driver;
         build.compiled = checker.build("learner", driver, beside, output);
+        // The compiler names the copies it was given: the learner knows the files by their own paths.
+        replace_all(output, checker.path("learner/") + file_name(submission.array1d), submission.array1d);
+        replace_all(output, checker.path("learner/") + file_name(submission.array2d), submission.array2d);
+        replace_all(output, checker.path("drivers/"), "");
         build.warnings = lines_with(output, "warning:");
         build.first_warning = first_line_with(output, "warning:");
         if (!build.compiled) {
@@ -268,15 +291,28 @@ ScenarioResult run_scenario(const Checker& checker, const Scenario& scenario, co
     result.exited = ended.exited;
     result.status = ended.status;
     result.timed_out = ended.timed_out;
-    const RunReading reading = read_transcript(checker.transcript_path("learner"));
+    // Read as the program's addresses are written: in their low 32 bits,
+    // the library's alike.
+    const bool low32 = report.address_form == "low32" && checker.write("low32_run.txt", library_lines_in_low32(text));
+    const RunReading reading =
+        read_transcript(low32 ? checker.path("low32_run.txt") : checker.transcript_path("learner"));
     result.faults = reading.faults;
+    std::string note;
+    const bool let_through = !scenario.let_through.empty() && read_file(checker.note_path(), note) && !note.empty();
+    if (let_through) {
+        // Where the index check's line was due: after the run's last line.
+        result.faults.push_back(FoundFault{line_count(text) + 1, "index_let_through", scenario.let_through});
+    }
     result.possible = reading.possible;
     result.reading = reading.problem;
     if (scenario.held_to_reference) {
         result.difference = first_difference(text, reference);
     }
     result.verdict = verdict_of(result, crashed(ended, expected), reading);
-    if (result.verdict != Verdict::passes && result.difference.after_the_cells) {
+    const Difference& differs = result.difference;
+    const bool at_its_step = differs.after_the_cells && differs.found.rfind(scenario.hint_found, 0) == 0 &&
+                             differs.expected.rfind(scenario.hint_expected, 0) == 0;
+    if (result.verdict != Verdict::passes && at_its_step && !let_through) {
         result.hint = scenario.hint;
     }
     return result;

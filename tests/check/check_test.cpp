@@ -78,7 +78,8 @@ std::vector<std::string> faults(const std::string& object)
 // The order of the scenarios, as the report gives them: the lessons' sizes,
 // the scenario drivers' own steps, then each failing request of a 2 x 2 run.
 const char* const scenario_order = "demonstration two-by-two one-row one-element empty-rows negative-length "
-                                   "self-assignment row-minus-one element-minus-one fail-request-1 ...";
+                                   "self-assignment row-minus-one row-at-length element-minus-one "
+                                   "element-at-length fail-request-1 ...";
 
 struct LearnerCase {
     const char* name;
@@ -111,26 +112,29 @@ INSTANTIATE_TEST_SUITE_P(
     Learners, LearnerVerdicts,
     ::testing::Values(
         // Right: every scenario passes.
-        LearnerCase{"index_error", "PPPPPPPPPPPPPPPP", {}},
-        // Right, but the grid's operator[] checks no index: row -1 crashes the run.
-        LearnerCase{"uncaught_failure", "PPPPPPPCPPPPPPPP", {}},
+        LearnerCase{"index_error", "PPPPPPPPPPPPPPPPPP", {}},
+        // Right, but the grid's operator[] checks no index: it gives back row -1 and row 2.
+        LearnerCase{"uncaught_failure", "PPPPPPPFFPPPPPPPPP", {}},
         // Right, with %p: every run whose first line has an address departs from the form.
-        LearnerCase{"percent_p", "DDDDDDDDDPPPDDDD", {}},
-        // Right in what it owns, but its temporary dies after the row's line, not before.
-        LearnerCase{"grid_clears_rows", "DDDDDPDCDPPPPPPP", {}},
+        LearnerCase{"percent_p", "DDDDDDDDDDDPPPDDDD", {}},
+        // Right in what it owns, but its temporary dies after the row's line, not
+        // before, and its grid checks no index.
+        LearnerCase{"grid_clears_rows", "DDDDDPDFFDDPPPPPPP", {}},
         // operator= never gives back the empty blocks: Z0 and Z1 are still held at the end.
-        LearnerCase{"assign_leak", "FFFFFPFFFPPPPPPP", {"leak@38", "leak@39"}},
-        LearnerCase{"destructor_leak", "FFFFFPFFFPPPPPPP", {"leak@36", "leak@37", "leak@38", "leak@39"}},
-        LearnerCase{"double_delete", "FFDDDPFCDPPPPPPP", {"double_give_back@37", "double_give_back@39"}},
+        LearnerCase{"assign_leak", "FFFFFPFFFFFPPPPPPP", {"leak@38", "leak@39"}},
+        LearnerCase{"destructor_leak", "FFFFFPFFFFFPPPPPPP", {"leak@36", "leak@37", "leak@38", "leak@39"}},
+        // The grid gives each row's block back, then its rows give theirs back again;
+        // its operator[] checks no index.
+        LearnerCase{"double_delete", "FFDDDPFFFDDPPPPPPP", {"double_give_back@37", "double_give_back@39"}},
         LearnerCase{"row_scalar_delete",
-                    "FFFFFPFFFPPPPPFF",
+                    "FFFFFPFFFFFPPPPPFF",
                     {"delete_for_array@16", "delete_for_array@28", "delete_for_array@36", "delete_for_array@38"}},
         // deep_copy names Element 2 of each row of 2.
-        LearnerCase{"off_by_one_copy", "FFFFFPFFFPPPPPFF", {"write_past_block@14", "write_past_block@27"}},
+        LearnerCase{"off_by_one_copy", "FFFFFPFFFFFPPPPPFF", {"write_past_block@14", "write_past_block@27"}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
-        LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPP", {}},
+        LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.
-        LearnerCase{"line_before_block", "DDDDDPDDDPPPPDDD", {}}),
+        LearnerCase{"line_before_block", "DDDDDPDDDDDPPPPDDD", {}}),
     [](const ::testing::TestParamInfo<LearnerCase>& learner_case) {
         return std::string(learner_case.param.name);
     });
@@ -152,7 +156,7 @@ TEST(Check, TheSelfAssignmentDepartsAtItsCopyAndSaysWhy)
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\n" + learner("self_assign_unchecked") +
-                           ": 15 of 16 scenarios pass; faults 0, departs 1, crashed 0, does not compile 0\n"),
+                           ": 17 of 18 scenarios pass; faults 0, departs 1, crashed 0, does not compile 0\n"),
               std::string::npos)
         << run.out;
 }
@@ -173,7 +177,7 @@ TEST(Check, TheProjectsOwnContainersPassEveryScenario)
                                    std::string(GRID_SOURCE_DIR) + "/include/grid_demo/array2d.h"});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find(": all 16 scenarios pass\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(": all 18 scenarios pass\n"), std::string::npos) << run.out;
 }
 
 TEST(Check, HeadersOfTheLearnersOwnNamingAreFoundInTheFolder)
@@ -184,7 +188,35 @@ TEST(Check, HeadersOfTheLearnersOwnNamingAreFoundInTheFolder)
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
               "grid_check: " + folder("own_names") + " (" + folder("own_names/Array1D.hpp") + ", " +
                   folder("own_names/Array2D.hpp") + "), built with " + GRID_CHECK_CXX);
-    EXPECT_NE(run.out.find(": all 16 scenarios pass\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(": all 18 scenarios pass\n"), std::string::npos) << run.out;
+}
+
+// The grid's check lets the index at its length through: the row past the
+// block of rows comes back. The demonstration's read at 1 x 2 goes on into
+// it, whatever lies there; asking for the row alone shows the check let it by.
+TEST(Check, AnIndexTheCheckLetsThroughIsAFaultOnTheLineItsRefusalWasDue)
+{
+    const ChildResult run = check({"--json", folder("grid_check_past_end")});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(faults(scenario(run.out, "row-at-length")), std::vector<std::string>{"index_let_through@33"}) << run.out;
+    EXPECT_NE(scenario(run.out, "row-at-length")
+                  .find("the grid's operator[] gives back row 2 of a grid of 2 rows: its index check lets it through"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(faults(scenario(run.out, "row-minus-one")), std::vector<std::string>{}) << run.out;
+}
+
+// Addresses in their low 32 bits, as %x given a pointer writes them: the
+// drivers write theirs alike, and the library's lines are read so too.
+TEST(Check, AddressesInTheirLow32BitsPass)
+{
+    const ChildResult run = check({folder("low32")});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\n  addresses are written as %x given a pointer writes them: their low 32 bits\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(Check, ABuildThatFailsGivesTheCompilersFirstError)
@@ -192,11 +224,14 @@ TEST(Check, ABuildThatFailsGivesTheCompilersFirstError)
     const ChildResult run = check({"--json", folder("does_not_compile")});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(verdicts(run.out), "XXXXXXXXXXXXXXXX") << run.out;
+    EXPECT_EQ(verdicts(run.out), "XXXXXXXXXXXXXXXXXX") << run.out;
     EXPECT_TRUE(std::regex_search(
         run.out,
         std::regex(
             R"re("compiled":false,"warnings":[0-9]+,"first_warning":(null|"[^"]*"),"first_error":"[^"]*array1d\.h:[0-9]+:[0-9]+: error: [^"]+")re")))
+        << run.out;
+    // Named by the learner's own path, not the copy the compiler was given.
+    EXPECT_NE(run.out.find(R"(,"first_error":")" + folder("does_not_compile") + "/array1d.h:"), std::string::npos)
         << run.out;
 }
 
@@ -207,7 +242,8 @@ TEST(Check, ARunThatNeverEndsIsStoppedAtTheTimeLimit)
     EXPECT_EQ(run.status, 1);
     const std::string stuck = scenario(run.out, "one-element");
     EXPECT_NE(
-        stuck.find(R"("verdict":"crashed","ended":{"how":"time_limit","text":"still running after 1 s, and killed"})"),
+        stuck.find(
+            R"("verdict":"crashed","ended":{"how":"time_limit","text":"was still running after 1 s, and was killed"})"),
         std::string::npos)
         << stuck;
     EXPECT_NE(scenario(run.out, "demonstration").find(R"("verdict":"passes")"), std::string::npos) << run.out;
@@ -218,9 +254,9 @@ TEST(Check, ManySubmissionsEndWithASummaryLineEach)
     const ChildResult run = check({learner("index_error"), learner("assign_leak")});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("\nSummary\n  " + learner("index_error") + ": all 16 scenarios pass\n  " +
+    EXPECT_NE(run.out.find("\nSummary\n  " + learner("index_error") + ": all 18 scenarios pass\n  " +
                            learner("assign_leak") +
-                           ": 8 of 16 scenarios pass; faults 8, departs 0, crashed 0, does not compile 0\n"),
+                           ": 8 of 18 scenarios pass; faults 10, departs 0, crashed 0, does not compile 0\n"),
               std::string::npos)
         << run.out;
 }
@@ -255,7 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--timeout", "0", "."}, "--timeout 0: not a number of seconds from 1 to 3600"},
                       UsageCase{{"--timeout"}, "--timeout needs a number of seconds"},
                       UsageCase{{"--fast", "."}, "no option --fast"},
-                      UsageCase{{".", "a.h"},
+                      UsageCase{{"/nonexistent"}, "no such file or folder: /nonexistent"},
+                      UsageCase{{GRID_CHECK_FOLDERS "/low32/array1d.h"},
+                                "one header: name the row's and then the grid's, or a folder that holds both"},
+                      UsageCase{{".", GRID_CHECK_FOLDERS "/low32/array1d.h"},
                                 "name folders, each holding array1d.h and array2d.h, or the two headers, not both"}));
 
 TEST(Check, AMissingHeaderIsTheSubmissionsFault)
