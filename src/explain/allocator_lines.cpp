@@ -312,6 +312,13 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
         }
     }
     if (due_.empty()) {
+        BlockName old_block;
+        if (grid_.old_block_given_back_after_copy(said.address, old_block)) {
+            block_line(Fact::give_back, old_block);
+            event.note = GridEvent::Note::old_block_after_copy;
+            returned_[said.address] = Returned{old_block, lines_.number()};
+            return;
+        }
         rejection_.fail("a line of the transcript: no block is due to be given back");
     }
     if (due_.front().said != LineKind::give_back || due_.front().block.storage_start() != said.address) {

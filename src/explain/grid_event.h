@@ -66,6 +66,8 @@ struct GridEvent {
         // A row's block given back in the grid's destructor, before the
         // row's own: the row still points at it.
         given_back_before_its_row,
+        // A row's empty block given back by its operator= after the copy.
+        old_block_after_copy,
         // A block still held at the end because the allocator refused its
         // give-back by delete.
         held_refused,

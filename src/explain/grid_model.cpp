@@ -624,6 +624,20 @@ bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& bloc
     return true;
 }
 
+bool GridModel::old_block_given_back_after_copy(std::uint64_t address, BlockName& block)
+{
+    if (copies_.empty()) {
+        return false;
+    }
+    const BlockEvent old = empty_row_block(static_cast<std::int64_t>(copies_.size()) - 1);
+    if (!old.address_known || old.storage_start() != address || !heap_.holds_at(address, old.name)) {
+        return false;
+    }
+    block = old.name;
+    give_back(old, true);
+    return true;
+}
+
 // Row r's own block as it is destroyed; a block already given back is a
 // double give-back, not given back again.
 GridEvent::Release GridModel::give_back_row_block(std::int64_t r)

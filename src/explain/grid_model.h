@@ -217,6 +217,10 @@ public:
     // row's: false unless it is the start of a block a row still holds, which
     // the row then points at given back; `block` names it.
     bool given_back_before_its_row(std::uint64_t address, BlockName& block);
+    // The allocator's give-back of the empty block of the row just copied,
+    // after its copy: an operator= that copies first and gives the old block
+    // back after. True, with its name, when address is that block's.
+    bool old_block_given_back_after_copy(std::uint64_t address, BlockName& block);
     [[nodiscard]] std::uint64_t row_block_address(std::int64_t i) const
     {
         return copies_[static_cast<std::size_t>(i)];

@@ -77,6 +77,8 @@ void Narrator::allocator_block(const GridEvent& event)
         say("storage of ").say_block(event.block).say(" given back to the allocator");
         if (event.note == GridEvent::Note::given_back_before_its_row) {
             say(", before row ").say(event.block.row).say(" is destroyed");
+        } else if (event.note == GridEvent::Note::old_block_after_copy) {
+            say(", by row ").say(event.block.row).say("'s operator= once its copy is made");
         }
         break;
     case Fact::given_back_before:

@@ -219,6 +219,16 @@ TEST(Check, AddressesInTheirLow32BitsPass)
         << run.out;
 }
 
+// An operator= that copies first and gives the old block back after: the
+// library's give-back comes after the copy's lines, and is the row's own.
+TEST(Check, ACopyMadeBeforeTheOldBlockGoesBackPasses)
+{
+    const ChildResult run = check({folder("copy_first")});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(": all 18 scenarios pass\n"), std::string::npos) << run.out;
+}
+
 TEST(Check, ABuildThatFailsGivesTheCompilersFirstError)
 {
     const ChildResult run = check({"--json", folder("does_not_compile")});
