@@ -41,6 +41,13 @@ std::string first_line_with(std::string_view output, std::string_view what)
     return {};
 }
 
+// The compiler's first error line, or its first line when none says "error".
+std::string first_error(std::string_view output)
+{
+    const std::string error = first_line_with(output, "error");
+    return error.empty() ? first_line_with(output, "") : error;
+}
+
 std::int64_t lines_with(std::string_view output, std::string_view what)
 {
     std::int64_t count = 0;
@@ -212,14 +219,13 @@ bool build_all(const Checker& checker, const Submission& submission, const Check
     if (!checker.compile({"-std=c++17", "-O1", "-c", "-I", checker.path("requests"),
                           checker.path("requests/grid_requests.cpp"), "-o", checker.path("requests.o")},
                          output)) {
-        report.error = "cannot build the requests library with " + settings.compiler_text + ": " +
-                       first_line_with(output + "\n", output.find("error") != std::string::npos ? "error" : "");
+        report.error = "cannot build the requests library with " + settings.compiler_text + ": " + first_error(output);
         return false;
     }
     for (const char* driver : drivers) {
         if (!checker.build("reference", driver, {}, output)) {
             report.error = "cannot build the project's own containers with " + settings.compiler_text + ": " +
-                           first_line_with(output + "\n", "");
+                           first_line_with(output, "");
             return false;
         }
         Build build;
@@ -232,10 +238,7 @@ bool build_all(const Checker& checker, const Submission& submission, const Check
         build.warnings = lines_with(output, "warning:");
         build.first_warning = first_line_with(output, "warning:");
         if (!build.compiled) {
-            build.first_error = first_line_with(output, "error");
-            if (build.first_error.empty()) {
-                build.first_error = first_line_with(output + "\n", "");
-            }
+            build.first_error = first_error(output);
         }
         report.builds.push_back(build);
     }
