@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "check_arguments.h"
 
+#include "workspace.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -107,6 +110,25 @@ std::string header_in(const std::string& folder, const std::string& stem)
     return folder + "/" + stem + ".h";
 }
 
+// Whether the text declares the class of this name, as a class or a struct.
+bool declares(const std::string& text, const std::string& name)
+{
+    return std::regex_search(text, std::regex("\\b(class|struct)\\s+" + name + "\\b"));
+}
+
+// Whether the grid's header is named first and the row's second: only when
+// each declares its own class and not the other's. A file that cannot be
+// read declares neither, and is told of when it is checked.
+bool swapped(const std::string& first, const std::string& second)
+{
+    std::string one;
+    std::string two;
+    read_file(first, one);
+    read_file(second, two);
+    return declares(one, "Array2D") && !declares(one, "Array1D") && declares(two, "Array1D") &&
+           !declares(two, "Array2D");
+}
+
 // The submissions the operands name: folders, each of them, or two headers.
 CheckArguments with_submissions(const std::vector<std::string>& operands, CheckArguments arguments)
 {
@@ -128,6 +150,10 @@ CheckArguments with_submissions(const std::vector<std::string>& operands, CheckA
                 Submission{folder, header_in(folder, "array1d"), header_in(folder, "array2d")});
         }
     } else if (operands.size() == 2 && !is_folder(operands[0]) && !is_folder(operands[1])) {
+        if (swapped(operands[0], operands[1])) {
+            return usage("headers the other way round: " + operands[0] + " declares the grid and " + operands[1] +
+                         " the row; name the row's header first");
+        }
         arguments.submissions.push_back(Submission{operands[0], operands[0], operands[1]});
     } else if (operands.size() == 1) {
         return usage("one header: name the row's and then the grid's, or a folder that holds both");

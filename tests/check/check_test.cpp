@@ -305,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{GRID_CHECK_FOLDERS "/low32/array1d.h"},
                                 "one header: name the row's and then the grid's, or a folder that holds both"},
                       UsageCase{{".", GRID_CHECK_FOLDERS "/low32/array1d.h"},
-                                "name folders, each holding array1d.h and array2d.h, or the two headers, not both"}));
+                                "name folders, each holding array1d.h and array2d.h, or the two headers, not both"},
+                      UsageCase{{GRID_CHECK_FOLDERS "/low32/array2d.h", GRID_CHECK_FOLDERS "/low32/array1d.h"},
+                                "headers the other way round: " GRID_CHECK_FOLDERS "/low32/array2d.h declares the grid "
+                                "and " GRID_CHECK_FOLDERS "/low32/array1d.h the row; name the row's header first"}));
 
 TEST(Check, AMissingHeaderIsTheSubmissionsFault)
 {
