@@ -86,6 +86,9 @@ void AllocatorLines::allocator_line()
     case LineKind::delete_for_array:
         delete_for_array_line(said);
         break;
+    case LineKind::not_requested:
+        not_requested_line(said);
+        break;
     case LineKind::still_held:
         still_held_line(said);
         break;
@@ -405,6 +408,25 @@ void AllocatorLines::delete_for_array_line(const TranscriptLine& said)
     refused_.insert(HeapModel::key(due.block.name));
     block_line(Fact::delete_for_array, due.block.name);
     due_.pop_front();
+}
+
+// The requests library's word that delete[] gives back an address no
+// request took, as a grid whose loop runs past its rows gives back what lies
+// past its block of rows: it refuses it. The requests' storage it would
+// have named: a block's start, a place inside one, or one given back.
+void AllocatorLines::not_requested_line(const TranscriptLine& said)
+{
+    const auto returned = returned_.find(said.address);
+    if (returned != returned_.end()) {
+        std::string why;
+        append_name(why, returned->second.name);
+        rejection_.fail("a give-back of storage no block holds",
+                        why + " gave it back on line " + decimal(returned->second.line));
+    }
+    grid_.not_requested(said.address);
+    GridEvent& event = teller_.begin(Fact::not_requested);
+    event.note = GridEvent::Note::none;
+    event.address = said.address;
 }
 
 // The lab's last words of a run that returned: each block still held, by

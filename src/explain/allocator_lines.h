@@ -172,6 +172,7 @@ private:
     void given_back_before_line(const TranscriptLine& said);
     void not_a_start_line(const TranscriptLine& said);
     void delete_for_array_line(const TranscriptLine& said);
+    void not_requested_line(const TranscriptLine& said);
     // Whether the next line is of `kind`, about `block`'s storage.
     [[nodiscard]] bool next_line_is(LineKind kind, const BlockEvent& block)
     {

@@ -40,6 +40,7 @@ inline constexpr std::array<FactName, static_cast<std::size_t>(Fact::exception_w
     {Fact::no_failure, LineKind::no_request_failed, "no_failure"},
     {Fact::given_back_before, LineKind::given_back_before, "given_back_before"},
     {Fact::not_a_start, LineKind::not_a_start, "not_a_start"},
+    {Fact::not_requested, LineKind::not_requested, "not_requested"},
     {Fact::delete_for_array, LineKind::delete_for_array, "delete_for_array"},
     {Fact::still_held, LineKind::still_held, "still_held"},
     {Fact::c_library_report, LineKind::double_free_tcache, "c_library_report"},

@@ -83,6 +83,7 @@ struct GridEvent {
     std::int64_t number = 0;   // a request's number, the row that failed, the requests made
     std::uint64_t bytes = 0;   // a request's bytes
     BlockName block;           // the block the line names
+    std::uint64_t address = 0; // an address the line names that no block holds
     bool given = true;         // the block went back, as far as the lab's lines show
     bool holds_block = true;   // a row destroyed in an undoing holds a block
     Release release = Release::given_back;

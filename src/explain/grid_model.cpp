@@ -552,6 +552,17 @@ void GridModel::given_back_by_delete(const BlockEvent& block)
     ownership_.delete_for_array(block.name, heap_.taken_by_last_given_back(block.name), lines_.number());
 }
 
+void GridModel::not_requested(std::uint64_t address)
+{
+    BlockEvent storage;
+    storage.address_known = true;
+    storage.address = address;
+    storage.bytes_known = true;
+    storage.bytes = 1;
+    check_clear_of(storage, "a give-back of storage no block holds");
+    ownership_.not_requested(address, lines_.number());
+}
+
 void GridModel::leaked(const BlockName& block, std::int64_t request, std::int64_t taken)
 {
     ownership_.leak(block, request, taken, lines_.number());

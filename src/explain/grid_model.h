@@ -145,6 +145,9 @@ public:
     void given_back_from_row_zero(std::uint64_t offset, std::int64_t taken);
     // Given back by delete where new[] took it: the allocator refused it.
     void given_back_by_delete(const BlockEvent& block);
+    // Storage at `address`, clear of every block held, which no request
+    // took, given back: the allocator refuses it.
+    void not_requested(std::uint64_t address);
     void leaked(const BlockName& block, std::int64_t request, std::int64_t taken);
     [[nodiscard]] std::vector<HeapModel::Placed> placed() const
     {

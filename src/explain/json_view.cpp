@@ -90,6 +90,8 @@ const char* fault_name(FaultKind kind)
         return "never_destroyed";
     case FaultKind::delete_for_array:
         return "delete_for_array";
+    case FaultKind::not_requested:
+        return "not_requested";
     case FaultKind::write_past_block:
         break;
     }
@@ -587,17 +589,30 @@ void JsonView::line(const LineRecord& record)
 // in the summary.
 namespace {
 
-void append_fault(std::string& text, const Fault& fault, bool with_line)
+// What the fault is about: its block (or either of two), or, for storage no
+// request took, the address.
+void append_subject(std::string& text, const Fault& fault)
 {
-    text += R"({"kind":")";
-    text += fault_name(fault.kind);
-    text += R"(","block":")";
+    if (fault.kind == FaultKind::not_requested) {
+        text += R"(,"address":")" + hex(fault.address) + "\"";
+        return;
+    }
+    text += R"(,"block":")";
     append_name(text, fault.block);
     if (fault.either) {
         text += R"(","or_block":")";
         append_name(text, fault.other);
     }
-    text += R"(","lines":[)";
+    text += "\"";
+}
+
+void append_fault(std::string& text, const Fault& fault, bool with_line)
+{
+    text += R"({"kind":")";
+    text += fault_name(fault.kind);
+    text += "\"";
+    append_subject(text, fault);
+    text += R"(,"lines":[)";
     for (std::size_t k = 0; k < fault.lines.size(); ++k) {
         text += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
     }
@@ -687,13 +702,9 @@ void write_told(OutputBuffer& out, const std::vector<Fault>& faults)
         comma = ",";
         opening += R"({"kind":")";
         opening += fault_name(fault.kind);
-        opening += R"(","block":")";
-        append_name(opening, fault.block);
-        if (fault.either) {
-            opening += R"(","or_block":")";
-            append_name(opening, fault.other);
-        }
-        opening += R"(","lines":[)";
+        opening += "\"";
+        append_subject(opening, fault);
+        opening += R"(,"lines":[)";
         for (std::size_t k = 0; k < fault.lines.size(); ++k) {
             opening += (k == 0 ? "" : ",") + decimal(fault.lines[k]);
         }

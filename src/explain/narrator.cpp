@@ -90,6 +90,10 @@ void Narrator::allocator_block(const GridEvent& event)
         say("the allocator's report: G0 is ").say_count(event.offset);
         say(" bytes into request ").say(event.number).say("'s storage, not its start: G stays held");
         break;
+    case Fact::not_requested:
+        say("the allocator's report: no request took storage at ").say(hex(event.address));
+        say(": it is refused");
+        break;
     case Fact::delete_for_array:
         say("the allocator's report: ").say_block(event.block);
         say(" goes back by delete, not the delete[] its new[] needs: it is refused and stays held");
@@ -185,6 +189,7 @@ void Narrator::tell(const GridEvent& event)
     case Fact::give_back:
     case Fact::given_back_before:
     case Fact::not_a_start:
+    case Fact::not_requested:
     case Fact::delete_for_array:
     case Fact::still_held:
         allocator_block(event);

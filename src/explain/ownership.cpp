@@ -266,6 +266,15 @@ void Ownership::delete_for_array(const BlockName& block, std::int64_t taken, std
     name(named);
 }
 
+void Ownership::not_requested(std::uint64_t address, std::int64_t line)
+{
+    Named named;
+    named.kind = FaultKind::not_requested;
+    named.line = line;
+    named.number = address;
+    name(named);
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::maybe_not_the_start(std::int64_t last_row, std::int64_t taken, std::int64_t line)
 {
@@ -486,6 +495,9 @@ std::string Ownership::words(const Named& fault)
         return "delete for delete[]: " + name_of(fault.block) + ", which new[] took (" + line_label(fault.taken) +
                "), goes back by delete, which gives back a single object; the allocator refuses it, and the "
                "block stays held";
+    case FaultKind::not_requested:
+        return "storage given back that no request took: no block starts or lies at " + hex(fault.number) +
+               ", so delete[] was given an address new[] never returned; the allocator refuses it";
     case FaultKind::leak:
         break;
     }
@@ -513,6 +525,7 @@ std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
         break;
     case FaultKind::not_the_start:
     case FaultKind::delete_for_array:
+    case FaultKind::not_requested:
     case FaultKind::leak:
     case FaultKind::write_past_block:
         break;
@@ -531,7 +544,11 @@ std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
 Fault Ownership::fault(std::size_t index) const
 {
     const Named& named = named_.at(index);
-    return Fault{named.kind, named.block, lines_of(named), words(named), named.possible, named.either, named.other};
+    Fault told{named.kind, named.block, lines_of(named), words(named), named.possible, named.either, named.other};
+    if (named.kind == FaultKind::not_requested) {
+        told.address = named.number;
+    }
+    return told;
 }
 
 std::size_t FaultList::size() const

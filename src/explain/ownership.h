@@ -86,6 +86,9 @@ public:
     // `block`, taken on line `taken`, given back by delete, not delete[]: the
     // allocator's line `line` says so and refuses it.
     void delete_for_array(const BlockName& block, std::int64_t taken, std::int64_t line);
+    // Storage at `address`, which no request took, given back: the
+    // allocator's line `line` says so and refuses it.
+    void not_requested(std::uint64_t address, std::int64_t line);
     // Line `line`, the last row's destruction by delete[]'s order, may have
     // been row 0's by delete, which gives the block of rows back from row 0:
     // the lines leave it open.

@@ -78,6 +78,7 @@ enum class Fact {
     // Those of a mistaken run.
     given_back_before,
     not_a_start,
+    not_requested,
     delete_for_array,
     still_held,
     // The run's last words on standard error, read with 2>&1.
@@ -97,6 +98,7 @@ enum class FaultKind {
     never_destroyed,     // a row whose destructor never runs
     write_past_block,    // an Element line whose index is not below its row's length
     delete_for_array,    // storage new[] took, given back by delete
+    not_requested,       // an address no request took, given back by delete[]
 };
 
 struct Fault {
@@ -112,6 +114,8 @@ struct Fault {
     // It is about `block` or `other`: the lines do not say which.
     bool either = false;
     BlockName other;
+    // not_requested, which is about no block: the address given back.
+    std::uint64_t address = 0;
 };
 
 class Ownership;

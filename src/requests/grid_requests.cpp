@@ -73,8 +73,9 @@ template <typename T> struct Untraced {
     }
 };
 
-// One array request of a quarantined run. (cppcheck cannot see the uses of
-// a member through the tree's values.)
+// One array request of a quarantined run, or one taken before the count
+// began (number 0), which passes through when it comes back. (cppcheck
+// cannot see the uses of a member through the tree's values.)
 struct Block {
     // cppcheck-suppress unusedStructMember
     std::size_t bytes;
@@ -91,6 +92,12 @@ struct Account {
     bool counting = false;
     bool tell = false;
     bool quarantine = false;
+    // Neither the program nor the library has started the account yet: the
+    // requests are kept, to pass through, so that the tree knows every block.
+    bool unstarted = true;
+    // The tree knows every block new[] has handed out and that is still out,
+    // so that, in quarantine, a give-back of any other address is refused.
+    bool complete = true;
     // Started by the library itself, not by the program: the exit tells the end.
     bool standing = false;
     // GRID_FAIL_REQUEST is read at the first request, so that a program that
@@ -180,8 +187,19 @@ void give_back(void* address, bool array)
     if (address == nullptr) {
         return;
     }
-    auto* const block = account.quarantine ? block_holding(address) : nullptr;
-    if (block == nullptr) {
+    auto* const block = block_holding(address);
+    if (!account.quarantine || block == nullptr || block->second.number == 0) {
+        if (block != nullptr && block->first == address) {
+            account.blocks->erase(block->first);
+        } else if (block == nullptr && array && account.quarantine && account.complete) {
+            // No request took it (a row read from past its grid, say): free
+            // would end the run on it.
+            if (telling()) {
+                flush_transcript();
+                std::fprintf(stderr, trace_forms::not_requested, address_number(address));
+            }
+            return;
+        }
         // Not a block of the run's requests: the C++ library's own, or a run without quarantine.
         if (array) {
             tell_give_back(address_number(address), false);
@@ -287,9 +305,18 @@ void* request(std::size_t size)
     if (address != nullptr && account.quarantine && !remember(address, size, number)) {
         release(address);
         address = nullptr;
+    } else if (address != nullptr && !account.quarantine) {
+        account.complete = account.complete && account.unstarted && remember(address, size, 0);
     }
     tell_request(number, size, address);
     return address;
+}
+
+// One of the run's requests, not yet given back; those taken before the
+// count are not the run's.
+bool counted_and_held(const Blocks::value_type& block)
+{
+    return block.second.held && block.second.number != 0;
 }
 
 // With tell, the blocks still held, in the order of their requests.
@@ -302,13 +329,13 @@ void tell_blocks_held()
     using Held = const Blocks::value_type*;
     const auto held =
         static_cast<std::size_t>(std::count_if(all.cbegin(), all.cend(), [](const Blocks::value_type& block) {
-            return block.second.held;
+            return counted_and_held(block);
         }));
     auto* const order = static_cast<Held*>(take(held * sizeof(Held)));
     flush_transcript();
     std::size_t told = 0;
     for (const auto& block : all) {
-        if (block.second.held) {
+        if (counted_and_held(block)) {
             if (order != nullptr) {
                 order[told++] = &block;
             } else {
@@ -329,22 +356,29 @@ void tell_blocks_held()
     release(order);
 }
 
-// Frees the blocks the quarantine kept, and those still held with held_too,
-// then the tree itself: what comes back after that passes through, as the
-// C++ library's own blocks do.
+// Frees the blocks the quarantine kept. With held_too, frees those still
+// held too, then the tree itself: what comes back after that passes
+// through, as the C++ library's own blocks do. Without, those still held
+// are kept to pass through when they come back.
 void forget_blocks(bool held_too)
 {
     if (account.blocks == nullptr) {
         return;
     }
-    for (const auto& block : *account.blocks) {
-        if (held_too || !block.second.held) {
-            release(block.first);
+    for (auto block = account.blocks->begin(); block != account.blocks->end();) {
+        if (held_too || !block->second.held) {
+            release(block->first);
+            block = account.blocks->erase(block);
+        } else {
+            block->second.number = 0;
+            ++block;
         }
     }
-    account.blocks->~Blocks();
-    release(account.blocks);
-    account.blocks = nullptr;
+    if (held_too) {
+        account.blocks->~Blocks();
+        release(account.blocks);
+        account.blocks = nullptr;
+    }
 }
 
 // The end of a program that only linked the library: it has returned from
@@ -374,6 +408,7 @@ struct Standing {
         account.counting = true;
         account.tell = true;
         account.quarantine = true;
+        account.unstarted = false;
         account.standing = true;
         std::atexit(tell_the_end);
     }
@@ -395,6 +430,7 @@ void start(std::uint64_t fail_at, bool tell, bool quarantine)
     account.counting = true;
     account.tell = tell;
     account.quarantine = quarantine;
+    account.unstarted = false;
     account.standing = false;
     account.fail_at_unread = false;
     account.fail_at = fail_at;

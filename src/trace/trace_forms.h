@@ -53,6 +53,7 @@
       "grid_lab: give back %" PRIxPTR ": not the start of any request "                                                \
       "(%" PRIuPTR " bytes into request %" PRIu64 ")\n",                                                               \
       "address bytes number")                                                                                          \
+    X(not_requested, lab, "grid_lab: give back %" PRIxPTR ": no request took it\n", "address")                         \
     X(delete_for_array, lab,                                                                                           \
       "grid_lab: give back %" PRIxPTR ": by delete, but request %" PRIu64 " took it with new[]\n", "address number")   \
     X(still_held, lab, "grid_lab: still held at the end: request %" PRIu64 ", %zu bytes at %" PRIxPTR "\n",            \

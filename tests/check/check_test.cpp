@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"delete_for_array@16", "delete_for_array@28", "delete_for_array@36", "delete_for_array@38"}},
         // deep_copy names Element 2 of each row of 2.
         LearnerCase{"off_by_one_copy", "FFFFFPFFFFFPPPPPFF", {"write_past_block@14", "write_past_block@27"}},
+        // The grid's destructor runs one row past its block of rows and gives back
+        // what lies there, which the library refuses; its temporary dies after the
+        // row's line, and its operator[] checks no index.
+        LearnerCase{"off_by_one_destructor", "FFDDDPFFFDDPPPPPPP", {"not_requested@37"}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

@@ -216,6 +216,9 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         std::size_t possible = 0;        // the faults said as possible
         std::string in_summary{};        // what the JSON summary holds, as a regular expression
         bool asan_may_miss = false;      // the sanitizer finds it with one compiler, not with another
+        // Where no line shows what the sanitizer finds, the fault the reading
+        // names in its place: what the run did next with it.
+        std::string named_instead{};
     };
     const auto times = [](std::size_t n, const std::string& kind) {
         return std::vector<std::string>(n, kind);
@@ -242,6 +245,20 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally, with blocks still held: G, E1, E2, E3.", "not_the_start", true},
         {"off_by_one_copy", 3, times(4, "write_past_block"),
          "  Ended: normally: the grid and every block were given back.", "write_past_block", true},
+        // The grid's destructor runs one row past its block of rows and
+        // gives back what lies there, which the library refuses: the read
+        // past the block, which the sanitizer finds, no line shows; the
+        // address no request took, the library's line does.
+        {"off_by_one_destructor",
+         3,
+         {"not_requested"},
+         "  Ended: normally: the grid and every block were given back.",
+         "write_past_block",
+         true,
+         0,
+         "",
+         false,
+         "not_requested"},
         // The allocator's line after the by-value parameter's Array1 shows it
         // give back the temporary's block: the copy constructor copied the
         // pointer, and the temporary's own release gives the block back again.
@@ -352,7 +369,8 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         }
         if (!found.empty()) {
             const std::vector<std::string> proven = fault_kinds(summary, "faults");
-            EXPECT_NE(std::find(proven.begin(), proven.end(), found), proven.end()) << summary;
+            const std::string named = l.named_instead.empty() ? found : l.named_instead;
+            EXPECT_NE(std::find(proven.begin(), proven.end(), named), proven.end()) << summary;
         }
     }
 }
@@ -379,11 +397,6 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
         // the library's quarantine no request took that address.
         {"line_before_block_requests",
          "grid_explain: line 12: expected a block of row 0's own, found \"[deep_copy] arr1 new    "},
-        // The grid's destructor gives back what lies just past its block of
-        // rows: a pointer no request made.
-        {"off_by_one_destructor_requests",
-         "grid_explain: line 69: expected a line of the transcript: no block is due to be given back, found "
-         "\"grid_lab: give back "},
     };
     for (const Rejected& r : runs) {
         SCOPED_TRACE(r.program);

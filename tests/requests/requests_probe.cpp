@@ -6,6 +6,7 @@
 //   nothrow N    new (std::nothrow) int[N], the same
 //   give K       delete[] block K (from 0)
 //   give-inside K  delete[] of block K's second int
+//   give-stray 0 delete[] of storage no request took
 //   delete K     delete, not delete[], of block K
 //   handler 0    sets a new-handler that says "handler" and unsets itself
 //   handler 1    sets one that says "handler" and throws std::bad_alloc
@@ -41,6 +42,12 @@ int main(int argc, char** argv)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
             delete[](blocks.at(static_cast<std::size_t>(number)) + 1);
+#pragma GCC diagnostic pop
+        } else if (step == "give-stray") {
+            static int stray[2] = {};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+            delete[] stray;
 #pragma GCC diagnostic pop
         } else if (step == "handler") {
             std::set_new_handler(number == 0 ? [] {

@@ -63,6 +63,11 @@ TEST(Requests, EachRequestAndGiveBackIsToldAndBadGiveBacksAreRefused)
          "",
          "grid_lab: request 1: 8 bytes at A\ngrid_lab: give back A: by delete, but request 1 took it with new[]\n"
          "grid_lab: still held at the end: request 1, 8 bytes at A\n"},
+        {"storage no request took: refused, and the run goes on",
+         {"take", "1", "give-stray", "0", "give", "0"},
+         {},
+         "",
+         "grid_lab: request 1: 4 bytes at A\ngrid_lab: give back B: no request took it\ngrid_lab: give back A\n"},
         // Quarantined, the first block is never handed out again.
         {"a block given back is not reused",
          {"take", "2", "give", "0", "take", "2", "give", "1"},

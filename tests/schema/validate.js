@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Validates grid_explain's JSON records against docs/records.schema.json:
 // every line of the golden JSON explanations, and the records of fresh runs
-// of grid_lab piped through grid_explain --json.
-//   node validate.js --schema FILE --golden DIR --explain PROGRAM --lab PROGRAM
+// of grid_lab and of the learners' programs piped through grid_explain --json.
+//   node validate.js --schema FILE --golden DIR --explain PROGRAM --lab PROGRAM [--learners DIR]
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -110,6 +110,22 @@ for (const [args, statuses] of [...runs.map((args) => [args, [0]]), ...mistaken.
     checkLines(where, result.out);
 }
 
+// The learners' programs, as built, with and without the requests library:
+// whatever their mistakes make of a run, what is read of it is of the schema.
+// Their folder is there only where they are built.
+if (process.argv.includes("--learners") && fs.existsSync(option("--learners"))) {
+    const dir = option("--learners");
+    const programs = fs.readdirSync(dir).filter((name) => /^learner_[a-z0-9_]+$/.test(name) && !name.endsWith("_asan"));
+    if (programs.length === 0) {
+        failures += 1;
+        console.error(`validate.js: no learners' programs in ${dir}`);
+    }
+    for (const name of programs) {
+        const run = spawnSync("/bin/sh", ["-c", '"$0" 2>&1', path.join(dir, name)], { encoding: "utf8" });
+        checkLines(name, explain(run.stdout).out);
+    }
+}
+
 // A run of over 10,000 lines, so that line numbers of every width up to five
 // digits are written: each record is JSON and carries its own line's number,
 // and the summary counts them all.
@@ -167,6 +183,10 @@ const refused = [
     good.replace('"element":null', '"element":null,"faults":[{"kind":"dangling","block":"T0","lines":[3]}]'),
     good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[]}]'),
 ];
+// A fault about an address, not a block, has the address and no block.
+const stray = (fields) => good.replace('"element":null', `"element":null,"faults":[{"kind":"not_requested",${fields},"lines":[3]}]`);
+refused.push(stray('"block":"G"'), stray('"address":"41","block":"G"'),
+    good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","address":"41","lines":[3]}]'));
 const faulty = good.replace('"element":null', '"element":null,"faults":[{"kind":"leak","block":"T0","lines":[3,1]}]');
 // A summary's faults and leaks_shown come together or not at all.
 const summary = '{"summary":{"lines":39,"rows":2,"length":2,"row_size":16,"element_size":4,"blocks_taken":7,' +
@@ -174,7 +194,7 @@ const summary = '{"summary":{"lines":39,"rows":2,"length":2,"row_size":16,"eleme
 const summaryFaults = ',"faults":[{"kind":"leak","block":"G","lines":[38,1],"line":38}]';
 const withFaults = (facts) => summary.replace('"by":"request"}', `"by":"request"}${facts}`);
 refused.push(withFaults(summaryFaults), withFaults(',"leaks_shown":true'), withFaults(',"leaks_shown":false'));
-for (const record of [good, request, faulty, summary, withFaults(`${summaryFaults},"leaks_shown":true`)]) {
+for (const record of [good, request, faulty, stray('"address":"41"'), summary, withFaults(`${summaryFaults},"leaks_shown":true`)]) {
     if (!validate(JSON.parse(record))) {
         failures += 1;
         console.error(`the schema refuses a good record: ${ajv.errorsText(validate.errors)}`);

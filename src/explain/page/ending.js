@@ -113,11 +113,12 @@
     const used = new Set();
     const faults = listed.map((fault) => {
       const step = stepOf.has(fault.line) ? stepOf.get(fault.line) : 0;
-      const told = model.faultsAt(run, step).find((f) => !used.has(f) && f.kind === fault.kind && f.block === fault.block);
+      const block = model.faultSubject(fault);
+      const told = model.faultsAt(run, step).find((f) => !used.has(f) && f.kind === fault.kind && f.block === block);
       if (told) {
         used.add(told);
       }
-      return { kind: fault.kind, block: fault.block, line: fault.line, step, text: told ? told.text : null };
+      return { kind: fault.kind, block, line: fault.line, step, text: told ? told.text : null };
     });
     const teardown = run.summary.ending === "normal" ? "" : ` ${endingText || ""}`;
     ending.textContent = `Consistent, with ${plural(faults.length, "ownership fault", "ownership faults")}, each on the line that proves it:${teardown}`;

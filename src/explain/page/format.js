@@ -35,6 +35,7 @@
     never_destroyed: "a row never destroyed",
     write_past_block: "a write past the block",
     delete_for_array: "delete for delete[]",
+    not_requested: "storage given back that no request took",
   };
 
   function faultName(kind) {

@@ -11,6 +11,12 @@
 (function (exports) {
   const BLOCK_NAME = /^([GZTE])(\d*)$/;
 
+  // What a fault is about: its block's name, or, for storage no request
+  // took, which is about no block, the address given back.
+  function faultSubject(fault) {
+    return typeof fault.block === "string" ? fault.block : fault.address;
+  }
+
   // A line's record in the page's compact form, [line, text, explanation,
   // kind, row, element] and an object of the other fields that apply, made
   // back into the record grid_explain --json writes. On a line with faults
@@ -217,7 +223,7 @@
         const match = BLOCK_NAME.exec(fault.block);
         const blockRow = match && match[2] !== "" ? Number(match[2]) : -1;
         const row = blockRow >= 0 ? blockRow : isNumber(record.row) ? record.row : null;
-        const told = { step, line: record.line, kind: fault.kind, block: fault.block, lines: fault.lines || [], row, text: fault.text === undefined ? null : fault.text };
+        const told = { step, line: record.line, kind: fault.kind, block: faultSubject(fault), lines: fault.lines || [], row, text: fault.text === undefined ? null : fault.text };
         run.faults.push(told);
         add(run.faultsAt, step, () => []).push(told);
         if (fault.kind === "double_give_back" && run.blocks.has(fault.block)) {
@@ -640,6 +646,7 @@
   }
 
   exports.readModel = readModel;
+  exports.faultSubject = faultSubject;
   exports.fold = fold;
   exports.at = at;
   exports.countOf = countOf;

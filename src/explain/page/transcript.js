@@ -81,7 +81,7 @@
       html += `<p>Gives back: ${record.given_back.map((entry) => describeEntry(entry, false)).join("; ")}</p>`;
     }
     for (const fault of record.faults || []) {
-      html += `<p class="fault" data-fault="${esc(fault.kind)}" data-fault-block="${esc(fault.block)}">${esc("fault: " + faultText(fault))}</p>`;
+      html += `<p class="fault" data-fault="${esc(fault.kind)}" data-fault-block="${esc(page.model.faultSubject(fault))}">${esc("fault: " + faultText(fault))}</p>`;
     }
     for (const fault of record.possible_faults || []) {
       html += `<p class="possible-fault">${esc("possible fault: " + faultText(fault))}</p>`;
