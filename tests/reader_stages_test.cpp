@@ -121,9 +121,17 @@ TEST(ReaderStages, TheLabsLinesAtTheEdgesOfTheRowsAreRejectedWhereTheyStand)
          "grid_lab: give back 56143ff51020\ngrid_demo: the grid could not be built: std::bad_alloc\n",
          R"(line 5: expected "Array1" for row 0, found "grid_demo: the grid could not be built: std::bad_alloc")"},
         {"a row more than the requests made empty blocks for",
+         "grid_lab: request 1: 40 bytes at 1000\ngrid_lab: request 2: 0 bytes at 2000\narr2 new   1008\n"
+         "grid_lab: request 3: 0 bytes at 2010\noperator=   this  :  1008\ngrid_lab: give back 2000\n"
+         "grid_lab: request 4: 0 bytes at 2020\n[deep_copy] arr1 new    2020\nArray1\ngrid_lab: give back 2010\n"
+         "&arr2[i] Array1D()   1008\ngrid_lab: request 5: 0 bytes at 2030\noperator=   this  :  1018\n",
+         R"(line 13: expected a cell line, found "operator=   this  :  1018" (the requests made 1 empty row block))"},
+        // With no requests for the empty rows they hold no block, and a
+        // temporary of no Elements makes one request at most.
+        {"two requests before the operator= of a row of no Elements",
          "grid_lab: request 1: 40 bytes at 1000\narr2 new   1008\ngrid_lab: request 2: 0 bytes at 2000\n"
          "grid_lab: request 3: 0 bytes at 2010\noperator=   this  :  1008\n",
-         R"(line 5: expected a cell line, found "operator=   this  :  1008" (the requests made 0 empty row blocks))"},
+         R"(line 5: expected a block for request 3, found "operator=   this  :  1008" (the request took one))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

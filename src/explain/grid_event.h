@@ -71,6 +71,9 @@ struct GridEvent {
         // A block still held at the end because the allocator refused its
         // give-back by delete.
         held_refused,
+        // An empty row, or a temporary of no Elements, that holds no block:
+        // no request took one.
+        holds_none,
     };
 
     LineRecord record;

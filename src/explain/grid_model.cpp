@@ -45,6 +45,7 @@ void GridModel::rows_block(std::uint64_t address, GridEvent& event)
     rows_start_ = request.address;
     take(block, {"the grid's block of rows"});
     lab_.empty_rows_after();
+    rows_hold_none_ = lab_.rows_requested() == 0;
     for (std::int64_t i = 0; i < lab_.rows_requested(); ++i) {
         // An empty row's block a line named is taken already, where its request put it.
         if (static_cast<std::size_t>(i) >= empty_named_.size()) {
@@ -92,7 +93,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     // The request for the block of rows must have made room for the count
     // and every row.
     const bool lab = lab_.shown();
-    if (lab && i == 1) {
+    if (lab && i == 1 && !rows_hold_none_) {
         const AllocatorLines::Request& request = lab_.rows_request();
         const auto row_count = static_cast<std::uint64_t>(lab_.rows_requested());
         if (request.bytes != (rows_block_ - request.address) + row_size_ * row_count) {
@@ -116,7 +117,9 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
                         why + ", taken at line " + decimal(lowest_past_rows_.line));
     }
     rows_last_ = std::max(rows_last_, rows_last);
-    if (length_ == 0 && !temporary_named_) {
+    std::uint64_t pending = 0;
+    temporary_holds_none_ = length_ == 0 && rows_hold_none_ && !lab_.next_request_at(pending);
+    if (length_ == 0 && !temporary_named_ && !temporary_holds_none_) {
         // A temporary of no Elements: only the allocator shows where it is.
         BlockEvent block;
         block.name = BlockName{'T', i};
@@ -131,12 +134,19 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
         temporary_line_ = taken_line(block);
     }
     assignment_line_ = lines_.number();
-    ownership_.holds(i, BlockName{'Z', i}, Ownership::How::empty, rows_line_, rows_line_);
-    event.given = give_back_empty_row_block(i);
+    if (rows_hold_none_) {
+        // The row's operator= writes its line first: no request of its own
+        // comes before it.
+        lab_.check_nothing_outstanding();
+        event.given = false;
+    } else {
+        ownership_.holds(i, BlockName{'Z', i}, Ownership::How::empty, rows_line_, rows_line_);
+        event.given = give_back_empty_row_block(i);
+    }
     teller_.holds(i, nullptr, 0);
     event.offset = row_address(i) - rows_block_;
     event.length = length_;
-    event.note = GridEvent::Note::none;
+    event.note = rows_hold_none_ ? GridEvent::Note::holds_none : GridEvent::Note::none;
     if (i == 1 && !lab && !geometry::proven_wide(0, rows_block_)) {
         // What row 1 tells of the count, when line 1 could not.
         if (geometry::proven_wide(row_size_, widest_)) {
@@ -148,6 +158,23 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     if (teller_.wants_facts()) {
         event.record.facts.row_address_known = true;
         event.record.facts.row_address = row_address(i);
+    }
+}
+
+void GridModel::rows_counted(std::int64_t rows)
+{
+    rows_ = rows;
+    // The request for the block of rows made room for the count and every
+    // row; with no empty rows' requests, only the rows' lines count them.
+    if (!rows_hold_none_ || rows < 2) {
+        return;
+    }
+    const AllocatorLines::Request& request = lab_.rows_request();
+    const auto row_count = static_cast<std::uint64_t>(rows);
+    if (request.bytes != (rows_block_ - request.address) + row_size_ * row_count) {
+        rejection_.fail("the cells of a grid of " + decimal(rows) + " rows inside the block of rows",
+                        "request " + decimal(request.number) + " took " + count_text(request.bytes) +
+                            " bytes, not the count and " + count_text(row_count) + " rows of " + count_text(row_size_));
     }
 }
 
@@ -229,7 +256,10 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
         parameter_gave_back_ = false;
         return;
     }
-    event.given = give_back_temporary(i);
+    event.given = !temporary_holds_none_ && give_back_temporary(i);
+    if (temporary_holds_none_) {
+        event.note = GridEvent::Note::holds_none;
+    }
     if (parameter_line_ > 0) {
         // The parameter may have given the shared block back already.
         ownership_.shared_destroyed_again(i, BlockName{'T', i}, temporary_line_, assignment_line_, parameter_line_,

@@ -188,9 +188,11 @@ public:
     {
         summary_.requests_unshown = count;
     }
-    void rows_counted(std::int64_t rows)
+    void rows_counted(std::int64_t rows);
+    // The empty rows hold no block, as the allocator's lines show.
+    [[nodiscard]] bool rows_hold_none() const
     {
-        rows_ = rows;
+        return rows_hold_none_;
     }
     // The line being told, when it is not the current one (a row an
     // undoing destroyed, told once the rows are counted); 0 for the current.
@@ -350,6 +352,11 @@ private:
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
+    // With the allocator's lines, no request took the empty rows' blocks:
+    // the rows hold none (a null pointer), nor does a temporary of no
+    // Elements for which no request comes.
+    bool rows_hold_none_ = false;
+    bool temporary_holds_none_ = false;
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back

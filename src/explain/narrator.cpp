@@ -253,10 +253,12 @@ void Narrator::assignment(const GridEvent& event)
     if (i > 0) {
         say(" = G0 + ").say_count(event.offset);
     }
-    say(" assigned from a temporary of ")
-        .say_elements(event.length)
-        .say("; its empty block ")
-        .say_name(BlockName{'Z', i});
+    say(" assigned from a temporary of ").say_elements(event.length);
+    if (event.note == GridEvent::Note::holds_none) {
+        say("; it holds no block, as no request took one for the empty rows");
+        return;
+    }
+    say("; its empty block ").say_name(BlockName{'Z', i});
     say_given_back(event.given);
     if (event.note == GridEvent::Note::count_by_wide_rows) {
         say("; so a 64-bit run: the row count in front of row 0 takes 8 bytes on x86-64 and AArch64 Linux, by their "
@@ -283,6 +285,9 @@ void Narrator::temporary_released(const GridEvent& event)
         return;
     } else if (event.note == GridEvent::Note::temporary_gone_before) {
         say("temporary released, ").say_name(BlockName{'T', i}).say(" already given back");
+        return;
+    } else if (event.note == GridEvent::Note::holds_none) {
+        say("temporary released; it holds no block, as no request took one for it");
         return;
     } else {
         say("temporary released, ");

@@ -266,6 +266,7 @@ void Ownership::delete_for_array(const BlockName& block, std::int64_t taken, std
     name(named);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the address, then the line, as the lab's line gives them
 void Ownership::not_requested(std::uint64_t address, std::int64_t line)
 {
     Named named;

@@ -180,7 +180,7 @@ bool TranscriptParser::rows()
     for (;; ++i) {
         const LineKind next = kind();
         if (next == LineKind::temporary_element || next == LineKind::assignment) {
-            if (lab_.shown() && i >= lab_.rows_requested()) {
+            if (lab_.shown() && !grid_.rows_hold_none() && i >= lab_.rows_requested()) {
                 fail("a cell line", "the requests made " + empty_row_blocks(lab_.rows_requested()));
             }
             if (!row(i)) {
@@ -198,7 +198,7 @@ bool TranscriptParser::rows()
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) +
              "), its assignment, or a cell line");
     }
-    if (lab_.shown() && i != lab_.rows_requested()) {
+    if (lab_.shown() && !grid_.rows_hold_none() && i != lab_.rows_requested()) {
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
              "the requests made " + empty_row_blocks(lab_.rows_requested()));
     }

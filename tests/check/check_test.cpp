@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Right: every scenario passes.
         LearnerCase{"index_error", "PPPPPPPPPPPPPPPPPP", {}},
+        // Right, with empty rows that hold a null pointer: its 2 x 2 run makes 5 requests.
+        LearnerCase{"null_rows", "PPPPPPPPPPPPPPPP", {}},
         // Right, but the grid's operator[] checks no index: it gives back row -1 and row 2.
         LearnerCase{"uncaught_failure", "PPPPPPPFFPPPPPPPPP", {}},
         // Right, with %p: every run whose first line has an address departs from the form.

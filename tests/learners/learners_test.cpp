@@ -156,6 +156,14 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
+        // Its empty rows hold a null pointer: the same lines as blocks of none.
+        {"null_rows",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         0,
+         true},
         {"uncaught_failure",
          0,
          {},
@@ -299,6 +307,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
+        // No request for the empty rows: they hold no block, and their
+        // operator= gives none back.
+        {"null_rows",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":5,"blocks_given_back":5)re"},
         // Of the blocks still held at exit, the temporary's, which no row
         // holds, is a leak.
         {"index_error_leak",

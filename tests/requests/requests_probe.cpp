@@ -44,7 +44,8 @@ int main(int argc, char** argv)
             delete[](blocks.at(static_cast<std::size_t>(number)) + 1);
 #pragma GCC diagnostic pop
         } else if (step == "give-stray") {
-            static int stray[2] = {};
+            static int outside = 0;
+            int* const stray = &outside;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
             delete[] stray;
