@@ -58,6 +58,8 @@ struct GridEvent {
         // An operator= of a filled row that copies nothing: a row assigned
         // to itself.
         copies_nothing,
+        // One that copies: from a row no line names, itself or another.
+        reassigned,
         // Reading a cell of the driver's own choice, which no line names.
         index_not_shown,
         // A block still held as the run ends through exit, which destroys

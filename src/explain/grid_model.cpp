@@ -229,6 +229,31 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
     teller_.holds(i, &copy.name, length_);
 }
 
+void GridModel::reassignment(std::int64_t i, GridEvent& event)
+{
+    const BlockEvent block = row_block(i);
+    assignment_line_ = lines_.number();
+    event.block = block.name;
+    event.given = give_back(block);
+    teller_.holds(i, nullptr, 0);
+    event.length = length_;
+    event.note = GridEvent::Note::reassigned;
+}
+
+void GridModel::copy_again(std::int64_t i, std::uint64_t address)
+{
+    BlockEvent copy = row_sized(BlockName{'E', i}, address);
+    const Expected expected{"a new block of ", i, "'s own"};
+    lab_.request_for(copy, expected);
+    take(copy, expected);
+    copies_[static_cast<std::size_t>(i)] = address;
+    row_at_address_.clear(); // made again, as it was, on its next use
+    copy_line_ = taken_line(copy);
+    ownership_.holds(i, copy.name, Ownership::How::copy, copy_line_, lines_.number());
+    teller_.holds(i, &copy.name, length_);
+    copied_again_.insert(i);
+}
+
 void GridModel::shallow_copy(std::int64_t i)
 {
     copies_.push_back(temporary_);
@@ -805,6 +830,7 @@ Summary GridModel::summary()
             memory_row.block = ownership_.block_of(r);
             memory_row.block_address = copies_[static_cast<std::size_t>(r)];
             memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
+            memory_row.copied_unseen = copied_again_.count(r) != 0;
             summary.memory.push_back(memory_row);
         }
     }

@@ -54,6 +54,14 @@ public:
     }
     void assignment(std::int64_t i, GridEvent& event);
     void copy(std::int64_t i, std::uint64_t address);
+    // Row i of the filled grid assigned again, from a row no line names:
+    // it gives its block back, then copies into a new one at `address`.
+    [[nodiscard]] bool holds_own_block(std::int64_t i) const
+    {
+        return static_cast<std::size_t>(i) < copies_.size() && !ownership_.gone(i);
+    }
+    void reassignment(std::int64_t i, GridEvent& event);
+    void copy_again(std::int64_t i, std::uint64_t address);
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
     // Row i's operator= took its row by value: its parameter, which no line
@@ -357,6 +365,7 @@ private:
     // Elements for which no request comes.
     bool rows_hold_none_ = false;
     bool temporary_holds_none_ = false;
+    std::unordered_set<std::int64_t> copied_again_; // rows whose Elements came from a row no line names
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back

@@ -250,6 +250,12 @@ void Narrator::assignment(const GridEvent& event)
         say(": operator= copies nothing, as for a row assigned to itself; the row keeps its block");
         return;
     }
+    if (event.note == GridEvent::Note::reassigned) {
+        say(" assigned from a row of ").say_elements(event.length);
+        say(" that the line does not name, itself or another; its block ").say_name(event.block);
+        say_given_back(event.given);
+        return;
+    }
     if (i > 0) {
         say(" = G0 + ").say_count(event.offset);
     }

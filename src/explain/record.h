@@ -238,6 +238,7 @@ struct MemoryRow {
     BlockName block; // its own copy, or the temporary's block it kept
     std::uint64_t block_address = 0;
     std::int64_t cells_written = 0;
+    bool copied_unseen = false; // its Elements copied from a row no line names
 };
 
 // What is known of the bytes new[] keeps in front of row 0.

@@ -87,6 +87,9 @@ std::string memory_map(const Summary& s)
         if (cells > map_cells) {
             values += " ... (" + decimal(cells) + " cells, all 1)";
         }
+        if (row.copied_unseen) {
+            values = "Elements copied from a row no line names";
+        }
         const std::string index = decimal(r);
         text += "    G";
         text += index;

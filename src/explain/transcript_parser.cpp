@@ -140,7 +140,7 @@ void TranscriptParser::transcript()
             return;
         }
         cells();
-        assignments_without_copy();
+        assignments_after_fill();
         if (read_back()) {
             teardown();
         }
@@ -368,14 +368,18 @@ void TranscriptParser::assignment(std::int64_t i)
     emit();
 }
 
-void TranscriptParser::copy(std::int64_t i)
+void TranscriptParser::copy(std::int64_t i, bool again)
 {
     if (kind() != LineKind::copy_block) {
         fail(row_label(i) + "'s new block (" + quoted_start(trace_forms::copy_block) + ")");
     }
     const std::uint64_t block = line().address;
     teller_.begin(Fact::copy_block, i);
-    grid_.copy(i, block);
+    if (again) {
+        grid_.copy_again(i, block);
+    } else {
+        grid_.copy(i, block);
+    }
     emit();
     for (std::int64_t k = 0; k < grid_.length(); ++k) {
         expect_element(LineKind::copy_element, trace_forms::copy_element, block, k);
@@ -465,31 +469,37 @@ bool TranscriptParser::read_back()
     return false;
 }
 
-// A driver of its own may assign a row of the grid once it is filled. An
-// operator= with no copy after it is a row assigned to itself, which the
-// check for that leaves as it is.
-void TranscriptParser::assignments_without_copy()
+// A driver of its own may assign a row of the grid once it is filled, from
+// itself or from another row: no line says which. An operator= with no copy
+// after it is a row assigned to itself, which the check for that leaves as
+// it is; one with a copy gives the row's block back and takes a new one.
+void TranscriptParser::assignments_after_fill()
 {
     while (kind() == LineKind::assignment && lines_.next_state() == LineSource::State::line) {
         const LineKind after = lines_.next().kind;
-        if (after != LineKind::value && after != LineKind::out_of_range && after != LineKind::assignment) {
-            return;
-        }
+        const bool copies_nothing =
+            after == LineKind::value || after == LineKind::out_of_range || after == LineKind::assignment;
         std::int64_t i = 0;
         while (i < grid_.rows() && !grid_.is_row_at(i, line().address)) {
             ++i;
         }
-        if (i == grid_.rows()) {
+        if (i == grid_.rows() || (!copies_nothing && !grid_.holds_own_block(i))) {
             return;
         }
         grid_.departs(lines_.number(), grid_.rows() >= 2 && grid_.length() >= 2
                                            ? "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"})
                                            : quoted(trace_forms::out_of_range, {}));
         GridEvent& event = teller_.begin(Fact::assignment, i);
-        event.note = GridEvent::Note::copies_nothing;
         event.record.facts.row_address_known = true;
         event.record.facts.row_address = grid_.row_address(i);
+        if (copies_nothing) {
+            event.note = GridEvent::Note::copies_nothing;
+            emit();
+            continue;
+        }
+        grid_.reassignment(i, event);
         emit();
+        copy(i, true);
     }
 }
 

@@ -35,14 +35,15 @@ private:
     void temporary(std::int64_t i);
     void assignment(std::int64_t i);
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
-    void copy(std::int64_t i);
+    // again: a row of the filled grid assigned once more.
+    void copy(std::int64_t i, bool again = false);
     [[nodiscard]] bool by_value_parameter_follows();
     void parameter_released(std::int64_t i);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
     void cells();
-    void assignments_without_copy();
+    void assignments_after_fill();
     bool read_back(); // false when the read ends the run
     void index_not_shown();
     void teardown();

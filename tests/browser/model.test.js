@@ -61,6 +61,30 @@ test("the blocks drawn at each line, the row's arr1 and len, and the values", ()
   assert.equal(model.rowAt(run, 0, 9).address, "1000");
 });
 
+// The same row assigned again once it is filled: its block E0 goes back, and
+// a new E0 is taken elsewhere, whose Elements no cell line has written.
+test("a block name taken again once given back is a new block, with no value yet", () => {
+  const again = [
+    ...oneRow.slice(0, 10),
+    record(11, { kind: "assignment", row: 0, row_address: "1000", holds: [hold(0, null, 0)] }, [], [entry("E0", "3000", 8)]),
+    record(12, { kind: "copy_block", row: 0, holds: [hold(0, "E0", 2)] }, [entry("E0", "4000", 8)]),
+    record(13, { kind: "copied_element", row: 0, element: 0 }),
+    record(14, { kind: "grid_released" }),
+    record(15, { kind: "row_released", row: 0, role: "row", holds: [hold(0, null, 0)] }, [], [entry("E0", "4000", 8), entry("G", "1000", null)]),
+  ];
+  const run = runOf(again, { ...oneRowSummary, lines: 15, blocks_taken: 5, blocks_given_back: 5 });
+  const drawnE0 = (step) => {
+    const s = model.at(run, step, { rows: 4, elements: 4 });
+    return s.rows[0].block ? [s.rows[0].block.address, s.rows[0].block.state, s.rows[0].block.elements[1].value] : null;
+  };
+  assert.deepEqual(model.blocksAt(run, 11), [["E0", "given-back"], ["G", "live"]]);
+  assert.deepEqual(drawnE0(10), ["3000", "live", 7]);
+  assert.equal(model.rowAt(run, 0, 11).arr1, "E0", "the line that gives it back still points to it");
+  assert.deepEqual(drawnE0(12), ["4000", "live", null]);
+  assert.deepEqual(model.blocksAt(run, 13), [["E0", "live"], ["G", "live"]]);
+  assert.deepEqual(model.blocksAt(run, 15), [["E0", "given-back"], ["G", "given-back"]]);
+});
+
 test("the count in front of row 0 is the summary's; without a summary, measured or one of the ABIs'", () => {
   const g = (more) => [record(1, { kind: "rows_block" }, [entry("G", "1008", null, more)])];
   const cases = [

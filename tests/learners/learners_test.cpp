@@ -164,6 +164,16 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          0,
          true},
+        // Row 0 assigned to itself once the grid is filled, with no check for
+        // it: no line says from which row it copies, and the sanitizer finds
+        // nothing, as the copy reads the row's new block onto itself.
+        {"self_assign_unchecked",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         22,
+         true},
         {"uncaught_failure",
          0,
          {},
@@ -307,6 +317,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
+        // The self-assignment gives row 0's block back, then copies into a
+        // new one.
+        {"self_assign_unchecked",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("departs":\{"line":33,)re"},
         // No request for the empty rows: they hold no block, and their
         // operator= gives none back.
         {"null_rows",
@@ -395,9 +415,8 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
 
 // Runs whose lines the reader does not take as any run of the containers:
 // each is rejected at the line where it departs, which says what it
-// expected there. AddressSanitizer finds nothing in the first two: the
-// self-assignment copies the row's new block onto itself, and the early
-// line only prints a pointer.
+// expected there. AddressSanitizer finds nothing in it: the early line only
+// prints a pointer.
 TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
 {
     struct Rejected {
@@ -405,12 +424,6 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
         const char* said; // the start of grid_explain's message
     };
     const std::vector<Rejected> runs = {
-        // An operator= that copies, once the grid is filled: the lines do not
-        // say from which row, and the reading takes only one that copies nothing.
-        {"self_assign_unchecked",
-         "grid_explain: line 22: expected the value of cell (1, 1), \"1\", found \"operator=   this  :  "},
-        {"self_assign_unchecked_requests",
-         "grid_explain: line 33: expected the value of cell (1, 1), \"1\", found \"operator=   this  :  "},
         // The copy's line names the block the row gave back just before: with
         // the library's quarantine no request took that address.
         {"line_before_block_requests",

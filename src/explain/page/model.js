@@ -128,10 +128,15 @@
       rowsNamed: 0, // the rows a block is named for: one past the last
       focus: { rows: new Int32Array(records.length), columns: new Int32Array(records.length) },
     };
-    const blockOf = (name) =>
-      add(run.blocks, name, () => {
+    // Each life of a block, by its key: its name, or, for a name taken again
+    // once given back (a row of the filled grid assigned again takes a new
+    // E<i>), its name and "#" and the life's number.
+    const blockOf = (key) =>
+      add(run.blocks, key, () => {
+        const name = key.replace(/#\d+$/, "");
         const match = BLOCK_NAME.exec(name);
         return {
+          key,
           name,
           kind: match ? match[1] : "?",
           row: match && match[2] !== "" ? Number(match[2]) : -1,
@@ -148,8 +153,13 @@
           heldFrom: Infinity, // the first step a row holds it from
         };
       });
-    const seen = (entry) => {
-      const block = blockOf(entry.block);
+    const lives = new Map(); // name -> the key of its latest life
+    const keyOf = (name) => (lives.has(name) ? lives.get(name) : name);
+    const seen = (entry, taking) => {
+      if (taking && run.blocks.has(keyOf(entry.block)) && run.blocks.get(keyOf(entry.block)).given !== Infinity) {
+        lives.set(entry.block, `${entry.block}#${run.blocks.size}`);
+      }
+      const block = blockOf(keyOf(entry.block));
       if (entry.address !== null && entry.address !== undefined) {
         block.address = entry.address;
       }
@@ -178,17 +188,17 @@
         add(returnSteps, record.request, () => []).push(step);
       }
       for (const entry of record.taken) {
-        const block = seen(entry);
+        const block = seen(entry, true);
         block.taken = Math.min(block.taken, stepOf(entry.line));
         // Z<i> is, by its name, the empty block row i starts with: the row
         // holds it from the line that takes it, which may come before any
         // line shows it (and so before any hold names it).
         if (block.kind === "Z" && block.row >= 0) {
-          rowOf(block.row).holds.push({ from: block.taken, told: step, block: block.name, length: 0, failed: false });
+          rowOf(block.row).holds.push({ from: block.taken, told: step, block: block.key, length: 0, failed: false });
         }
       }
       for (const entry of record.given_back) {
-        seen(entry).given = step;
+        seen(entry, false).given = step;
       }
       // What each row holds after the line, or from the line the hold names.
       // The undo's release of a failed copy's temporary is the line that
@@ -197,7 +207,7 @@
         rowOf(hold.row).holds.push({
           from: stepOf(hold.line),
           told: step,
-          block: hold.block,
+          block: hold.block === null ? null : keyOf(hold.block),
           length: hold.length,
           failed: hold.block === null && record.undo === "temporary",
         });
@@ -217,7 +227,7 @@
       // A cell's line names the block the cell lands in.
       if (record.cell && typeof record.block === "string") {
         const [, column, value] = record.cell;
-        add(add(run.values, record.block, () => new Map()), column, () => []).push([step, value]);
+        add(add(run.values, keyOf(record.block), () => new Map()), column, () => []).push([step, value]);
       }
       for (const fault of record.faults || []) {
         const match = BLOCK_NAME.exec(fault.block);
@@ -226,8 +236,8 @@
         const told = { step, line: record.line, kind: fault.kind, block: faultSubject(fault), lines: fault.lines || [], row, text: fault.text === undefined ? null : fault.text };
         run.faults.push(told);
         add(run.faultsAt, step, () => []).push(told);
-        if (fault.kind === "double_give_back" && run.blocks.has(fault.block)) {
-          const block = run.blocks.get(fault.block);
+        if (fault.kind === "double_give_back" && run.blocks.has(keyOf(fault.block))) {
+          const block = run.blocks.get(keyOf(fault.block));
           block.givenAgain = Math.min(block.givenAgain, step);
         }
         if (fault.kind === "never_destroyed" && row !== null) {
@@ -461,7 +471,7 @@
       destroyed,
       arr1: null,
       len: 0,
-      own: own ? own.name : null,
+      own: own ? own.key : null,
       temporary: temporary ? temporary.name : null,
       dangling: false,
       // Z<i> and E<i> are row i's own; any other block it holds it shares.
@@ -543,7 +553,7 @@
           ? {
               index: item,
               address: plusHex(block.address, item * elementSize),
-              value: valueAt(run, block.name, item, step),
+              value: valueAt(run, block.key, item, step),
               written: written !== null && written.block === block.name && written.column === item,
             }
           : item
