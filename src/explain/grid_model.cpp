@@ -94,14 +94,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     // and every row.
     const bool lab = lab_.shown();
     if (lab && i == 1 && !rows_hold_none_) {
-        const AllocatorLines::Request& request = lab_.rows_request();
-        const auto row_count = static_cast<std::uint64_t>(lab_.rows_requested());
-        if (request.bytes != (rows_block_ - request.address) + row_size_ * row_count) {
-            rejection_.fail(row_label(i) + " inside the block of rows",
-                            "request " + decimal(request.number) + " took " + count_text(request.bytes) +
-                                " bytes, not the count and " + count_text(row_count) + " rows of " +
-                                count_text(row_size_));
-        }
+        check_rows_request(lab_.rows_requested(), row_label(i) + " inside the block of rows");
     }
     // The block of rows reaches at least to the last byte of this row.
     const std::uint64_t rows_last = i == 0 || row_size_ == 0 ? rows_block_ : row_address(i) + (row_size_ - 1);
@@ -117,21 +110,9 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
                         why + ", taken at line " + decimal(lowest_past_rows_.line));
     }
     rows_last_ = std::max(rows_last_, rows_last);
-    std::uint64_t pending = 0;
-    temporary_holds_none_ = length_ == 0 && rows_hold_none_ && !lab_.next_request_at(pending);
-    if (length_ == 0 && !temporary_named_ && !temporary_holds_none_) {
-        // A temporary of no Elements: only the allocator shows where it is.
-        BlockEvent block;
-        block.name = BlockName{'T', i};
-        block.bytes_known = true;
-        if (lab && lab_.next_request_at(block.address)) {
-            block.address_known = true;
-            temporary_ = block.address;
-        }
-        const Expected expected{"", i, "'s temporary of no Elements"};
-        lab_.request_for(block, expected);
-        take(block, expected);
-        temporary_line_ = taken_line(block);
+    temporary_holds_none_ = false;
+    if (length_ == 0 && !temporary_named_) {
+        empty_temporary(i);
     }
     assignment_line_ = lines_.number();
     if (rows_hold_none_) {
@@ -161,20 +142,46 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     }
 }
 
-void GridModel::rows_counted(std::int64_t rows)
+// A temporary of no Elements, at row i's operator=: only the allocator
+// shows where it is, and with no request for it, that it holds no block.
+void GridModel::empty_temporary(std::int64_t i)
 {
-    rows_ = rows;
-    // The request for the block of rows made room for the count and every
-    // row; with no empty rows' requests, only the rows' lines count them.
-    if (!rows_hold_none_ || rows < 2) {
+    BlockEvent block;
+    block.name = BlockName{'T', i};
+    block.bytes_known = true;
+    const bool requested = lab_.shown() && lab_.next_request_at(block.address);
+    temporary_holds_none_ = rows_hold_none_ && !requested;
+    if (temporary_holds_none_) {
         return;
     }
+    if (requested) {
+        block.address_known = true;
+        temporary_ = block.address;
+    }
+    const Expected expected{"", i, "'s temporary of no Elements"};
+    lab_.request_for(block, expected);
+    take(block, expected);
+    temporary_line_ = taken_line(block);
+}
+
+// The request for the block of rows made room for the count and every row.
+void GridModel::check_rows_request(std::int64_t rows, const std::string& expected)
+{
     const AllocatorLines::Request& request = lab_.rows_request();
     const auto row_count = static_cast<std::uint64_t>(rows);
     if (request.bytes != (rows_block_ - request.address) + row_size_ * row_count) {
-        rejection_.fail("the cells of a grid of " + decimal(rows) + " rows inside the block of rows",
-                        "request " + decimal(request.number) + " took " + count_text(request.bytes) +
-                            " bytes, not the count and " + count_text(row_count) + " rows of " + count_text(row_size_));
+        rejection_.fail(expected, "request " + decimal(request.number) + " took " + count_text(request.bytes) +
+                                      " bytes, not the count and " + count_text(row_count) + " rows of " +
+                                      count_text(row_size_));
+    }
+}
+
+void GridModel::rows_counted(std::int64_t rows)
+{
+    rows_ = rows;
+    // With no empty rows' requests, only the rows' lines count the rows.
+    if (rows_hold_none_ && rows >= 2) {
+        check_rows_request(rows, "the cells of a grid of " + decimal(rows) + " rows inside the block of rows");
     }
 }
 

@@ -356,17 +356,18 @@ void tell_blocks_held()
     release(order);
 }
 
-// Frees the blocks the quarantine kept. With held_too, frees those still
-// held too, then the tree itself: what comes back after that passes
-// through, as the C++ library's own blocks do. Without, those still held
-// are kept to pass through when they come back.
+// Frees the blocks the quarantine kept, and with held_too those of the
+// run's requests still held, then the tree itself once it is empty: what
+// comes back after that passes through, as the C++ library's own blocks do.
+// The blocks taken before the count began are still in use: they are kept,
+// to pass through when they come back.
 void forget_blocks(bool held_too)
 {
     if (account.blocks == nullptr) {
         return;
     }
     for (auto block = account.blocks->begin(); block != account.blocks->end();) {
-        if (held_too || !block->second.held) {
+        if (!block->second.held || (held_too && block->second.number != 0)) {
             release(block->first);
             block = account.blocks->erase(block);
         } else {
@@ -374,7 +375,7 @@ void forget_blocks(bool held_too)
             ++block;
         }
     }
-    if (held_too) {
+    if (held_too && account.blocks->empty()) {
         account.blocks->~Blocks();
         release(account.blocks);
         account.blocks = nullptr;

@@ -23,7 +23,9 @@ namespace grid_requests {
 void start(std::uint64_t fail_at, bool tell, bool quarantine);
 
 // The run has returned: with quarantine, tells every block still held (with
-// tell) and frees every block the quarantine kept.
+// tell) and frees every block the quarantine kept and every block of the
+// run's requests still held; blocks taken before start() are left to their
+// owners.
 void finish();
 
 struct Tally {

@@ -10,7 +10,11 @@
 //   delete K     delete, not delete[], of block K
 //   handler 0    sets a new-handler that says "handler" and unsets itself
 //   handler 1    sets one that says "handler" and throws std::bad_alloc
+//   start Q      starts the account itself, telling, with quarantine if Q is 1
+//   finish 0     ends the account's run
 // A failed request writes "bad_alloc" or "null" on standard output.
+#include "request_control.h"
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -48,6 +52,7 @@ int main(int argc, char** argv)
             int* const stray = &outside;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDelete): the very give-back the library is there to refuse
             delete[] stray;
 #pragma GCC diagnostic pop
         } else if (step == "handler") {
@@ -59,6 +64,10 @@ int main(int argc, char** argv)
                                                    std::puts("handler");
                                                    throw std::bad_alloc();
                                                });
+        } else if (step == "start") {
+            grid_requests::start(0, true, number == 1);
+        } else if (step == "finish") {
+            grid_requests::finish();
         } else if (step == "delete") {
             delete blocks.at(static_cast<std::size_t>(number));
         } else {

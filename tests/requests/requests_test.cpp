@@ -68,6 +68,15 @@ TEST(Requests, EachRequestAndGiveBackIsToldAndBadGiveBacksAreRefused)
          {},
          "",
          "grid_lab: request 1: 4 bytes at A\ngrid_lab: give back B: no request took it\ngrid_lab: give back A\n"},
+        // A block taken before the program starts the account itself stays
+        // its owner's: the run's end frees only the run's own.
+        {"a run the program starts and finishes itself",
+         {"take", "3", "start", "1", "take", "1", "give", "1", "take", "2", "finish", "0", "give", "0"},
+         {},
+         "",
+         "grid_lab: request 1: 12 bytes at A\ngrid_lab: request 1: 4 bytes at B\ngrid_lab: give back B\n"
+         "grid_lab: request 2: 8 bytes at C\ngrid_lab: still held at the end: request 2, 8 bytes at C\n"
+         "grid_lab: give back A\n"},
         // Quarantined, the first block is never handed out again.
         {"a block given back is not reused",
          {"take", "2", "give", "0", "take", "2", "give", "1"},
