@@ -226,14 +226,8 @@ void GridModel::check_row_alignment(bool wide, const Expected& expected)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows them
 void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
-    BlockEvent copy = row_sized(BlockName{'E', i}, address);
-    const Expected expected{"a block of ", i, "'s own"};
-    lab_.request_for(copy, expected);
-    take(copy, expected);
     copies_.push_back(address);
-    copy_line_ = taken_line(copy);
-    ownership_.holds(i, copy.name, Ownership::How::copy, copy_line_, lines_.number());
-    teller_.holds(i, &copy.name, length_);
+    take_copy(i, {"a block of ", i, "'s own"});
 }
 
 void GridModel::reassignment(std::int64_t i, GridEvent& event)
@@ -247,18 +241,24 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     event.note = GridEvent::Note::reassigned;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows them
 void GridModel::copy_again(std::int64_t i, std::uint64_t address)
 {
-    BlockEvent copy = row_sized(BlockName{'E', i}, address);
-    const Expected expected{"a new block of ", i, "'s own"};
-    lab_.request_for(copy, expected);
-    take(copy, expected);
     copies_[static_cast<std::size_t>(i)] = address;
     row_at_address_.clear(); // made again, as it was, on its next use
-    copy_line_ = taken_line(copy);
-    ownership_.holds(i, copy.name, Ownership::How::copy, copy_line_, lines_.number());
-    teller_.holds(i, &copy.name, length_);
     copied_again_.insert(i);
+    take_copy(i, {"a new block of ", i, "'s own"});
+}
+
+// Row i's own block, at the address copies_ keeps for it, taken and held.
+void GridModel::take_copy(std::int64_t i, const Expected& expected)
+{
+    BlockEvent block = row_sized(BlockName{'E', i}, copies_[static_cast<std::size_t>(i)]);
+    lab_.request_for(block, expected);
+    take(block, expected);
+    copy_line_ = taken_line(block);
+    ownership_.holds(i, block.name, Ownership::How::copy, copy_line_, lines_.number());
+    teller_.holds(i, &block.name, length_);
 }
 
 void GridModel::shallow_copy(std::int64_t i)

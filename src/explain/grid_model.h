@@ -300,6 +300,7 @@ private:
     void rows_sized();
     void check_row_alignment(bool wide, const Expected& expected);
     void empty_temporary(std::int64_t i);
+    void take_copy(std::int64_t i, const Expected& expected);
     void check_rows_request(std::int64_t rows, const std::string& expected);
     [[nodiscard]] GridEvent::Release give_back_row_block(std::int64_t r);
     [[nodiscard]] BlockEvent row_sized(const BlockName& name, std::uint64_t address) const;
