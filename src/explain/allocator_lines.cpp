@@ -122,7 +122,15 @@ void AllocatorLines::request_for(BlockEvent& block, const Expected& expected)
         return;
     }
     if (pending_.empty()) {
-        rejection_.fail(expected.text(), "no storage request took it");
+        const auto returned = block.address_known ? returned_.find(block.address) : returned_.end();
+        if (returned == returned_.end()) {
+            rejection_.fail(expected.text(), "no storage request took it");
+        }
+        // The row's old block, as a line written before its new[] names it.
+        std::string why = "no storage request took it: it is ";
+        append_name(why, returned->second.name);
+        rejection_.fail(expected.text(), why + ", which line " + decimal(returned->second.line) +
+                                             " gave back, as a line that names the block before new[] takes it would");
     }
     const Request request = pending_.front();
     if (request.address != block.address || !block.bytes_known || request.bytes != block.bytes) {

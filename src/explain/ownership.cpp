@@ -438,7 +438,8 @@ std::string Ownership::past_the_block_words(const Named& fault)
                "the same line";
     }
     return "a write past the block: " + where +
-           "; the copy's loop runs past the row's length, and this line follows the copy of that Element";
+           "; the copy's loop runs past the row's length, and this line follows the copy of that Element, read from "
+           "as far past the end of the row it copies";
 }
 
 std::string Ownership::words(const Named& fault)

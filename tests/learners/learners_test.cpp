@@ -422,18 +422,24 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
     struct Rejected {
         const char* program;
         const char* said; // the start of grid_explain's message
+        std::string why;  // its end
     };
     const std::vector<Rejected> runs = {
         // The copy's line names the block the row gave back just before: with
         // the library's quarantine no request took that address.
         {"line_before_block_requests",
-         "grid_explain: line 12: expected a block of row 0's own, found \"[deep_copy] arr1 new    "},
+         "grid_explain: line 12: expected a block of row 0's own, found \"[deep_copy] arr1 new    ",
+         "\" (no storage request took it: it is Z0, which line 11 gave back, as a line that names the block before "
+         "new[] takes it would)\n"},
     };
     for (const Rejected& r : runs) {
         SCOPED_TRACE(r.program);
         const ChildResult text = explain(run_program({learner(r.program)}, Stdout::with_stderr).out);
         EXPECT_EQ(text.status, 1) << text.err;
         EXPECT_EQ(text.err.rfind(r.said, 0), 0U) << text.err;
+        EXPECT_TRUE(text.err.size() > r.why.size() &&
+                    text.err.compare(text.err.size() - r.why.size(), r.why.size(), r.why) == 0)
+            << text.err;
     }
     // Without the quarantine the allocator hands the given-back address out
     // again, so the early line names the very block then taken.
