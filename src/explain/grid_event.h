@@ -62,6 +62,9 @@ struct GridEvent {
         reassigned,
         // Reading a cell of the driver's own choice, which no line names.
         index_not_shown,
+        // The same, where the next cell line was due: the driver's own loop
+        // runs past the grid.
+        index_in_fill,
         // A block still held as the run ends through exit, which destroys
         // no object of main's: no leak of the program's making.
         held_at_exit,

@@ -164,6 +164,11 @@ void Narrator::tell(const GridEvent& event)
                 "say which; the run ends, nothing is destroyed");
             break;
         }
+        if (event.note == GridEvent::Note::index_in_fill) {
+            say("asking for a cell where the next cell's line was due: its row or its Element is outside the grid, "
+                "and the line does not say which; the run ends, nothing is destroyed");
+            break;
+        }
         say(event.note == GridEvent::Note::row_outside
                 ? "reading cell (1, 1): row 1 is outside the grid; the run ends, nothing is destroyed"
                 : "reading cell (1, 1): Element 1 is outside row 1; the run ends, nothing is destroyed");

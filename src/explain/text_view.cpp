@@ -169,7 +169,7 @@ std::string ending_line(const Summary& s)
         return "  Ended: an invalid index: Element 1 is outside a row of " + plural(s.length, "Element", "Elements") +
                nothing_destroyed;
     case EndingDetail::index_not_shown:
-        return "  Ended: an invalid index: the cell the driver read is outside the grid of " +
+        return "  Ended: an invalid index: the cell the driver asked for is outside the grid of " +
                plural(s.rows, "row", "rows") + " of " + plural(s.length, "Element", "Elements") +
                " (the line does not say which index)" + nothing_destroyed;
     case EndingDetail::nothing_written:

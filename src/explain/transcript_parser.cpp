@@ -139,10 +139,11 @@ void TranscriptParser::transcript()
         if (!rows()) {
             return;
         }
-        cells();
-        assignments_after_fill();
-        if (read_back()) {
-            teardown();
+        if (cells()) {
+            assignments_after_fill();
+            if (read_back()) {
+                teardown();
+            }
         }
     } catch (const Stopped&) {
         stopped();
@@ -409,12 +410,12 @@ void TranscriptParser::row_finished(std::int64_t i)
     emit();
 }
 
-void TranscriptParser::cells()
+bool TranscriptParser::cells()
 {
     const std::int64_t row_count = grid_.rows();
     const std::int64_t length = grid_.length();
     if (row_count < 1 || length < 1) {
-        return;
+        return true;
     }
     for (std::int64_t i = 0; i < row_count; ++i) {
         GridModel::CellRow cells_of = grid_.cell_row(i);
@@ -425,21 +426,29 @@ void TranscriptParser::cells()
         for (std::int64_t j = 0; j < length; ++j) {
             const std::uint64_t cell = GridModel::element_address(cells_of.block, j);
             const TranscriptLine& written = line();
+            const std::string expected = quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"});
+            if (kind() == LineKind::out_of_range) {
+                // A driver of its own whose loop asks for a cell past the grid.
+                index_not_shown(expected, GridEvent::Note::index_in_fill);
+                return false;
+            }
             if (kind() != LineKind::cell || written.address != cells_of.address || written.cell != cell ||
                 written.number != 1) {
-                fail(quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"}));
+                fail(expected);
             }
             grid_.cell_written(cells_of, j, teller_.begin(Fact::cell_written, i, j));
             emit();
         }
     }
+    return true;
 }
 
 bool TranscriptParser::read_back()
 {
     if (grid_.rows() >= 2 && grid_.length() >= 2) {
         if (kind() == LineKind::out_of_range) {
-            index_not_shown();
+            index_not_shown("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}),
+                            GridEvent::Note::index_not_shown);
             return false;
         }
         if (kind() != LineKind::value || line().number != 1) {
@@ -506,11 +515,11 @@ void TranscriptParser::assignments_after_fill()
 // Cell (1, 1) lies inside the grid, so the driver asked for another cell:
 // which one, and whether its row or its Element failed the check, no line
 // says.
-void TranscriptParser::index_not_shown()
+void TranscriptParser::index_not_shown(const std::string& expected, GridEvent::Note note)
 {
-    grid_.departs(lines_.number(), "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
+    grid_.departs(lines_.number(), expected);
     grid_.ends(Ending::invalid_index, EndingDetail::index_not_shown);
-    teller_.begin(Fact::index_out_of_range).note = GridEvent::Note::index_not_shown;
+    teller_.begin(Fact::index_out_of_range).note = note;
     teller_.rare().index_of = RareFacts::IndexOf::unknown;
     emit();
 }

@@ -42,10 +42,13 @@ private:
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
-    void cells();
+    // False when the driver's own index ends the run before every cell is written.
+    bool cells();
     void assignments_after_fill();
     bool read_back(); // false when the read ends the run
-    void index_not_shown();
+    // expected: the line the demonstration writes there; note: where the
+    // driver asked for the cell.
+    void index_not_shown(const std::string& expected, GridEvent::Note note);
     void teardown();
     [[nodiscard]] bool destroys_row_zero_first();
     // The undoing of a storage failure, as it passes out of the grid.

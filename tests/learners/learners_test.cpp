@@ -156,6 +156,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
+        // The driver's own fill loop asks for Element 2 of row 0: the index
+        // check ends the run where the next cell's line was due.
+        {"fill_past_row",
+         0,
+         {},
+         "  Ended: an invalid index: the cell the driver asked for is outside the grid of 2 rows",
+         "",
+         20,
+         true},
         // Its empty rows hold a null pointer: the same lines as blocks of none.
         {"null_rows",
          0,
@@ -327,6 +336,15 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("departs":\{"line":33,)re"},
+        // exit leaves what the grid holds, which is no leak.
+        {"fill_past_row",
+         0,
+         {},
+         "  Ended: an invalid index: the cell the driver asked for is outside the grid of 2 rows",
+         "",
+         true,
+         0,
+         R"re("held_at_end":\["G","E0","E1"\],"ending":"invalid_index".*"departs":\{"line":31,)re"},
         // No request for the empty rows: they hold no block, and their
         // operator= gives none back.
         {"null_rows",
