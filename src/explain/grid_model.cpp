@@ -310,7 +310,7 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
 // allocator's line after it shows which: the temporary's block given back.
 void GridModel::parameter_released(std::int64_t i, GridEvent& event)
 {
-    event.record.facts.role = Role::temporary;
+    event.record.facts.role = Role::parameter;
     event.record.facts.undo = Role::none;
     event.note = GridEvent::Note::by_value_parameter;
     parameter_line_ = lines_.number();

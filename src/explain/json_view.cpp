@@ -107,6 +107,8 @@ std::string_view role_name(Role role)
         return R"("temporary")";
     case Role::row:
         return R"("row")";
+    case Role::parameter:
+        return R"("parameter")";
     case Role::none:
         break;
     }

@@ -144,7 +144,8 @@ private:
 
 // The object an Array1 line destroys, and the step of a storage failure's
 // undoing a line is.
-enum class Role { none, temporary, row };
+// parameter: an operator='s by-value parameter, a copy of the temporary.
+enum class Role { none, temporary, row, parameter };
 
 // The facts a line proves, beyond what its explanation says in words; what
 // does not apply is none, -1 or not known.

@@ -267,6 +267,20 @@ test("a mistaken run: the temporary ends where it is released, its block loose i
   assert.ok(oneRow.every((_, i) => model.rowAt(correct, 0, i + 1).dangling === false));
 });
 
+// An operator= that takes its row by value: its parameter, a copy of the
+// temporary, dies on the line after the copy; the temporary itself on the next.
+test("the by-value parameter's release is not the temporary's", () => {
+  const byValue = [
+    ...oneRow.slice(0, 7),
+    record(8, { kind: "temporary_released", row: 0, role: "parameter" }),
+    record(9, { kind: "temporary_released", row: 0, role: "temporary" }, [], [entry("T0", "2000", 8)]),
+  ];
+  const run = runOf(byValue, { ...oneRowSummary, lines: 9 });
+  assert.deepEqual([7, 8, 9].map((step) => model.rowAt(run, 0, step).temporary), ["T0", "T0", "T0"], "the temporary to its own release");
+  assert.equal(model.stateAt(run.blocks.get("T0"), 8), "live", "the parameter gives nothing back here");
+  assert.equal(model.stateAt(run.blocks.get("T0"), 9), "given-back");
+});
+
 test("a window of rows or Elements is centred on the current one where the ends allow, and small counts are drawn whole", () => {
   const numbers = (shown) => shown.filter((item) => typeof item === "number");
   const cases = [

@@ -217,7 +217,8 @@
         if (record.kind === "row_released") {
           row.destroyed = Math.min(row.destroyed, step);
         }
-        if (record.kind === "temporary_released") {
+        // The by-value parameter's release is not the temporary's.
+        if (record.kind === "temporary_released" && record.role !== "parameter") {
           row.temporaryEnds.push(step);
         }
         if (typeof record.row_address === "string" && row.address === null) {
