@@ -153,9 +153,9 @@ TEST(LineReader, TellsHowEachLineEnded)
 
 namespace {
 
-// Two lines of lookahead: each line's text and fields stay its own while the
-// lines after it are read, wherever the reader's buffer moves them.
-TEST(LineSource, ReadingTwoLinesAheadKeepsEachLineItsOwn)
+// Three lines of lookahead: each line's text and fields stay its own while
+// the lines after it are read, wherever the reader's buffer moves them.
+TEST(LineSource, ReadingLinesAheadKeepsEachLineItsOwn)
 {
     const int count = 20000;
     std::string input;
@@ -169,8 +169,12 @@ TEST(LineSource, ReadingTwoLinesAheadKeepsEachLineItsOwn)
     };
     for (int k = 0; k < count; ++k) {
         ASSERT_EQ(lines.state(), LineSource::State::line) << k;
-        // Runs of lines read two ahead, one after another, and the others
-        // one ahead or none.
+        // Runs of lines read three or two ahead, one after another, and the
+        // others one ahead or none.
+        if (k % 5 < 2 && k + 3 < count) {
+            ASSERT_EQ(lines.third_state(), LineSource::State::line);
+            EXPECT_EQ(lines.third().address, address(k + 3));
+        }
         if (k % 4 != 3 && k + 2 < count) {
             ASSERT_EQ(lines.after_next_state(), LineSource::State::line);
             EXPECT_EQ(lines.after_next().address, address(k + 2));
@@ -186,6 +190,7 @@ TEST(LineSource, ReadingTwoLinesAheadKeepsEachLineItsOwn)
     }
     EXPECT_EQ(lines.state(), LineSource::State::end);
     EXPECT_EQ(lines.after_next_state(), LineSource::State::end);
+    EXPECT_EQ(lines.third_state(), LineSource::State::end);
 }
 
 } // namespace

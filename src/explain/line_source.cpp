@@ -30,6 +30,11 @@ void LineSource::fetch_next()
             peeked_after_ = false;
             peeked_ = true;
             next_ = after_;
+            if (peeked_third_) {
+                peeked_third_ = false;
+                peeked_after_ = true;
+                after_ = third_;
+            }
         }
     } else {
         end = read(state_, text_, line_);
@@ -92,6 +97,37 @@ void LineSource::peek_after()
     next_.text = held_next_;
     parse_line(next_.text, next_.line);
     after_.end = read(after_.state, after_.text, after_.line);
+}
+
+void LineSource::peek_third()
+{
+    peek_after();
+    if (peeked_third_) {
+        return;
+    }
+    peeked_third_ = true;
+    third_ = Slot{after_.state, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
+    if (after_.state != State::line) {
+        return;
+    }
+    // The current line's text, or next()'s, may lie in held_after_, from the
+    // last time; each moves to its own copy first, the current line's
+    // before next()'s takes held_next_ from it.
+    const bool next_moves = next_.text.data() == held_after_.data();
+    if (text_.data() == held_after_.data() || (next_moves && text_.data() == held_next_.data())) {
+        held_.assign(text_);
+        text_ = held_;
+        parse_line(text_, line_);
+    }
+    if (next_moves) {
+        held_next_.assign(next_.text);
+        next_.text = held_next_;
+        parse_line(next_.text, next_.line);
+    }
+    held_after_.assign(after_.text);
+    after_.text = held_after_;
+    parse_line(after_.text, after_.line);
+    third_.end = read(third_.state, third_.text, third_.line);
 }
 
 LineReader::LineEnd LineSource::read(State& state, std::string_view& text, TranscriptLine& line)

@@ -78,6 +78,19 @@ public:
         peek_after();
         return after_.line;
     }
+    // The line after that, three ahead, for the one place where only it
+    // tells the current line apart: an Array1 that a row's line and another
+    // Array1 follow. Reading it moves after_next()'s text into a copy too.
+    State third_state()
+    {
+        peek_third();
+        return third_.state;
+    }
+    const TranscriptLine& third()
+    {
+        peek_third();
+        return third_.line;
+    }
 
 private:
     struct Slot {
@@ -97,6 +110,7 @@ private:
     void fetch_next();
     void peek();
     void peek_after();
+    void peek_third();
     LineReader::LineEnd read(State& state, std::string_view& text, TranscriptLine& line);
     [[noreturn]] void reject_line_end(LineReader::LineEnd end) const;
 
@@ -113,6 +127,9 @@ private:
     bool peeked_after_ = false;
     Slot after_;
     std::string held_next_;
+    bool peeked_third_ = false;
+    Slot third_;
+    std::string held_after_;
 };
 
 #endif

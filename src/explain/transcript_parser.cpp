@@ -225,7 +225,7 @@ bool TranscriptParser::row(std::int64_t i)
     } else if (!released) {
         copy(i);
         // One operator= serves every row: by value for all, or for none.
-        const bool by_value = by_value_parameter_follows();
+        const bool by_value = by_value_parameter_follows(i);
         if (by_value_ >= 0 && by_value != (by_value_ == 1)) {
             fail(by_value
                      ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
@@ -251,8 +251,16 @@ bool TranscriptParser::row(std::int64_t i)
     // declared in the loop's own body) departs from the demonstration's
     // order, as a learner's may: the same row, told in its own order.
     if (kind() == LineKind::row_finished && line().address == grid_.row_address(i)) {
-        grid_.departs(lines_.number(), "the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+        const bool after_parameter = by_value_ == 1;
+        if (!after_parameter) {
+            grid_.departs(lines_.number(), "the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+        }
         row_finished(i);
+        if (after_parameter) {
+            grid_.departs(lines_.number(), row_label(i + 1) + "'s temporary (" +
+                                               quoted_start(trace_forms::temporary_element) +
+                                               "), its assignment, or a cell line");
+        }
         temporary_released(i);
         return true;
     }
@@ -265,18 +273,44 @@ bool TranscriptParser::row(std::int64_t i)
 // operator= that takes its row by value, whose parameter, a copy the
 // compiler made of the temporary, dies first. The lab's containers never
 // write them; the requests library's lines show them as they are.
-bool TranscriptParser::by_value_parameter_follows()
+//
+// A temporary declared in the loop's own body dies after the row's line
+// instead: the parameter's Array1, the row's line, then the temporary's.
+// Without the allocator's lines, only the line after those tells them from
+// a temporary released in the demonstration's order, the row's line, and
+// the next row's temporary failing, whose undoing destroys more rows.
+bool TranscriptParser::by_value_parameter_follows(std::int64_t i)
 {
+    const auto is = [](LineSource::State state, const TranscriptLine& line, LineKind wanted) {
+        return state == LineSource::State::line && line.kind == wanted;
+    };
     if (kind() != LineKind::row_released || lines_.next_state() != LineSource::State::line) {
         return false;
     }
+    const std::uint64_t row = grid_.row_address(i);
     if (!lab_.shown()) {
-        return lines_.next().kind == LineKind::row_released;
+        if (lines_.next().kind == LineKind::row_released) {
+            return true;
+        }
+        if (lines_.next().kind != LineKind::row_finished || lines_.next().address != row ||
+            !is(lines_.after_next_state(), lines_.after_next(), LineKind::row_released) ||
+            lines_.third_state() != LineSource::State::line) {
+            return false;
+        }
+        const LineKind then = lines_.third().kind;
+        return then == LineKind::temporary_element || then == LineKind::assignment || then == LineKind::cell ||
+               then == LineKind::value || then == LineKind::out_of_range || is_last_words(then);
     }
     // The allocator's line between them shows the parameter give back the
     // temporary's block, which the compiler's copy constructor shared.
-    return lines_.next().kind == LineKind::give_back && lines_.next().address == grid_.temporary_block() &&
-           lines_.after_next_state() == LineSource::State::line && lines_.after_next().kind == LineKind::row_released;
+    if (lines_.next().kind != LineKind::give_back || lines_.next().address != grid_.temporary_block()) {
+        return false;
+    }
+    if (is(lines_.after_next_state(), lines_.after_next(), LineKind::row_released)) {
+        return true;
+    }
+    return is(lines_.after_next_state(), lines_.after_next(), LineKind::row_finished) &&
+           lines_.after_next().address == row && is(lines_.third_state(), lines_.third(), LineKind::row_released);
 }
 
 void TranscriptParser::parameter_released(std::int64_t i)
@@ -284,7 +318,11 @@ void TranscriptParser::parameter_released(std::int64_t i)
     GridEvent& event = teller_.begin(Fact::temporary_released, i);
     grid_.parameter_released(i, event);
     emit();
-    grid_.departs(lines_.number(), quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
+    // The row's line comes next where the temporary dies in the loop's own
+    // body: there the run departs after it.
+    if (kind() != LineKind::row_finished || line().address != grid_.row_address(i)) {
+        grid_.departs(lines_.number(), quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
+    }
 }
 
 // The temporary released straight after the operator=: no copy was made,

@@ -37,7 +37,7 @@ private:
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
     // again: a row of the filled grid assigned once more.
     void copy(std::int64_t i, bool again = false);
-    [[nodiscard]] bool by_value_parameter_follows();
+    [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
     void parameter_released(std::int64_t i);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);

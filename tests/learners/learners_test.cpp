@@ -141,6 +141,16 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "2\": ",
          "double_give_back",
          9},
+        // The same, with the temporary declared in the grid's loop: it dies
+        // after the row's line, and only the line after it tells it from the
+        // next row's temporary failing.
+        {"by_value_loop_body",
+         3,
+         {"double_give_back"},
+         "  Ended: the transcript stops at line 11, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "double_give_back",
+         10},
         // The copy's loop runs once too often: it reads past the temporary's
         // block, as the sanitizer finds first, and writes past the row's.
         {"off_by_one_copy",
@@ -296,6 +306,18 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally: the grid and every block were given back.",
          "double_give_back",
          true},
+        // The same with the temporary declared in the grid's loop: the
+        // parameter's give-back comes before the row's line, the
+        // temporary's after it.
+        {"by_value_loop_body",
+         3,
+         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back",
+          "shallow_copy", "double_give_back"},
+         "  Ended: normally: the grid and every block were given back.",
+         "double_give_back",
+         true,
+         0,
+         R"re("departs":\{"line":19,)re"},
         // The row gives its block back with delete: glibc would free it
         // without a word, and the transcript alone is a correct run's. The
         // library refuses each, the temporaries' and the rows', which stay
