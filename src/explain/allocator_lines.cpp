@@ -363,6 +363,13 @@ void AllocatorLines::check_not_quarantined(std::uint64_t address)
 // passes it on no more.
 void AllocatorLines::given_back_before_line(const TranscriptLine& said)
 {
+    if (due_.empty() && grid_destructor_) {
+        BlockName row_block;
+        if (grid_.given_back_again_before_its_row(said.address, row_block)) {
+            block_line(Fact::given_back_before, row_block);
+            return;
+        }
+    }
     if (due_.empty() || due_.front().said != LineKind::given_back_before ||
         due_.front().block.storage_start() != said.address) {
         if (due_.empty()) {

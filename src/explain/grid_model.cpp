@@ -679,7 +679,8 @@ BlockEvent GridModel::row_block(std::int64_t r) const
     return row_sized(ownership_.block_of(r), copies_[static_cast<std::size_t>(r)]);
 }
 
-bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& block)
+// The row whose block's storage starts at `address`; -1 for none.
+std::int64_t GridModel::row_at(std::uint64_t address)
 {
     if (row_at_address_.empty()) {
         for (std::size_t r = 0; r < copies_.size(); ++r) {
@@ -687,13 +688,33 @@ bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& bloc
         }
     }
     const auto row = row_at_address_.find(address);
-    if (row == row_at_address_.end() || ownership_.gone(row->second)) {
+    return row == row_at_address_.end() ? -1 : row->second;
+}
+
+bool GridModel::given_back_before_its_row(std::uint64_t address, BlockName& block)
+{
+    const std::int64_t r = row_at(address);
+    if (r < 0 || ownership_.gone(r)) {
         return false;
     }
-    const BlockEvent held = row_block(row->second);
+    const BlockEvent held = row_block(r);
     block = held.name;
     give_back(held, true);
-    given_back_before_row_.insert(row->second);
+    given_back_before_row_.insert(r);
+    return true;
+}
+
+// The same give-back, of a block its row shared and the allocator has had
+// back already: the grid's destructor gives it back a second time.
+bool GridModel::given_back_again_before_its_row(std::uint64_t address, BlockName& block)
+{
+    const std::int64_t r = row_at(address);
+    if (r < 0 || !ownership_.gone(r) || given_back_before_row_.count(r) != 0) {
+        return false;
+    }
+    block = ownership_.block_of(r);
+    ownership_.destroyed(r, lines_.number());
+    given_back_before_row_.insert(r);
     return true;
 }
 

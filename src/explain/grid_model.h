@@ -230,6 +230,9 @@ public:
     // row's: false unless it is the start of a block a row still holds, which
     // the row then points at given back; `block` names it.
     bool given_back_before_its_row(std::uint64_t address, BlockName& block);
+    // The same, of a block the row shared and the allocator had back before:
+    // a second give-back.
+    bool given_back_again_before_its_row(std::uint64_t address, BlockName& block);
     // The allocator's give-back of the empty block of the row just copied,
     // after its copy: an operator= that copies first and gives the old block
     // back after. True, with its name, when address is that block's.
@@ -300,6 +303,7 @@ private:
     void rows_sized();
     void check_row_alignment(bool wide, const Expected& expected);
     void empty_temporary(std::int64_t i);
+    [[nodiscard]] std::int64_t row_at(std::uint64_t address);
     void take_copy(std::int64_t i, const Expected& expected);
     void check_rows_request(std::int64_t rows, const std::string& expected);
     [[nodiscard]] GridEvent::Release give_back_row_block(std::int64_t r);

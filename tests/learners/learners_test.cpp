@@ -141,6 +141,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "2\": ",
          "double_give_back",
          9},
+        // A shallow copy in a grid that gives its rows' blocks back itself:
+        // glibc aborts at the first, which no line shows given back.
+        {"shallow_clears_rows",
+         3,
+         {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy"},
+         "  Ended: the transcript stops at line 32, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back",
+         5},
         // The same, with the temporary declared in the grid's loop: it dies
         // after the row's line, and only the line after it tells it from the
         // next row's temporary failing.
@@ -306,6 +315,11 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally: the grid and every block were given back.",
          "double_give_back",
          true},
+        // The grid's own give-back of each row's block is the second: the
+        // library says the block went back before, and the rows let go.
+        {"shallow_clears_rows", 3,
+         join(join(times(4, "shallow_copy"), times(8, "use_after_give_back")), times(4, "double_give_back")),
+         "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
         // The same with the temporary declared in the grid's loop: the
         // parameter's give-back comes before the row's line, the
         // temporary's after it.
