@@ -464,14 +464,14 @@ bool TranscriptParser::cells()
         for (std::int64_t j = 0; j < length; ++j) {
             const std::uint64_t cell = GridModel::element_address(cells_of.block, j);
             const TranscriptLine& written = line();
-            const std::string expected = quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"});
-            if (kind() == LineKind::out_of_range) {
-                // A driver of its own whose loop asks for a cell past the grid.
-                index_not_shown(expected, GridEvent::Note::index_in_fill);
-                return false;
-            }
             if (kind() != LineKind::cell || written.address != cells_of.address || written.cell != cell ||
                 written.number != 1) {
+                const std::string expected = quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"});
+                if (kind() == LineKind::out_of_range) {
+                    // A driver of its own whose loop asks for a cell past the grid.
+                    index_not_shown(expected, GridEvent::Note::index_in_fill);
+                    return false;
+                }
                 fail(expected);
             }
             grid_.cell_written(cells_of, j, teller_.begin(Fact::cell_written, i, j));
