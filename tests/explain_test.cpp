@@ -507,6 +507,75 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
     }
 }
 
+// Drivers of their own, made of the demonstration's lines: each is read as it
+// ran, with no fault, departing from the demonstration where it does.
+TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
+{
+    const Lines demo = run_program({GRID_DEMO_PATH}).out_lines();
+    const Lines empty_rows = run_program(lab("2", "0")).out_lines();
+    const auto index_of = [](const Lines& lines, const std::string& start, int nth) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].rfind(start, 0) == 0 && --nth == 0) {
+                return k;
+            }
+        }
+        return lines.size();
+    };
+    const std::size_t cells = index_of(demo, "main ", 1);
+    const std::size_t value = index_of(demo, "Array2", 1) - 1;
+    const std::size_t assignment = index_of(demo, "operator=", 2);
+    const std::size_t out_of_range = index_of(empty_rows, "Out of index range", 1);
+    ASSERT_LT(value, demo.size());
+    ASSERT_LT(out_of_range, empty_rows.size());
+    const std::string row_one = demo[assignment].substr(std::string("operator=   this  :  ").size());
+    const std::string row_zero = empty_rows[1].substr(std::string("operator=   this  :  ").size());
+    const auto spliced = [](const Lines& lines, std::size_t from, std::size_t to, const Lines& in) {
+        Lines out(lines.begin(), lines.begin() + static_cast<long>(from));
+        out.insert(out.end(), in.begin(), in.end());
+        out.insert(out.end(), lines.begin() + static_cast<long>(to), lines.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+        std::size_t departs; // the line
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases = {
+        // Row 1 assigned again from a row no line names, whose cells a line
+        // of no trace changed: the value read back is the copy's.
+        {"a row of the filled grid assigned again",
+         spliced(demo, value, value + 1,
+                 {"operator=   this  :  " + row_one, "[deep_copy] arr1 new    7f0000001000",
+                  "[deep_copy]   7f0000001000    0   len:2", "[deep_copy]   7f0000001004    1   len:2", "7"}),
+         value + 1,
+         {"assigned from a row of 2 Elements that the line does not name, itself or another; its block E1 given back",
+          "block E1 7f0000001000  Elements copied from a row no line names", "cell (1, 1) read back: 7"}},
+        {"a grid built and torn down, neither filled nor read",
+         spliced(demo, cells, value + 1, {}),
+         cells + 1,
+         {"expected \"main    ...\", a cell line", "  Ended: normally: "}},
+        // Rows of no Elements write no cell line: the operator= after them
+        // is of a row made already, which copies nothing.
+        {"a row of no Elements assigned to itself",
+         spliced(empty_rows, out_of_range, out_of_range, {"operator=   this  :  " + row_zero}),
+         out_of_range + 1,
+         {"operator= copies nothing, as for a row assigned to itself"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult text = explain(join(c.lines));
+        EXPECT_EQ(text.status, 0) << text.err;
+        for (const std::string& told : c.told) {
+            EXPECT_NE(text.out.find(told), std::string::npos) << told << "\n" << text.out;
+        }
+        const Lines json = explain(join(c.lines), {"--json"}).out_lines();
+        ASSERT_FALSE(json.empty());
+        EXPECT_NE(json.back().find(R"("departs":{"line":)" + std::to_string(c.departs) + ","), std::string::npos)
+            << json.back();
+    }
+}
+
 // A storage failure leaves a transcript that ends in the rows' destruction, as
 // the failure passes out of the grid.
 TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)

@@ -52,6 +52,14 @@ public:
     {
         return address == row_address(i) && (i != 1 || row_size_known());
     }
+    // Whether `address` is that of one of rows 0 to i - 1.
+    [[nodiscard]] bool is_made_row(std::int64_t i, std::uint64_t address) const
+    {
+        if (address < rows_block_ || address >= row_address(i)) {
+            return false;
+        }
+        return row_size_ > 0 ? (address - rows_block_) % row_size_ == 0 : address == rows_block_;
+    }
     void assignment(std::int64_t i, GridEvent& event);
     void copy(std::int64_t i, std::uint64_t address);
     // Row i of the filled grid assigned again, from a row no line names:
@@ -62,6 +70,12 @@ public:
     }
     void reassignment(std::int64_t i, GridEvent& event);
     void copy_again(std::int64_t i, std::uint64_t address);
+    // Row i's Elements were copied from a row no line names: what they hold
+    // no line shows.
+    [[nodiscard]] bool copied_again(std::int64_t i) const
+    {
+        return copied_again_.count(i) != 0;
+    }
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
     // Row i's operator= took its row by value: its parameter, which no line

@@ -156,7 +156,7 @@ void Narrator::tell(const GridEvent& event)
         say_offset(event.offset);
         break;
     case Fact::value_read:
-        say("cell (1, 1) read back: 1");
+        say("cell (1, 1) read back: ").say(event.number);
         break;
     case Fact::index_out_of_range:
         if (event.note == GridEvent::Note::index_not_shown) {

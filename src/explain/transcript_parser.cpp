@@ -139,7 +139,14 @@ void TranscriptParser::transcript()
         if (!rows()) {
             return;
         }
-        if (cells()) {
+        if (kind() == LineKind::grid_released) {
+            // A driver of its own that builds the grid and fills and reads
+            // nothing.
+            grid_.departs(lines_.number(), grid_.rows() >= 1 && grid_.length() >= 1
+                                               ? quoted_start(trace_forms::cell) + ", a cell line"
+                                               : quoted(trace_forms::out_of_range, {}));
+            teardown();
+        } else if (cells()) {
             assignments_after_fill();
             if (read_back()) {
                 teardown();
@@ -180,6 +187,11 @@ bool TranscriptParser::rows()
     std::int64_t i = 0;
     for (;; ++i) {
         const LineKind next = kind();
+        // Rows of no Elements write no cell line: an operator= of a row made
+        // already is the driver's own, once the grid is built.
+        if (next == LineKind::assignment && i > 0 && grid_.is_made_row(i, line().address)) {
+            break;
+        }
         if (next == LineKind::temporary_element || next == LineKind::assignment) {
             if (lab_.shown() && !grid_.rows_hold_none() && i >= lab_.rows_requested()) {
                 fail("a cell line", "the requests made " + empty_row_blocks(lab_.rows_requested()));
@@ -193,7 +205,7 @@ bool TranscriptParser::rows()
             temporary_failed(i);
             return false;
         }
-        if (next == LineKind::cell || next == LineKind::out_of_range) {
+        if (next == LineKind::cell || next == LineKind::out_of_range || next == LineKind::grid_released) {
             break;
         }
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) +
@@ -299,7 +311,8 @@ bool TranscriptParser::by_value_parameter_follows(std::int64_t i)
         }
         const LineKind then = lines_.third().kind;
         return then == LineKind::temporary_element || then == LineKind::assignment || then == LineKind::cell ||
-               then == LineKind::value || then == LineKind::out_of_range || is_last_words(then);
+               then == LineKind::value || then == LineKind::out_of_range || then == LineKind::grid_released ||
+               is_last_words(then);
     }
     // The allocator's line between them shows the parameter give back the
     // temporary's block, which the compiler's copy constructor shared.
@@ -489,11 +502,14 @@ bool TranscriptParser::read_back()
                             GridEvent::Note::index_not_shown);
             return false;
         }
-        if (kind() != LineKind::value || line().number != 1) {
+        // Every cell holds 1, unless row 1 was copied again from a row no
+        // line names.
+        if (kind() != LineKind::value || (line().number != 1 && !grid_.copied_again(1))) {
             fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
         }
-        teller_.begin(Fact::value_read);
-        // The value the line shows, which the cells' lines have held to 1.
+        teller_.begin(Fact::value_read).number = line().number;
+        // The value the line shows, which the cells' lines have held to 1
+        // unless the row was copied again.
         RareFacts& rare = teller_.rare();
         rare.read_known = true;
         rare.read_row = 1;

@@ -2,7 +2,9 @@
 // A learner's grid, written from the exercise's interface, with a mistake:
 // the row's operator= has no check for self-assignment, and the learner's
 // own driver assigns row 0 to itself once the grid is filled. operator=
-// gives the row's block back, then deep_copy copies from that very block.
+// gives the row's block back, and deep_copy, which takes the new block
+// before it reads the other row's, copies the new block onto itself: the
+// row's values are lost.
 #include "array2d.h"
 
 #include <cstdio>
