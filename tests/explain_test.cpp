@@ -576,6 +576,58 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
     }
 }
 
+// The same with the lab's lines: an operator= that gives the row's old block
+// back after its copy, or never; the new block is row 1's, and the old one
+// keeps the request that took it.
+TEST(Explain, ARowCopiedAgainIsReadWithTheLabsLines)
+{
+    const Lines run = run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr).out_lines();
+    ASSERT_EQ(run.size(), 39U);
+    const std::string prefix = "operator=   this  :  ";
+    const std::string row_one = run[19].substr(prefix.size());
+    const std::string old_block = run[22].substr(std::string("[deep_copy] arr1 new    ").size());
+    ASSERT_EQ(run[35], "grid_lab: give back " + old_block);
+    const std::string fresh = "7f0000001000";
+    const Lines copy = {prefix + row_one, "grid_lab: request 8: 8 bytes at " + fresh,
+                        "[deep_copy] arr1 new    " + fresh, "[deep_copy]   " + fresh + "    0   len:2",
+                        "[deep_copy]   7f0000001004    1   len:2"};
+    const auto reassigned = [&](const Lines& after_copy, const Lines& at_exit) {
+        Lines lines(run.begin(), run.begin() + 32);
+        lines.insert(lines.end(), copy.begin(), copy.end());
+        lines.insert(lines.end(), after_copy.begin(), after_copy.end());
+        const auto teardown = static_cast<long>(lines.size());
+        lines.insert(lines.end(), run.begin() + 32, run.end());
+        std::replace(lines.begin() + teardown, lines.end(), "grid_lab: give back " + old_block,
+                     "grid_lab: give back " + fresh);
+        lines.insert(lines.end(), at_exit.begin(), at_exit.end());
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+        int status;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"the old block given back once the copy is made", reassigned({"grid_lab: give back " + old_block}, {}), 0,
+         "storage of E1 given back to the allocator, by row 1's operator= once its copy is made"},
+        {"the old block never given back",
+         reassigned({}, {"grid_lab: still held at the end: request 7, 8 bytes at " + old_block}), 3,
+         "fault: a leak: E1, taken by request 7 (line 22), was never given back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult text = explain(join(c.lines));
+        EXPECT_EQ(text.status, c.status) << text.err << text.out;
+        EXPECT_NE(text.out.find(c.told), std::string::npos) << text.out;
+        const Lines json = explain(join(c.lines), {"--json"}).out_lines();
+        ASSERT_GT(json.size(), 34U);
+        EXPECT_NE(json[33].find(R"("kind":"request","row":null,"element":null,"request":8,"bytes":8,"block":"E1")"),
+                  std::string::npos)
+            << json[33];
+    }
+}
+
 // A storage failure leaves a transcript that ends in the rows' destruction, as
 // the failure passes out of the grid.
 TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)

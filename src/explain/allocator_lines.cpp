@@ -142,8 +142,17 @@ void AllocatorLines::request_for(BlockEvent& block, const Expected& expected)
     requested_by(block, request);
     if (block.name.kind == 'T' || block.name.kind == 'E') {
         std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
-        of_rows.resize(std::max(of_rows.size(), static_cast<std::size_t>(block.name.row) + 1));
-        of_rows[static_cast<std::size_t>(block.name.row)] = request.number;
+        const auto row = static_cast<std::size_t>(block.name.row);
+        of_rows.resize(std::max(of_rows.size(), row + 1));
+        if (block.name.kind == 'E') {
+            // A row copied again: its old block keeps its request.
+            copy_starts_.resize(of_rows.size());
+            if (of_rows[row] != 0) {
+                replaced_requests_[copy_starts_[row]] = of_rows[row];
+            }
+            copy_starts_[row] = request.address;
+        }
+        of_rows[row] = request.number;
     }
 }
 
@@ -199,6 +208,9 @@ BlockName AllocatorLines::block_of_request(std::int64_t number) const
 {
     if (grid_.rows_line() == 0) {
         return number == 1 ? BlockName{'G', 0} : BlockName{'Z', number - 2};
+    }
+    if (grid_.reassigned_row() >= 0) {
+        return BlockName{'E', grid_.reassigned_row()};
     }
     const std::int64_t rows_finished = grid_.rows_finished();
     const bool temporary_taken = static_cast<std::int64_t>(temporary_requests_.size()) > rows_finished;
@@ -465,7 +477,7 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     }
     HeapModel::Placed next;
     const bool held = next_still_held(next);
-    if (!held || next.start != said.address || request_of(next.name) != said.number ||
+    if (!held || next.start != said.address || request_of(next) != said.number ||
         request_bytes(next.name) != said.bytes) {
         rejection_.fail(held ? still_held_text(next)
                              : std::string("the end of the input: no other block is still held"));
@@ -512,7 +524,7 @@ bool AllocatorLines::next_still_held(HeapModel::Placed& next)
         still_held_.clear();
         std::transform(placed.begin(), placed.end(), std::back_inserter(still_held_),
                        [this](const HeapModel::Placed& block) {
-                           return StillHeld{request_of(block.name), block};
+                           return StillHeld{request_of(block), block};
                        });
         std::stable_sort(still_held_.begin(), still_held_.end(), [](const StillHeld& a, const StillHeld& b) {
             return a.request < b.request;
@@ -534,7 +546,13 @@ bool AllocatorLines::next_still_held(HeapModel::Placed& next)
 std::string AllocatorLines::still_held_text(const HeapModel::Placed& block) const
 {
     return quoted(trace_forms::still_held,
-                  {decimal(request_of(block.name)), count_text(request_bytes(block.name)), hex(block.start)});
+                  {decimal(request_of(block)), count_text(request_bytes(block.name)), hex(block.start)});
+}
+
+std::int64_t AllocatorLines::request_of(const HeapModel::Placed& block) const
+{
+    const auto replaced = block.name.kind == 'E' ? replaced_requests_.find(block.start) : replaced_requests_.end();
+    return replaced == replaced_requests_.end() ? request_of(block.name) : replaced->second;
 }
 
 // The bytes the block's request asked for.

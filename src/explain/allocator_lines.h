@@ -186,6 +186,7 @@ private:
     [[nodiscard]] std::string still_held_text(const HeapModel::Placed& block) const;
     [[nodiscard]] std::uint64_t request_bytes(const BlockName& name) const;
     [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
+    [[nodiscard]] std::int64_t request_of(const HeapModel::Placed& block) const;
     [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     static BlockEvent storage_of(const Request& request);
     void clear_requests();
@@ -209,8 +210,12 @@ private:
     std::vector<Request> empty_requests_;          // each row's empty block's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
-    std::unordered_set<std::uint64_t> refused_;    // given back by delete, which the allocator refused
-    std::int64_t last_still_held_ = 0;             // the request of the last
+    std::vector<std::uint64_t> copy_starts_;       // and where its storage starts
+    // The requests of the blocks rows held before they were copied again,
+    // by where their storage starts.
+    std::unordered_map<std::uint64_t, std::int64_t> replaced_requests_;
+    std::unordered_set<std::uint64_t> refused_; // given back by delete, which the allocator refused
+    std::int64_t last_still_held_ = 0;          // the request of the last
     bool grid_destructor_ = false;
     bool held_at_exit_told_ = false; // after exit: then all must be told
     // The blocks held, by their requests, as the heap was after still_held_as_of_ changes.

@@ -234,8 +234,11 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
 {
     const BlockEvent block = row_block(i);
     assignment_line_ = lines_.number();
+    reassigned_row_ = i;
     event.block = block.name;
     event.given = give_back(block);
+    replaced_ = block;
+    replaced_held_ = !event.given;
     teller_.holds(i, nullptr, 0);
     event.length = length_;
     event.note = GridEvent::Note::reassigned;
@@ -720,6 +723,19 @@ bool GridModel::given_back_again_before_its_row(std::uint64_t address, BlockName
 
 bool GridModel::old_block_given_back_after_copy(std::uint64_t address, BlockName& block)
 {
+    if (replaced_held_ && replaced_.storage_start() == address && heap_.holds_at(address, replaced_.name)) {
+        // A row of the filled grid that copies first, as in the grid. The
+        // row holds its new block by now, so only the heap has it back.
+        replaced_held_ = false;
+        block = replaced_.name;
+        if (!heap_.give_back(replaced_)) {
+            rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+        }
+        BlockEvent given = replaced_;
+        given.taken_on = 0;
+        teller_.event().record.given_back.push_back(given);
+        return true;
+    }
     if (copies_.empty()) {
         return false;
     }

@@ -76,6 +76,12 @@ public:
     {
         return copied_again_.count(i) != 0;
     }
+    // The row of the filled grid being assigned again, whose new block the
+    // next request takes; -1 for none.
+    [[nodiscard]] std::int64_t reassigned_row() const
+    {
+        return reassigned_row_;
+    }
     void shallow_copy(std::int64_t i);
     void temporary_released(std::int64_t i, GridEvent& event);
     // Row i's operator= took its row by value: its parameter, which no line
@@ -387,6 +393,11 @@ private:
     bool rows_hold_none_ = false;
     bool temporary_holds_none_ = false;
     std::unordered_set<std::int64_t> copied_again_; // rows whose Elements came from a row no line names
+    std::int64_t reassigned_row_ = -1;
+    // The block a row assigned again still held after its operator=, which
+    // may go back once the copy is made.
+    BlockEvent replaced_;
+    bool replaced_held_ = false;
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back
