@@ -628,6 +628,28 @@ TEST(Explain, ARowCopiedAgainIsReadWithTheLabsLines)
     }
 }
 
+// An operator= that gives the row's empty block back and lets its copy fail
+// without setting the pointer to null leaves the row pointing at that block:
+// the undoing destroys the row, which gives it back again, and the lab says so.
+TEST(Explain, AFailedCopysRowStillPointingAtItsEmptyBlockGivesItBackTwice)
+{
+    Lines lines = run_program(lab("2", "2", {"--fail-request", "5", "--requests"}), Stdout::with_stderr).out_lines();
+    ASSERT_EQ(lines.size(), 17U);
+    ASSERT_EQ(lines[14], "Array1");
+    const std::string empty = lines[1].substr(lines[1].rfind(' ') + 1);
+    lines.insert(lines.begin() + 15, "grid_lab: give back " + empty + ": given back before");
+    const ChildResult text = explain(join(lines));
+    EXPECT_EQ(text.status, 3) << text.err;
+    EXPECT_NE(
+        text.out.find("    15  Array1                                      row 0 destroyed, Z0 already given back; "
+                      "then the block of rows G; fault: a double give-back: "),
+        std::string::npos)
+        << text.out;
+    ASSERT_FALSE(text.out_lines().empty());
+    EXPECT_EQ(text.out_lines().back(),
+              "  Ended: cut short by a storage failure while building row 0; 2 rows destroyed as it passed out.");
+}
+
 // A storage failure leaves a transcript that ends in the rows' destruction, as
 // the failure passes out of the grid.
 TEST(Explain, TranscriptsCutShortByAStorageFailureAddUp)

@@ -435,7 +435,18 @@ void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
         event.release = give_back_empty_row_block(r) ? GridEvent::Release::given_back : GridEvent::Release::kept;
         event.block = BlockName{'Z', r};
     } else if (r == failed_row) {
-        event.holds_block = false; // its empty one went back before the copy
+        const BlockEvent empty = empty_row_block(r);
+        if (lab_.shown() && lab_.given_back_before_follows(empty)) {
+            // Its operator= gave the empty block back and let the copy fail
+            // before it took another: the row still points at the empty
+            // block, and gives it back a second time.
+            ownership_.destroyed(r, line_told());
+            lab_.owe(empty, LineKind::given_back_before);
+            event.release = GridEvent::Release::gone_before;
+            event.block = empty.name;
+        } else {
+            event.holds_block = false; // its empty one went back before the copy
+        }
     } else {
         event.release = give_back_row_block(r);
         event.block = ownership_.block_of(r);
