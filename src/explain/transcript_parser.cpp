@@ -299,12 +299,12 @@ bool TranscriptParser::by_value_parameter_follows(std::int64_t i)
     if (kind() != LineKind::row_released || lines_.next_state() != LineSource::State::line) {
         return false;
     }
-    const std::uint64_t row = grid_.row_address(i);
+    const std::uint64_t named = grid_.row_address(i); // as the row's line names it
     if (!lab_.shown()) {
         if (lines_.next().kind == LineKind::row_released) {
             return true;
         }
-        if (lines_.next().kind != LineKind::row_finished || lines_.next().address != row ||
+        if (lines_.next().kind != LineKind::row_finished || lines_.next().address != named ||
             !is(lines_.after_next_state(), lines_.after_next(), LineKind::row_released) ||
             lines_.third_state() != LineSource::State::line) {
             return false;
@@ -323,7 +323,7 @@ bool TranscriptParser::by_value_parameter_follows(std::int64_t i)
         return true;
     }
     return is(lines_.after_next_state(), lines_.after_next(), LineKind::row_finished) &&
-           lines_.after_next().address == row && is(lines_.third_state(), lines_.third(), LineKind::row_released);
+           lines_.after_next().address == named && is(lines_.third_state(), lines_.third(), LineKind::row_released);
 }
 
 void TranscriptParser::parameter_released(std::int64_t i)
