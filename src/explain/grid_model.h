@@ -62,12 +62,13 @@ public:
     }
     void assignment(std::int64_t i, GridEvent& event);
     void copy(std::int64_t i, std::uint64_t address);
-    // Row i of the filled grid assigned again, from a row no line names:
-    // it gives its block back, then copies into a new one at `address`.
+    // Whether row i holds a block of its own it has not given back.
     [[nodiscard]] bool holds_own_block(std::int64_t i) const
     {
         return static_cast<std::size_t>(i) < copies_.size() && !ownership_.gone(i);
     }
+    // Row i of the filled grid assigned again, from a row no line names:
+    // it gives its block back, then copies into a new one at `address`.
     void reassignment(std::int64_t i, GridEvent& event);
     void copy_again(std::int64_t i, std::uint64_t address);
     // Row i's Elements were copied from a row no line names: what they hold
@@ -253,9 +254,11 @@ public:
     // The same, of a block the row shared and the allocator had back before:
     // a second give-back.
     bool given_back_again_before_its_row(std::uint64_t address, BlockName& block);
-    // The allocator's give-back of the empty block of the row just copied,
-    // after its copy: an operator= that copies first and gives the old block
-    // back after. True, with its name, when address is that block's.
+    // The allocator's give-back, after its copy, of the block the row just
+    // copied held before (its empty block, or, for a row of the filled grid
+    // assigned again, its old copy): an operator= that copies first and
+    // gives the old block back after. True, with its name, when address is
+    // that block's.
     bool old_block_given_back_after_copy(std::uint64_t address, BlockName& block);
     [[nodiscard]] std::uint64_t row_block_address(std::int64_t i) const
     {

@@ -213,10 +213,10 @@ private:
         std::int64_t taken = 0;
         std::int64_t since = 0;
         std::int64_t gone_on = 0;
-        std::uint64_t number =
-            0; // the leak's request, how far past the start the block of rows went back, or the Element past the block
-        std::int64_t length = 0; // a write past the block: the block's Elements
-        bool either = false;     // reported: of `block` or of `other`, the report does not say which
+        std::uint64_t number = 0; // the leak's request, how far past the start the block of rows went back, the Element
+                                  // past the block, or the address no request took
+        std::int64_t length = 0;  // a write past the block: the block's Elements
+        bool either = false;      // reported: of `block` or of `other`, the report does not say which
         BlockName other;
         bool by_copy = false; // a shallow copy that deep_copy made, keeping the other row's pointer
     };

@@ -20,6 +20,12 @@ std::string quoted_start(const char* form)
     return "\"" + std::string(trace_forms::fixed(form, 0)) + "...\"";
 }
 
+// The line the demonstration reads cell (1, 1) back with.
+std::string value_expected()
+{
+    return "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"});
+}
+
 } // namespace
 
 void TranscriptParser::fail(const std::string& expected, const std::string& why)
@@ -498,14 +504,13 @@ bool TranscriptParser::read_back()
 {
     if (grid_.rows() >= 2 && grid_.length() >= 2) {
         if (kind() == LineKind::out_of_range) {
-            index_not_shown("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}),
-                            GridEvent::Note::index_not_shown);
+            index_not_shown(value_expected(), GridEvent::Note::index_not_shown);
             return false;
         }
         // Every cell holds 1, unless row 1 was copied again from a row no
         // line names.
         if (kind() != LineKind::value || (line().number != 1 && !grid_.copied_again(1))) {
-            fail("the value of cell (1, 1), " + quoted(trace_forms::value, {"1"}));
+            fail(value_expected());
         }
         teller_.begin(Fact::value_read).number = line().number;
         // The value the line shows, which the cells' lines have held to 1
@@ -550,7 +555,7 @@ void TranscriptParser::assignments_after_fill()
             return;
         }
         grid_.departs(lines_.number(), grid_.rows() >= 2 && grid_.length() >= 2
-                                           ? "the value of cell (1, 1), " + quoted(trace_forms::value, {"1"})
+                                           ? value_expected()
                                            : quoted(trace_forms::out_of_range, {}));
         GridEvent& event = teller_.begin(Fact::assignment, i);
         event.record.facts.row_address_known = true;
@@ -566,9 +571,9 @@ void TranscriptParser::assignments_after_fill()
     }
 }
 
-// Cell (1, 1) lies inside the grid, so the driver asked for another cell:
-// which one, and whether its row or its Element failed the check, no line
-// says.
+// The driver asked for a cell other than the demonstration's: cell (1, 1)
+// lies inside the grid, or the next cell's line was due. Which one, and
+// whether its row or its Element failed the check, no line says.
 void TranscriptParser::index_not_shown(const std::string& expected, GridEvent::Note note)
 {
     grid_.departs(lines_.number(), expected);
