@@ -102,6 +102,12 @@ public:
     {
         return pending_.size() >= 2 && pending_.back().address == address && pending_.back().bytes == 0;
     }
+    // Whether the oldest request outstanding took no bytes at `address`: a
+    // temporary's of no Elements, which its constructor's line names.
+    [[nodiscard]] bool next_request_empty_at(std::uint64_t address) const
+    {
+        return !pending_.empty() && pending_.front().address == address && pending_.front().bytes == 0;
+    }
     [[nodiscard]] std::int64_t requests_unshown() const
     {
         return static_cast<std::int64_t>(pending_.size());

@@ -662,7 +662,9 @@ void GridModel::empty_named(std::int64_t r, bool temporary, std::uint64_t addres
     block.address = address;
     block.bytes_known = true;
     if (temporary) {
-        take(block, {"", r, "'s temporary of no Elements in a block of its own"});
+        const Expected expected{"", r, "'s temporary of no Elements in a block of its own"};
+        lab_.request_for(block, expected);
+        take(block, expected);
         temporary_ = address;
         temporary_line_ = lines_.number();
         temporary_named_ = true;

@@ -368,7 +368,8 @@ void TranscriptParser::temporary(std::int64_t i)
         return;
     }
     const TranscriptLine& first = line();
-    if (first.number == 0 && first.length == 0 && length <= 0 && !lab_.shown()) {
+    if (first.number == 0 && first.length == 0 && length <= 0 &&
+        (!lab_.shown() || lab_.next_request_empty_at(first.address))) {
         // A temporary of no Elements whose constructor's loop runs once too
         // often, as only a learner's containers write it.
         grid_.set_length(0);

@@ -31,16 +31,18 @@ ChildResult check(const std::vector<std::string>& words)
 }
 
 // The scenarios' verdicts in the JSON report, one letter each in order:
-// P passes, F faults, D departs, C crashed, X does not compile.
+// P passes, F faults, D departs, R departs because the reader takes its
+// lines for no run of the containers, C crashed, X does not compile.
 std::string verdicts(const std::string& report)
 {
-    static const std::regex verdict(R"re("verdict":"([a-z_]+)")re");
+    static const std::regex verdict(R"re("verdict":"([a-z_]+)"[\s\S]*?"inconsistent":(.))re");
     std::string letters;
     for (auto it = std::sregex_iterator(report.begin(), report.end(), verdict); it != std::sregex_iterator(); ++it) {
         const std::string name = (*it)[1];
+        const bool rejected = (*it)[2] == "\"";
         letters += name == "passes"    ? 'P'
                    : name == "faults"  ? 'F'
-                   : name == "departs" ? 'D'
+                   : name == "departs" ? (rejected ? 'R' : 'D')
                    : name == "crashed" ? 'C'
                                        : 'X';
     }
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Right, but the grid's operator[] checks no index: it gives back row -1 and row 2.
         LearnerCase{"uncaught_failure", "PPPPPPPFFPPPPPPPPP", {}},
         // Right, with %p: every run whose first line has an address departs from the form.
-        LearnerCase{"percent_p", "DDDDDDDDDDDPPPDDDD", {}},
+        LearnerCase{"percent_p", "RRRRRRRRRRRPPPRRRR", {}},
         // Right in what it owns, but its temporary dies after the row's line, not
         // before, and its grid checks no index.
         LearnerCase{"grid_clears_rows", "DDDDDPDFFDDPPPPPPP", {}},
@@ -137,10 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         // what lies there, which the library refuses; its temporary dies after the
         // row's line, and its operator[] checks no index.
         LearnerCase{"off_by_one_destructor", "FFDDDPFFFDDPPPPPPP", {"not_requested@37"}},
+        // The constructor's loop names one Element past each block, even of a row
+        // of no Elements: each write is only possible, and the lines depart.
+        LearnerCase{"off_by_one_constructor", "DDDDDPDDDDDPPPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.
-        LearnerCase{"line_before_block", "DDDDDPDDDDDPPPPDDD", {}}),
+        LearnerCase{"line_before_block", "RRRRRPRRRRRPPPPRRR", {}}),
     [](const ::testing::TestParamInfo<LearnerCase>& learner_case) {
         return std::string(learner_case.param.name);
     });
