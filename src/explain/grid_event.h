@@ -48,6 +48,13 @@ struct GridEvent {
         // whose block is gone already.
         by_value_shared,
         temporary_gone_before,
+        // The by-value parameter of an operator= of the filled grid, a copy
+        // of the row it assigns from, destroyed; and where the allocator's
+        // line shows it give the row's old block back again.
+        reassigned_parameter,
+        reassigned_parameter_again,
+        // Or another row's block, which that row still holds.
+        reassigned_parameter_shares,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,

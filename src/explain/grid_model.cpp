@@ -239,6 +239,7 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     event.given = give_back(block);
     replaced_ = block;
     replaced_held_ = !event.given;
+    replaced_since_ = ownership_.since(i);
     teller_.holds(i, nullptr, 0);
     event.length = length_;
     event.note = GridEvent::Note::reassigned;
@@ -251,6 +252,36 @@ void GridModel::copy_again(std::int64_t i, std::uint64_t address)
     row_at_address_.clear(); // made again, as it was, on its next use
     copied_again_.insert(i);
     take_copy(i, {"a new block of ", i, "'s own"});
+}
+
+void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
+{
+    event.record.facts.role = Role::parameter;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::reassigned_parameter;
+    event.block = replaced_.name;
+    event.given = false;
+    // The allocator's line shows it give back the row's old block again: the
+    // row was assigned to itself, and the parameter shares its pointer.
+    if (lab_.shown() && !replaced_held_ && lab_.given_back_before_follows(replaced_)) {
+        lab_.owe(replaced_, LineKind::given_back_before);
+        ownership_.parameter_gave_back_again(i, replaced_.name, replaced_since_, assignment_line_, lines_.number());
+        event.note = GridEvent::Note::reassigned_parameter_again;
+        return;
+    }
+    // Or another row's block, which that row still holds: the parameter is a
+    // copy of that row, which it leaves pointing at a block given back.
+    for (std::int64_t j = 0; lab_.shown() && j < rows_; ++j) {
+        if (j == i || !holds_own_block(j) || !lab_.passed_on(row_block(j))) {
+            continue;
+        }
+        const BlockEvent block = row_block(j);
+        ownership_.parameter_shared(i, block.name, assignment_line_, lines_.number());
+        event.given = give_back(block);
+        event.block = block.name;
+        event.note = GridEvent::Note::reassigned_parameter_shares;
+        return;
+    }
 }
 
 // Row i's own block, at the address copies_ keeps for it, taken and held.

@@ -71,6 +71,9 @@ public:
     // it gives its block back, then copies into a new one at `address`.
     void reassignment(std::int64_t i, GridEvent& event);
     void copy_again(std::int64_t i, std::uint64_t address);
+    // Then, with a by-value operator=, its parameter is destroyed: a copy of
+    // the row it was assigned from, which no line made.
+    void reassigned_parameter_released(std::int64_t i, GridEvent& event);
     // Row i's Elements were copied from a row no line names: what they hold
     // no line shows.
     [[nodiscard]] bool copied_again(std::int64_t i) const
@@ -401,6 +404,7 @@ private:
     // may go back once the copy is made.
     BlockEvent replaced_;
     bool replaced_held_ = false;
+    std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back

@@ -294,6 +294,18 @@ void Narrator::temporary_released(const GridEvent& event)
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that ");
         say("shares its block; ").say_name(BlockName{'T', i}).say(" given back");
         return;
+    } else if (event.note == GridEvent::Note::reassigned_parameter) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the row it was ");
+        say("assigned from, which a copy constructor made with no line of its own");
+        return;
+    } else if (event.note == GridEvent::Note::reassigned_parameter_again) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of ").say_row(i);
+        say(" itself that shares its old block ").say_name(event.block).say(", given back already");
+        return;
+    } else if (event.note == GridEvent::Note::reassigned_parameter_shares) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of ").say_row(event.block.row);
+        say(" that shares its block; ").say_name(event.block).say(" given back");
+        return;
     } else if (event.note == GridEvent::Note::temporary_gone_before) {
         say("temporary released, ").say_name(BlockName{'T', i}).say(" already given back");
         return;

@@ -203,6 +203,24 @@ void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& tempor
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::parameter_gave_back_again(std::int64_t row, const BlockName& block, std::int64_t since,
+                                          std::int64_t assigned, std::int64_t line)
+{
+    name(Named{FaultKind::shallow_copy, How::parameter, false, false, block, row, line, since, assigned, 0, 0, 0, false,
+               BlockName{}});
+    name(Named{FaultKind::double_give_back, How::parameter, false, false, block, row, line, since, since, assigned, 0,
+               0, false, BlockName{}});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::parameter_shared(std::int64_t row, const BlockName& block, std::int64_t assigned, std::int64_t line)
+{
+    const Holding& holding = row_at(block.row);
+    name(Named{FaultKind::shallow_copy, How::parameter, false, false, block, row, line, holding.taken(), assigned, 0, 0,
+               0, false, BlockName{}});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken,
                                     std::int64_t gone_on, std::int64_t line, bool shown)
 {
@@ -367,6 +385,9 @@ std::string Ownership::how_held(const Named& fault)
                (fault.possible ? " if the compiler's copy constructor made it"
                                : ", whose copy constructor copied the pointer") +
                held_since;
+    case How::parameter:
+        return "the by-value parameter of " + which + "'s operator=, a copy of " + which +
+               " itself, shares its old block " + block + held_since;
     case How::empty:
         break;
     }
@@ -395,6 +416,17 @@ std::string Ownership::shallow_copy_words(const Named& fault)
                "), and the allocator's line after it shows the temporary's block " + name_of(fault.block) +
                " given back: the parameter's copy constructor, the compiler's where the row declares none, "
                "copied the pointer";
+    }
+    if (fault.how == How::parameter) {
+        const bool itself = fault.block.row == fault.row;
+        return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
+               "row " +
+               decimal(fault.row) + "'s operator= (" + line_label(fault.since) + "), and the allocator's line after it " +
+               (itself ? "shows the row's old block " + name_of(fault.block) +
+                             " given back again: the parameter is a copy of the row itself"
+                       : "shows row " + decimal(fault.block.row) + "'s block " + name_of(fault.block) +
+                             " given back: the parameter is a copy of row " + decimal(fault.block.row)) +
+               ", whose copy constructor, the compiler's where the row declares none, copied the pointer";
     }
     if (fault.how == How::shared) {
         return "a shallow copy, if the row has no copy constructor of its own: this Array1 destroys an object "

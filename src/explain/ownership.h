@@ -24,6 +24,9 @@ public:
         // compiler's copy constructor would make of it for a by-value
         // operator=.
         shared,
+        // The row's own block, shared with the by-value parameter of an
+        // operator= that assigns the row to itself.
+        parameter,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -61,6 +64,17 @@ public:
     // on line `taken` and given back on `gone_on`, not into the copy its
     // deep_copy took: the copy kept the other row's pointer. shown: a later
     // block put at its address proves it went back.
+    // Line `line`, the release of the by-value parameter of row `row`'s
+    // operator= (line `assigned`), gives back `block` again, the row's old
+    // block held since line `since`, which the operator= gave back: the
+    // parameter is a copy of the row itself that shares its pointer.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void parameter_gave_back_again(std::int64_t row, const BlockName& block, std::int64_t since, std::int64_t assigned,
+                                   std::int64_t line);
+    // Or `block`, which another row holds: the parameter is a copy of that
+    // row, and its release gives the row's block back under it.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void parameter_shared(std::int64_t row, const BlockName& block, std::int64_t assigned, std::int64_t line);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
                              std::int64_t line, bool shown);

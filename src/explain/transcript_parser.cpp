@@ -569,6 +569,11 @@ void TranscriptParser::assignments_after_fill()
         grid_.reassignment(i, event);
         emit();
         copy(i, true);
+        if (by_value_ == 1 && kind() == LineKind::row_released) {
+            // The by-value parameter dies as the operator= returns.
+            grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i));
+            emit();
+        }
     }
 }
 

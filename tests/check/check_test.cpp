@@ -88,6 +88,8 @@ struct LearnerCase {
     const char* verdicts; // one letter a scenario, in scenario_order
     // The faults of the 2 x 2 run, "kind@line" each, with the library's lines among the program's.
     std::vector<std::string> two_by_two;
+    // Those of the self-assignment, where they are not the 2 x 2 run's.
+    std::vector<std::string> self_assignment{};
 };
 
 void PrintTo(const LearnerCase& c, std::ostream* out)
@@ -106,6 +108,10 @@ TEST_P(LearnerVerdicts, EachScenarioIsJudgedAsTheRunWent)
     EXPECT_EQ(run.status, all_pass ? 0 : 1) << run.err;
     EXPECT_EQ(verdicts(run.out), c.verdicts) << "in the order " << scenario_order << "\n" << run.out;
     EXPECT_EQ(faults(scenario(run.out, "two-by-two")), c.two_by_two) << scenario(run.out, "two-by-two");
+    if (!c.self_assignment.empty()) {
+        EXPECT_EQ(faults(scenario(run.out, "self-assignment")), c.self_assignment)
+            << scenario(run.out, "self-assignment");
+    }
 }
 
 // Each learner's mistake, told where it shows: a fault the library's lines
@@ -142,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The constructor's loop names one Element past each block, even of a row
         // of no Elements: each write is only possible, and the lines depart.
         LearnerCase{"off_by_one_constructor", "DDDDDPDDDDDPPPPPPP", {}},
+        // operator= takes its row by value, with the compiler's copy constructor: the
+        // parameter shares the temporary's block and gives it back first. Assigned to
+        // itself, the row gives its block back, copies from it, and the parameter
+        // gives it back again.
+        LearnerCase{"by_value_assign",
+                    "FFFFFPFFFFFPPPPPFF",
+                    {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30"},
+                    {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30",
+                     "shallow_copy@43", "double_give_back@43"}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

@@ -141,6 +141,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "2\": ",
          "double_give_back",
          9},
+        // The same containers under a driver that goes on to assign row 0
+        // from row 1: glibc aborts at row 0, before the driver gets there.
+        {"by_value_row_from_row",
+         3,
+         {"double_give_back"},
+         "  Ended: the transcript stops at line 10, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "double_give_back",
+         9},
         // A shallow copy in a grid that gives its rows' blocks back itself:
         // glibc aborts at the first, which no line shows given back.
         {"shallow_clears_rows",
@@ -315,6 +324,18 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally: the grid and every block were given back.",
          "double_give_back",
          true},
+        // Row 0 assigned from row 1 once the grid is filled: the parameter, a
+        // copy of row 1, gives row 1's block back under it, and row 1's own
+        // release at the end gives it back again.
+        {"by_value_row_from_row",
+         3,
+         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back"},
+         "  Ended: normally: the grid and every block were given back.",
+         "double_give_back",
+         true,
+         0,
+         R"re("faults":.*\{"kind":"shallow_copy","block":"E1","lines":\[43,24,37\],"line":43\},)re"
+         R"re(\{"kind":"double_give_back","block":"E1","lines":\[47,24,25,43\],"line":47\})re"},
         // The grid's own give-back of each row's block is the second: the
         // library says the block went back before, and the rows let go.
         {"shallow_clears_rows", 3,
