@@ -421,7 +421,8 @@ std::string Ownership::shallow_copy_words(const Named& fault)
         const bool itself = fault.block.row == fault.row;
         return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
                "row " +
-               decimal(fault.row) + "'s operator= (" + line_label(fault.since) + "), and the allocator's line after it " +
+               decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
+               "), and the allocator's line after it " +
                (itself ? "shows the row's old block " + name_of(fault.block) +
                              " given back again: the parameter is a copy of the row itself"
                        : "shows row " + decimal(fault.block.row) + "'s block " + name_of(fault.block) +
