@@ -86,6 +86,8 @@ struct GridEvent {
         // An empty row, or a temporary of no Elements, that holds no block:
         // no request took one.
         holds_none,
+        // The cell read back lies in a block proven given back.
+        read_given_back,
     };
 
     LineRecord record;
@@ -99,6 +101,7 @@ struct GridEvent {
     std::uint64_t bytes = 0;   // a request's bytes
     BlockName block;           // the block the line names
     std::uint64_t address = 0; // an address the line names that no block holds
+    std::int64_t gone_on = 0;  // the line that gave the block back
     bool given = true;         // the block went back, as far as the lab's lines show
     bool holds_block = true;   // a row destroyed in an undoing holds a block
     Release release = Release::given_back;

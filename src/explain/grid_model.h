@@ -115,6 +115,16 @@ public:
     // containers do this, never the lab's.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows
     bool kept_temporary(std::int64_t i, std::uint64_t cell);
+    // The cell read back, in row r: whether its block was given back before.
+    void read_back(std::int64_t r, GridEvent& event) const
+    {
+        event.note = GridEvent::Note::none;
+        if (ownership_.gone(r) && ownership_.gone_shown(r)) {
+            event.note = GridEvent::Note::read_given_back;
+            event.block = ownership_.block_of(r);
+            event.gone_on = ownership_.gone_on(r);
+        }
+    }
     void cell_written(const CellRow& row, std::int64_t j, GridEvent& event)
     {
         LineRecord& record = event.record;

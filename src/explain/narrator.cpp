@@ -157,6 +157,10 @@ void Narrator::tell(const GridEvent& event)
         break;
     case Fact::value_read:
         say("cell (1, 1) read back: ").say(event.number);
+        if (event.note == GridEvent::Note::read_given_back) {
+            say("; it lies in ").say_name(event.block).say(", which line ").say(event.gone_on);
+            say(" gave back: a read after give-back");
+        }
         break;
     case Fact::index_out_of_range:
         if (event.note == GridEvent::Note::index_not_shown) {

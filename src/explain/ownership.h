@@ -141,6 +141,11 @@ public:
     {
         return rows_.at(static_cast<std::size_t>(row)).gone_on > 0;
     }
+    // The line that gave the row's block back; 0 while it holds it.
+    [[nodiscard]] std::int64_t gone_on(std::int64_t row) const
+    {
+        return rows_.at(static_cast<std::size_t>(row)).gone_on;
+    }
     // Whether the allocator's line showed the row's block go.
     [[nodiscard]] bool gone_shown(std::int64_t row) const
     {

@@ -513,7 +513,9 @@ bool TranscriptParser::read_back()
         if (kind() != LineKind::value || (line().number != 1 && !grid_.copied_again(1))) {
             fail(value_expected());
         }
-        teller_.begin(Fact::value_read).number = line().number;
+        GridEvent& event = teller_.begin(Fact::value_read);
+        event.number = line().number;
+        grid_.read_back(1, event);
         // The value the line shows, which the cells' lines have held to 1
         // unless the row was copied again.
         RareFacts& rare = teller_.rare();
