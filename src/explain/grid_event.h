@@ -55,6 +55,14 @@ struct GridEvent {
         reassigned_parameter_again,
         // Or another row's block, which that row still holds.
         reassigned_parameter_shares,
+        // Copy and swap: the by-value parameter's copy of the temporary,
+        // before the operator=; and the parameter's release, with the row's
+        // old block.
+        parameter_copy,
+        swapped_parameter,
+        // The same, where the allocator's line shows the parameter give back
+        // the block the row took from it: no swap.
+        parameter_kept,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,
@@ -102,6 +110,7 @@ struct GridEvent {
     BlockName block;           // the block the line names
     std::uint64_t address = 0; // an address the line names that no block holds
     std::int64_t gone_on = 0;  // the line that gave the block back
+    bool swaps = false;        // an operator= that takes its parameter's block by a swap
     bool given = true;         // the block went back, as far as the lab's lines show
     bool holds_block = true;   // a row destroyed in an undoing holds a block
     Release release = Release::given_back;

@@ -78,7 +78,7 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
     temporary_line_ = taken_line(block);
 }
 
-void GridModel::assignment(std::int64_t i, GridEvent& event)
+void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
 {
     if (i == 1) {
         rows_sized();
@@ -111,9 +111,10 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
     }
     rows_last_ = std::max(rows_last_, rows_last);
     temporary_holds_none_ = false;
-    if (length_ == 0 && !temporary_named_) {
+    if (length_ == 0 && !temporary_named_ && !temporary_taken_) {
         empty_temporary(i);
     }
+    temporary_taken_ = false;
     assignment_line_ = lines_.number();
     if (rows_hold_none_) {
         // The row's operator= writes its line first: no request of its own
@@ -122,9 +123,16 @@ void GridModel::assignment(std::int64_t i, GridEvent& event)
         event.given = false;
     } else {
         ownership_.holds(i, BlockName{'Z', i}, Ownership::How::empty, rows_line_, rows_line_);
-        event.given = give_back_empty_row_block(i);
+        event.given = !swaps && give_back_empty_row_block(i);
     }
-    teller_.holds(i, nullptr, 0);
+    event.swaps = swaps;
+    if (swaps) {
+        const BlockName copy{'E', i};
+        ownership_.holds(i, copy, Ownership::How::copy, copy_line_, lines_.number());
+        teller_.holds(i, &copy, length_);
+    } else {
+        teller_.holds(i, nullptr, 0);
+    }
     event.offset = row_address(i) - rows_block_;
     event.length = length_;
     event.note = rows_hold_none_ ? GridEvent::Note::holds_none : GridEvent::Note::none;
@@ -228,6 +236,51 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
     copies_.push_back(address);
     take_copy(i, {"a block of ", i, "'s own"});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows it
+void GridModel::parameter_copy(std::int64_t i, std::uint64_t address)
+{
+    // A temporary of no Elements shows only as its request, which comes
+    // before the parameter's.
+    if (length_ == 0 && !temporary_named_) {
+        empty_temporary(i);
+        temporary_taken_ = true;
+    }
+    copies_.push_back(address);
+    BlockEvent block = row_sized(BlockName{'E', i}, address);
+    const Expected expected{"a block of ", i, "'s by-value parameter's own"};
+    lab_.request_for(block, expected);
+    take(block, expected);
+    copy_line_ = taken_line(block);
+}
+
+void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
+{
+    event.record.facts.role = Role::parameter;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::swapped_parameter;
+    event.block = BlockName{'Z', i};
+    event.given = false;
+    if (rows_hold_none_) {
+        event.note = GridEvent::Note::holds_none;
+        return;
+    }
+    // Without the allocator's lines an operator= that kept the parameter's
+    // pointer, with no swap, writes the same lines: then the parameter
+    // gives back the row's block, and the row's empty one is left behind.
+    const BlockEvent copy = row_block(i);
+    if (!lab_.shown()) {
+        ownership_.kept_parameter(i, copy.name, copy_line_, assignment_line_, lines_.number(), false);
+    } else if (lab_.passed_on(copy)) {
+        // The allocator's line shows it: the row points at a block given back.
+        ownership_.kept_parameter(i, copy.name, copy_line_, assignment_line_, lines_.number(), true);
+        event.note = GridEvent::Note::parameter_kept;
+        event.block = copy.name;
+        event.given = give_back(copy);
+        return;
+    }
+    event.given = give_back_empty_row_block(i);
 }
 
 void GridModel::reassignment(std::int64_t i, GridEvent& event)

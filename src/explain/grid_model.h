@@ -60,8 +60,14 @@ public:
         }
         return row_size_ > 0 ? (address - rows_block_) % row_size_ == 0 : address == rows_block_;
     }
-    void assignment(std::int64_t i, GridEvent& event);
+    // swaps: the row takes its by-value parameter's copy, and gives its
+    // empty block to the parameter, which gives it back as it dies.
+    void assignment(std::int64_t i, GridEvent& event, bool swaps = false);
     void copy(std::int64_t i, std::uint64_t address);
+    // Copy and swap: the by-value parameter's copy constructor copies the
+    // temporary into row i's block to be, at `address`, before the operator=.
+    void parameter_copy(std::int64_t i, std::uint64_t address);
+    void swapped_parameter_released(std::int64_t i, GridEvent& event);
     // Whether row i holds a block of its own it has not given back.
     [[nodiscard]] bool holds_own_block(std::int64_t i) const
     {
@@ -403,6 +409,7 @@ private:
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
+    bool temporary_taken_ = false; // the temporary of no Elements, taken before its parameter's copy
     // With the allocator's lines, no request took the empty rows' blocks:
     // the rows hold none (a null pointer), nor does a temporary of no
     // Elements for which no request comes.

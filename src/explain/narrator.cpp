@@ -140,6 +140,11 @@ void Narrator::tell(const GridEvent& event)
         assignment(event);
         break;
     case Fact::copy_block:
+        if (event.note == GridEvent::Note::parameter_copy) {
+            say("the by-value parameter of ").say_row(i).say("'s operator=: its copy constructor copies the ");
+            say("temporary into a block of its own, ").say_name(BlockName{'E', i});
+            break;
+        }
         say_row(i).say(": its own block taken, ").say_name(BlockName{'E', i});
         break;
     case Fact::copied_element:
@@ -269,6 +274,17 @@ void Narrator::assignment(const GridEvent& event)
         say(" = G0 + ").say_count(event.offset);
     }
     say(" assigned from a temporary of ").say_elements(event.length);
+    if (event.swaps) {
+        say(" through its by-value parameter: it takes the parameter's block ").say_name(BlockName{'E', i});
+        say(" and hands it ");
+        if (event.note == GridEvent::Note::holds_none) {
+            say("the none it holds");
+        } else {
+            say("its empty block ").say_name(BlockName{'Z', i});
+        }
+        say(", as a swap does");
+        return;
+    }
     if (event.note == GridEvent::Note::holds_none) {
         say("; it holds no block, as no request took one for the empty rows");
         return;
@@ -297,6 +313,17 @@ void Narrator::temporary_released(const GridEvent& event)
     } else if (event.note == GridEvent::Note::by_value_shared) {
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that ");
         say("shares its block; ").say_name(BlockName{'T', i}).say(" given back");
+        return;
+    } else if (event.note == GridEvent::Note::swapped_parameter) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released, with the row's empty block ");
+        say_name(event.block).say(" it was handed; ");
+        say_name(event.block);
+        say_given_back(event.given);
+        return;
+    } else if (event.note == GridEvent::Note::parameter_kept) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released: it still points at ");
+        say_name(event.block).say(", the block the row took from it; ").say_name(event.block);
+        say_given_back(event.given);
         return;
     } else if (event.note == GridEvent::Note::reassigned_parameter) {
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the row it was ");

@@ -213,6 +213,14 @@ void Ownership::parameter_gave_back_again(std::int64_t row, const BlockName& blo
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                               std::int64_t line, bool shown)
+{
+    name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, 0, 0, 0,
+               false, BlockName{}});
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::parameter_shared(std::int64_t row, const BlockName& block, std::int64_t assigned, std::int64_t line)
 {
     const Holding& holding = row_at(block.row);
@@ -385,6 +393,8 @@ std::string Ownership::how_held(const Named& fault)
                (fault.possible ? " if the compiler's copy constructor made it"
                                : ", whose copy constructor copied the pointer") +
                held_since;
+    case How::kept_parameter:
+        return which + " kept its by-value parameter's block " + block + held_since;
     case How::parameter:
         return "the by-value parameter of " + which + "'s operator=, a copy of " + which +
                " itself, shares its old block " + block + held_since;
@@ -398,6 +408,15 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
+    if (fault.how == How::kept_parameter) {
+        const std::string kept = "operator= (" + line_label(fault.since) +
+                                 ") kept its by-value parameter's pointer, with no swap: this Array1, the "
+                                 "parameter's, gives back " +
+                                 name_of(fault.block) + ", the block row " + decimal(fault.row) + " took from it";
+        return fault.possible ? "a shallow copy, if " + kept +
+                                    "; a swap writes the same lines, and only the allocator's lines tell them apart"
+                              : "a shallow copy: " + kept + ", as the allocator's line after it shows";
+    }
     if (fault.possible && fault.how != How::shared) {
         return "a shallow copy, if no storage failure stopped the copy: row " + decimal(fault.row) + "'s operator= (" +
                line_label(fault.since) +

@@ -24,9 +24,14 @@ public:
         // compiler's copy constructor would make of it for a by-value
         // operator=.
         shared,
+        // Those below are a fault's words only, never how a row holds its
+        // block: a row's holding keeps the four above in two bits.
         // The row's own block, shared with the by-value parameter of an
         // operator= that assigns the row to itself.
         parameter,
+        // Its own copy, which it took from its by-value parameter: kept as a
+        // pointer the parameter still holds, where no swap gave it over.
+        kept_parameter,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -71,6 +76,14 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void parameter_gave_back_again(std::int64_t row, const BlockName& block, std::int64_t since, std::int64_t assigned,
                                    std::int64_t line);
+    // Copy and swap: line `line`, the by-value parameter's release after
+    // row `row`'s operator= (line `assigned`), gives back `block`, the copy
+    // taken on line `taken`, which the row took from it: the operator= kept
+    // the parameter's pointer, with no swap. shown: the allocator's line
+    // says so; else a swap writes the same lines, and it is only possible.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                        std::int64_t line, bool shown);
     // Or `block`, which another row holds: the parameter is a copy of that
     // row, and its release gives the row's block back under it.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came

@@ -198,7 +198,10 @@ bool TranscriptParser::rows()
         if (next == LineKind::assignment && i > 0 && grid_.is_made_row(i, line().address)) {
             break;
         }
-        if (next == LineKind::temporary_element || next == LineKind::assignment) {
+        // A by-value parameter's copy of a temporary of no Elements, which
+        // writes no line, comes first in a copy and swap.
+        if (next == LineKind::temporary_element || next == LineKind::assignment ||
+            (next == LineKind::copy_block && by_value_ != 0 && by_value_ != 1)) {
             if (lab_.shown() && !grid_.rows_hold_none() && i >= lab_.rows_requested()) {
                 fail("a cell line", "the requests made " + empty_row_blocks(lab_.rows_requested()));
             }
@@ -233,6 +236,14 @@ bool TranscriptParser::rows()
 bool TranscriptParser::row(std::int64_t i)
 {
     temporary(i);
+    if (kind() == LineKind::copy_block) {
+        swapped_row(i);
+        return true;
+    }
+    if (by_value_ == 2) {
+        fail(row_label(i) + "'s by-value parameter's copy (" + quoted_start(trace_forms::copy_block) + ")",
+             "every row is assigned by the same operator=");
+    }
     assignment(i);
     // No copy before the row is named, or before the temporary's release
     // when the row is named next: it kept the temporary's block.
@@ -265,11 +276,39 @@ bool TranscriptParser::row(std::int64_t i)
         copy_failed(i);
         return false;
     }
+    row_ends(i);
+    return true;
+}
+
+// An operator= that takes its row by value, where the row's own copy
+// constructor copies: the parameter's copy comes before the operator='s
+// line, which copies nothing, as the row takes the parameter's block by a
+// swap; then the parameter dies with the row's old block.
+void TranscriptParser::swapped_row(std::int64_t i)
+{
+    if (by_value_ >= 0 && by_value_ != 2) {
+        fail(row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")",
+             "every row is assigned by the same operator=");
+    }
+    by_value_ = 2;
+    grid_.departs(lines_.number(), row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")");
+    copy(i, Copy::parameter);
+    assignment(i, true);
+    if (kind() != LineKind::row_released) {
+        fail("the by-value parameter's release (" + quoted(trace_forms::row_released, {}) + ")");
+    }
+    grid_.swapped_parameter_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    row_ends(i);
+}
+
+void TranscriptParser::row_ends(std::int64_t i)
+{
     // A grid that names the row before its temporary dies (the temporary
     // declared in the loop's own body) departs from the demonstration's
     // order, as a learner's may: the same row, told in its own order.
     if (kind() == LineKind::row_finished && line().address == grid_.row_address(i)) {
-        const bool after_parameter = by_value_ == 1;
+        const bool after_parameter = by_value_ >= 1;
         if (!after_parameter) {
             grid_.departs(lines_.number(), "the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
         }
@@ -280,11 +319,10 @@ bool TranscriptParser::row(std::int64_t i)
                                                "), its assignment, or a cell line");
         }
         temporary_released(i);
-        return true;
+        return;
     }
     temporary_released(i);
     row_finished(i);
-    return true;
 }
 
 // Two Array1 lines after the copy, where the demonstration writes one: an
@@ -359,7 +397,7 @@ bool TranscriptParser::shallow_copy_follows(std::int64_t i)
 void TranscriptParser::temporary(std::int64_t i)
 {
     const std::int64_t length = grid_.length();
-    if (kind() == LineKind::assignment) {
+    if (kind() == LineKind::assignment || kind() == LineKind::copy_block) {
         // A temporary of no Elements writes no line of its own.
         if (length > 0) {
             fail(row_label(i) + "'s temporary's Element 0");
@@ -412,7 +450,7 @@ void TranscriptParser::past_the_block(LineKind wanted, Fact fact, std::uint64_t 
     }
 }
 
-void TranscriptParser::assignment(std::int64_t i)
+void TranscriptParser::assignment(std::int64_t i, bool swaps)
 {
     if (i == 1 && kind() == LineKind::assignment) {
         grid_.size_rows(line().address);
@@ -423,19 +461,23 @@ void TranscriptParser::assignment(std::int64_t i)
              quoted(trace_forms::assignment, {unsized ? std::string("<G1>") : hex(grid_.row_address(i))}) + ")");
     }
     GridEvent& event = teller_.begin(Fact::assignment, i);
-    grid_.assignment(i, event);
+    grid_.assignment(i, event, swaps);
     emit();
 }
 
-void TranscriptParser::copy(std::int64_t i, bool again)
+void TranscriptParser::copy(std::int64_t i, Copy of)
 {
     if (kind() != LineKind::copy_block) {
         fail(row_label(i) + "'s new block (" + quoted_start(trace_forms::copy_block) + ")");
     }
     const std::uint64_t block = line().address;
-    teller_.begin(Fact::copy_block, i);
-    if (again) {
+    GridEvent& event = teller_.begin(Fact::copy_block, i);
+    event.note = GridEvent::Note::none;
+    if (of == Copy::again) {
         grid_.copy_again(i, block);
+    } else if (of == Copy::parameter) {
+        grid_.parameter_copy(i, block);
+        event.note = GridEvent::Note::parameter_copy;
     } else {
         grid_.copy(i, block);
     }
@@ -570,7 +612,7 @@ void TranscriptParser::assignments_after_fill()
         }
         grid_.reassignment(i, event);
         emit();
-        copy(i, true);
+        copy(i, Copy::again);
         if (by_value_ == 1 && kind() == LineKind::row_released) {
             // The by-value parameter dies as the operator= returns.
             grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i));

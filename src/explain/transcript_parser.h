@@ -33,10 +33,17 @@ private:
     bool rows();              // false when a storage failure ends the run
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
-    void assignment(std::int64_t i);
+    void assignment(std::int64_t i, bool swaps = false);
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
-    // again: a row of the filled grid assigned once more.
-    void copy(std::int64_t i, bool again = false);
+    // Whose copy the lines make: the row's, as it is made or once more once
+    // the grid is filled, or the by-value parameter's, before the operator=
+    // that takes its block by a swap.
+    enum class Copy { row, again, parameter };
+    void copy(std::int64_t i, Copy of = Copy::row);
+    // Copy and swap: the parameter's copy, the operator=, the parameter's release.
+    void swapped_row(std::int64_t i);
+    // The temporary's release and the row's line, in either order.
+    void row_ends(std::int64_t i);
     [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
     void parameter_released(std::int64_t i);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
@@ -100,7 +107,10 @@ private:
     void emit();
 
     std::int64_t last_program_line_ = 0; // the last of the program's lines told
-    int by_value_ = -1;                  // the rows' operator= takes its row by value (1) or not (0); -1: not yet known
+    // The rows' operator= takes its row by value (1), by value with a copy
+    // constructor of the row's own that copies first, then swaps (2), or by
+    // reference (0); -1: not yet known.
+    int by_value_ = -1;
     bool first_row_released_ = false;    // the last line was the teardown's first Array1, of many
     LineSource& lines_;
     Rejection& rejection_;

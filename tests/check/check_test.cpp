@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30"},
                     {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30",
                      "shallow_copy@43", "double_give_back@43"}},
+        // Copy and swap: right, but the parameter's copy comes before each operator=.
+        // Once the grid is filled, no line says which row a copy before an
+        // operator= is for: the self-assignment is beyond the reading.
+        LearnerCase{"copy_and_swap", "DDDDDPRDDDDPPPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

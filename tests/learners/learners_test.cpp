@@ -184,6 +184,17 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
+        // Copy and swap: the parameter's copy comes before the operator=. An
+        // operator= that keeps the parameter's pointer with no swap writes
+        // the same lines, so each row's shallow copy is only possible, and
+        // the sanitizer finds nothing.
+        {"copy_and_swap",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         4,
+         true},
         // The driver's own fill loop asks for Element 2 of row 0: the index
         // check ends the run where the next cell's line was due.
         {"fill_past_row",
@@ -380,6 +391,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         {"assign_leak", 3, times(2, "leak"), "  Ended: normally, with blocks still held: Z0, Z1.", "leak", true},
         {"row_scalar_delete", 3, times(4, "delete_for_array"),
          "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "delete_for_array", true},
+        // The allocator's lines show each parameter give back the row's empty
+        // block, as a swap hands it over: nothing is left open.
+        {"copy_and_swap",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":13,"blocks_given_back":13,.*"departs":\{"line":11,)re"},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
