@@ -111,7 +111,7 @@ private:
     // constructor of the row's own that copies first, then swaps (2), or by
     // reference (0); -1: not yet known.
     int by_value_ = -1;
-    bool first_row_released_ = false;    // the last line was the teardown's first Array1, of many
+    bool first_row_released_ = false; // the last line was the teardown's first Array1, of many
     LineSource& lines_;
     Rejection& rejection_;
     LineTeller& teller_;

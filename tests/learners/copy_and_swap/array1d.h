@@ -13,7 +13,10 @@ public:
             std::printf("[1] arr1 new   %lx    %d   len:%d\n", (unsigned long)&arr1[i], i, len);
         }
     }
-    Array1D(const Array1D& other) : arr1(nullptr), len(0) { deep_copy(other); }
+    Array1D(const Array1D& other) : arr1(nullptr), len(0)
+    {
+        deep_copy(other);
+    }
     ~Array1D()
     {
         std::cout << "Array1" << std::endl;
@@ -36,6 +39,7 @@ public:
         }
         return arr1[i];
     }
+
 private:
     void deep_copy(const Array1D& other)
     {
