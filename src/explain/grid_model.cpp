@@ -289,10 +289,22 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     assignment_line_ = lines_.number();
     reassigned_row_ = i;
     event.block = block.name;
-    event.given = give_back(block);
     replaced_ = block;
-    replaced_held_ = !event.given;
+    replaced_taken_ = ownership_.taken(i);
     replaced_since_ = ownership_.since(i);
+    event.release = GridEvent::Release::given_back;
+    if (ownership_.gone(i)) {
+        // The row points at a block given back already, which its
+        // operator= gives back a second time, as the allocator's line says.
+        ownership_.destroyed(i, lines_.number());
+        lab_.owe(block, LineKind::given_back_before);
+        event.release = GridEvent::Release::gone_before;
+        event.given = false;
+        replaced_held_ = false;
+    } else {
+        event.given = give_back(block);
+        replaced_held_ = !event.given;
+    }
     teller_.holds(i, nullptr, 0);
     event.length = length_;
     event.note = GridEvent::Note::reassigned;
@@ -307,33 +319,73 @@ void GridModel::copy_again(std::int64_t i, std::uint64_t address)
     take_copy(i, {"a new block of ", i, "'s own"});
 }
 
-void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
+void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event, bool shares)
 {
     event.record.facts.role = Role::parameter;
     event.record.facts.undo = Role::none;
     event.note = GridEvent::Note::reassigned_parameter;
     event.block = replaced_.name;
     event.given = false;
-    // The allocator's line shows it give back the row's old block again: the
-    // row was assigned to itself, and the parameter shares its pointer.
-    if (lab_.shown() && !replaced_held_ && lab_.given_back_before_follows(replaced_)) {
+    if (!lab_.shown()) {
+        return;
+    }
+    Ownership::ParameterGaveBack given{i, replaced_.name, replaced_taken_, replaced_since_, assignment_line_,
+                                       0, lines_.number()};
+    // The allocator's line shows it give back the row's old block: the row
+    // was assigned to itself, and the parameter shares its pointer. Where
+    // the operator= gave it back already, this is the second time.
+    if (!replaced_held_ && lab_.given_back_before_follows(replaced_)) {
         lab_.owe(replaced_, LineKind::given_back_before);
-        ownership_.parameter_gave_back_again(i, replaced_.name, replaced_since_, assignment_line_, lines_.number());
+        given.gone_on = assignment_line_;
+        ownership_.parameter_gave_back(given);
         event.note = GridEvent::Note::reassigned_parameter_again;
         return;
     }
-    // Or another row's block, which that row still holds: the parameter is a
-    // copy of that row, which it leaves pointing at a block given back.
-    for (std::int64_t j = 0; lab_.shown() && j < rows_; ++j) {
-        if (j == i || !holds_own_block(j) || !lab_.passed_on(row_block(j))) {
+    if (replaced_held_ && lab_.passed_on(replaced_)) {
+        // The row holds its new block under the same name: only the heap
+        // has the old one back.
+        replaced_held_ = false;
+        if (!heap_.give_back(replaced_)) {
+            rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+        }
+        event.record.given_back.push_back(replaced_);
+        lab_.owe(replaced_, LineKind::give_back);
+        ownership_.parameter_gave_back(given);
+        event.note = GridEvent::Note::reassigned_parameter_shares;
+        event.given = true;
+        return;
+    }
+    // Or another row's block: the parameter is a copy of that row, which it
+    // leaves pointing at a block given back, or gives back a second time.
+    for (std::int64_t j = 0; j < rows_; ++j) {
+        if (j == i || static_cast<std::size_t>(j) >= copies_.size()) {
             continue;
         }
         const BlockEvent block = row_block(j);
-        ownership_.parameter_shared(i, block.name, assignment_line_, lines_.number());
-        event.given = give_back(block);
+        const bool gone = ownership_.gone(j);
+        if (gone ? !lab_.given_back_before_follows(block) : !lab_.passed_on(block)) {
+            continue;
+        }
+        given.block = block.name;
+        given.taken = ownership_.taken(j);
+        given.since = ownership_.since(j);
+        given.gone_on = gone ? ownership_.gone_on(j) : 0;
+        ownership_.parameter_gave_back(given);
         event.block = block.name;
-        event.note = GridEvent::Note::reassigned_parameter_shares;
+        if (gone) {
+            lab_.owe(block, LineKind::given_back_before);
+            event.note = GridEvent::Note::reassigned_parameter_again;
+        } else {
+            event.given = give_back(block);
+            event.note = GridEvent::Note::reassigned_parameter_shares;
+        }
         return;
+    }
+    if (shares) {
+        // The rows' parameters were shown to share their pointers, and with
+        // the requests library each give-back writes a line.
+        rejection_.fail("the by-value parameter's release, then the allocator's give-back of the block it shares with "
+                        "the row it copies");
     }
 }
 

@@ -79,7 +79,19 @@ public:
     void copy_again(std::int64_t i, std::uint64_t address);
     // Then, with a by-value operator=, its parameter is destroyed: a copy of
     // the row it was assigned from, which no line made.
-    void reassigned_parameter_released(std::int64_t i, GridEvent& event);
+    // shares: the rows' parameters were shown to share their pointers.
+    void reassigned_parameter_released(std::int64_t i, GridEvent& event, bool shares);
+    // Whether row i of the filled grid may be assigned again: it holds its
+    // block, or points at one given back, which the allocator's line after
+    // its operator= shows given back again.
+    [[nodiscard]] bool reassignable(std::int64_t i)
+    {
+        if (holds_own_block(i)) {
+            return true;
+        }
+        return lab_.shown() && static_cast<std::size_t>(i) < copies_.size() &&
+               lab_.given_back_before_follows(row_block(i));
+    }
     // Row i's Elements were copied from a row no line names: what they hold
     // no line shows.
     [[nodiscard]] bool copied_again(std::int64_t i) const
@@ -421,6 +433,7 @@ private:
     // may go back once the copy is made.
     BlockEvent replaced_;
     bool replaced_held_ = false;
+    std::int64_t replaced_taken_ = 0; // the line that took the replaced block
     std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use

@@ -267,7 +267,11 @@ void Narrator::assignment(const GridEvent& event)
     if (event.note == GridEvent::Note::reassigned) {
         say(" assigned from a row of ").say_elements(event.length);
         say(" that the line does not name, itself or another; its block ").say_name(event.block);
-        say_given_back(event.given);
+        if (event.release == GridEvent::Release::gone_before) {
+            say(" already given back");
+        } else {
+            say_given_back(event.given);
+        }
         return;
     }
     if (i > 0) {
@@ -329,13 +333,16 @@ void Narrator::temporary_released(const GridEvent& event)
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the row it was ");
         say("assigned from, which a copy constructor made with no line of its own");
         return;
-    } else if (event.note == GridEvent::Note::reassigned_parameter_again) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of ").say_row(i);
-        say(" itself that shares its old block ").say_name(event.block).say(", given back already");
-        return;
-    } else if (event.note == GridEvent::Note::reassigned_parameter_shares) {
+    } else if (event.note == GridEvent::Note::reassigned_parameter_again ||
+               event.note == GridEvent::Note::reassigned_parameter_shares) {
+        const bool itself = event.block.row == i;
         say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of ").say_row(event.block.row);
-        say(" that shares its block; ").say_name(event.block).say(" given back");
+        say(itself ? " itself that shares its old block " : " that shares its block ").say_name(event.block);
+        if (event.note == GridEvent::Note::reassigned_parameter_again) {
+            say(", given back already");
+        } else {
+            say("; ").say_name(event.block).say(" given back");
+        }
         return;
     } else if (event.note == GridEvent::Note::temporary_gone_before) {
         say("temporary released, ").say_name(BlockName{'T', i}).say(" already given back");

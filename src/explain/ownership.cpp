@@ -202,14 +202,14 @@ void Ownership::shared_destroyed_again(std::int64_t row, const BlockName& tempor
                0, 0, false, BlockName{}});
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-void Ownership::parameter_gave_back_again(std::int64_t row, const BlockName& block, std::int64_t since,
-                                          std::int64_t assigned, std::int64_t line)
+void Ownership::parameter_gave_back(const ParameterGaveBack& given)
 {
-    name(Named{FaultKind::shallow_copy, How::parameter, false, false, block, row, line, since, assigned, 0, 0, 0, false,
-               BlockName{}});
-    name(Named{FaultKind::double_give_back, How::parameter, false, false, block, row, line, since, since, assigned, 0,
-               0, false, BlockName{}});
+    name(Named{FaultKind::shallow_copy, How::parameter, false, false, given.block, given.row, given.line, given.taken,
+               given.assigned, given.gone_on, 0, 0, false, BlockName{}});
+    if (given.gone_on > 0) {
+        name(Named{FaultKind::double_give_back, How::parameter, false, false, given.block, given.row, given.line,
+                   given.taken, given.since, given.gone_on, 0, 0, false, BlockName{}});
+    }
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -218,14 +218,6 @@ void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::in
 {
     name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, 0, 0, 0,
                false, BlockName{}});
-}
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-void Ownership::parameter_shared(std::int64_t row, const BlockName& block, std::int64_t assigned, std::int64_t line)
-{
-    const Holding& holding = row_at(block.row);
-    name(Named{FaultKind::shallow_copy, How::parameter, false, false, block, row, line, holding.taken(), assigned, 0, 0,
-               0, false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -396,6 +388,10 @@ std::string Ownership::how_held(const Named& fault)
     case How::kept_parameter:
         return which + " kept its by-value parameter's block " + block + held_since;
     case How::parameter:
+        if (fault.block.row != fault.row) {
+            return "the by-value parameter of " + which + "'s operator=, a copy of row " + decimal(fault.block.row) +
+                   ", shares its block " + block + held_since;
+        }
         return "the by-value parameter of " + which + "'s operator=, a copy of " + which +
                " itself, shares its old block " + block + held_since;
     case How::empty:
@@ -441,11 +437,11 @@ std::string Ownership::shallow_copy_words(const Named& fault)
         return "a shallow copy: this Array1 destroys an object no line constructed, the by-value parameter of "
                "row " +
                decimal(fault.row) + "'s operator= (" + line_label(fault.since) +
-               "), and the allocator's line after it " +
-               (itself ? "shows the row's old block " + name_of(fault.block) +
-                             " given back again: the parameter is a copy of the row itself"
-                       : "shows row " + decimal(fault.block.row) + "'s block " + name_of(fault.block) +
-                             " given back: the parameter is a copy of row " + decimal(fault.block.row)) +
+               "), and the allocator's line after it " + "shows " +
+               (itself ? "the row's old block " : "row " + decimal(fault.block.row) + "'s block ") +
+               name_of(fault.block) + (fault.gone_on > 0 ? " given back again" : " given back") +
+               ": the parameter is a copy of " +
+               (itself ? std::string("the row itself") : "row " + decimal(fault.block.row)) +
                ", whose copy constructor, the compiler's where the row declares none, copied the pointer";
     }
     if (fault.how == How::shared) {

@@ -65,17 +65,22 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void shared_destroyed_again(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                                 std::int64_t gone_on, std::int64_t line, bool shown);
-    // Line `line` writes row `row`'s cells into its temporary's block, taken
-    // on line `taken` and given back on `gone_on`, not into the copy its
-    // deep_copy took: the copy kept the other row's pointer. shown: a later
-    // block put at its address proves it went back.
     // Line `line`, the release of the by-value parameter of row `row`'s
-    // operator= (line `assigned`), gives back `block` again, the row's old
-    // block held since line `since`, which the operator= gave back: the
-    // parameter is a copy of the row itself that shares its pointer.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-    void parameter_gave_back_again(std::int64_t row, const BlockName& block, std::int64_t since, std::int64_t assigned,
-                                   std::int64_t line);
+    // operator= (line `assigned`), gives back `block`, taken on line `taken`
+    // and held by the row it is named for since line `since`: the parameter
+    // is a copy of that row, which shares its pointer (the row itself, for
+    // its old block). gone_on: the line that gave it back before, where it
+    // went back already, which makes it a double give-back too; else 0.
+    struct ParameterGaveBack {
+        std::int64_t row = 0;
+        BlockName block;
+        std::int64_t taken = 0;
+        std::int64_t since = 0;
+        std::int64_t assigned = 0;
+        std::int64_t gone_on = 0;
+        std::int64_t line = 0;
+    };
+    void parameter_gave_back(const ParameterGaveBack& given);
     // Copy and swap: line `line`, the by-value parameter's release after
     // row `row`'s operator= (line `assigned`), gives back `block`, the copy
     // taken on line `taken`, which the row took from it: the operator= kept
@@ -84,13 +89,18 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                         std::int64_t line, bool shown);
-    // Or `block`, which another row holds: the parameter is a copy of that
-    // row, and its release gives the row's block back under it.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-    void parameter_shared(std::int64_t row, const BlockName& block, std::int64_t assigned, std::int64_t line);
+    // Line `line` writes row `row`'s cells into its temporary's block, taken
+    // on line `taken` and given back on `gone_on`, not into the copy its
+    // deep_copy took: the copy kept the other row's pointer. shown: a later
+    // block put at its address proves it went back.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
                              std::int64_t line, bool shown);
+    // The line that took the row's block.
+    [[nodiscard]] std::int64_t taken(std::int64_t row) const
+    {
+        return rows_.at(static_cast<std::size_t>(row)).taken();
+    }
     // The line that made the row hold its block.
     [[nodiscard]] std::int64_t since(std::int64_t row) const
     {

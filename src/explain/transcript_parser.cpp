@@ -596,7 +596,7 @@ void TranscriptParser::assignments_after_fill()
         while (i < grid_.rows() && !grid_.is_row_at(i, line().address)) {
             ++i;
         }
-        if (i == grid_.rows() || (!copies_nothing && !grid_.holds_own_block(i))) {
+        if (i == grid_.rows() || (!copies_nothing && !grid_.reassignable(i))) {
             return;
         }
         grid_.departs(lines_.number(), grid_.rows() >= 2 && grid_.length() >= 2
@@ -613,9 +613,11 @@ void TranscriptParser::assignments_after_fill()
         grid_.reassignment(i, event);
         emit();
         copy(i, Copy::again);
-        if (by_value_ == 1 && kind() == LineKind::row_released) {
-            // The by-value parameter dies as the operator= returns.
-            grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i));
+        // The by-value parameter dies as the operator= returns. A grid whose
+        // rows showed none may have had the copy elided each time: its
+        // temporary is the parameter itself.
+        if (by_value_ != 2 && kind() == LineKind::row_released) {
+            grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i), by_value_ == 1);
             emit();
         }
     }

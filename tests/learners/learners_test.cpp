@@ -335,18 +335,25 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: normally: the grid and every block were given back.",
          "double_give_back",
          true},
-        // Row 0 assigned from row 1 once the grid is filled: the parameter, a
-        // copy of row 1, gives row 1's block back under it, and row 1's own
-        // release at the end gives it back again.
+        // Once the grid is filled, row 0 assigned from row 1, row 1 from row
+        // 0, row 0 from itself: each parameter, a copy of the row it is
+        // given, gives that row's block back under it, and the next
+        // operator= of that row gives it back again; the last parameter
+        // gives back the block its own operator= gave back.
         {"by_value_row_from_row",
          3,
-         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back"},
+         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back",
+          "shallow_copy", "double_give_back", "shallow_copy", "double_give_back"},
          "  Ended: normally: the grid and every block were given back.",
          "double_give_back",
          true,
          0,
-         R"re("faults":.*\{"kind":"shallow_copy","block":"E1","lines":\[43,24,37\],"line":43\},)re"
-         R"re(\{"kind":"double_give_back","block":"E1","lines":\[47,24,25,43\],"line":47\})re"},
+         R"re(\{"kind":"shallow_copy","block":"E1","lines":\[43,24,37\],"line":43\},)re"
+         R"re(\{"kind":"double_give_back","block":"E1","lines":\[45,24,25,43\],"line":45\},)re"
+         R"re(\{"kind":"shallow_copy","block":"E0","lines":\[51,39,45\],"line":51\},)re"
+         R"re(\{"kind":"double_give_back","block":"E0","lines":\[53,39,40,51\],"line":53\},)re"
+         R"re(\{"kind":"shallow_copy","block":"E0","lines":\[59,39,53\],"line":59\},)re"
+         R"re(\{"kind":"double_give_back","block":"E0","lines":\[59,39,40,53\],"line":59\}\])re"},
         // The grid's own give-back of each row's block is the second: the
         // library says the block went back before, and the rows let go.
         {"shallow_clears_rows", 3,
@@ -540,6 +547,31 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
     // Without the quarantine the allocator hands the given-back address out
     // again, so the early line names the very block then taken.
     EXPECT_EQ(explain(run_program({learner("line_before_block")}, Stdout::with_stderr).out).status, 0);
+}
+
+// With the requests library, a by-value parameter that shares a row's
+// pointer gives it back with a line of the library's; a transcript whose last
+// parameter's give-back is cut out is no run.
+TEST(Learners, AParametersReleaseWithoutItsGiveBackIsNoRun)
+{
+    const Lines run = run_program({learner("by_value_row_from_row_requests")}, Stdout::with_stderr).out_lines();
+    const auto value = std::find(run.begin(), run.end(), "1");
+    ASSERT_NE(value, run.end());
+    ASSERT_GE(value - run.begin(), 2);
+    ASSERT_EQ(*(value - 2), "Array1");
+    const std::string& cut = *(value - 1);
+    const std::string said = ": given back before";
+    ASSERT_EQ(cut.rfind("grid_lab: give back ", 0), 0U) << cut;
+    ASSERT_TRUE(cut.size() > said.size() && cut.compare(cut.size() - said.size(), said.size(), said) == 0) << cut;
+    Lines forged(run.begin(), value - 1);
+    forged.insert(forged.end(), value, run.end());
+    const ChildResult text = explain(join(forged));
+    EXPECT_EQ(text.status, 1) << text.out;
+    EXPECT_EQ(text.err, "grid_explain: line " + std::to_string(value - run.begin() - 1) +
+                            ": expected the by-value parameter's release, then the allocator's give-back of the block "
+                            "it shares with the row it copies, found \"Array1\"\n");
+    // As it ran, it is consistent.
+    EXPECT_EQ(explain(join(run)).status, 3);
 }
 
 // A learner who prints the addresses with %p writes each one with a 0x

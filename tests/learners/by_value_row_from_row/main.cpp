@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A learner's grid whose row's operator= takes its argument by value, with
 // no copy constructor of its own, and a driver that, once the grid is
-// filled, assigns row 0 from row 1: the copy the compiler's copy
-// constructor makes of row 1 shares its block and gives it back on leaving,
-// so row 1 points at a block given back, and gives it back again at the end.
+// filled, assigns row 0 from row 1, row 1 from row 0, and row 0 from
+// itself. Each parameter, the copy the compiler's copy constructor makes of
+// the row it is given, shares that row's block and gives it back on
+// leaving: row 1, then row 0, point at a block given back, which each next
+// operator= gives back again.
 #include "array2d.h"
 
 #include <cstdio>
@@ -20,6 +22,8 @@ int main()
         }
     }
     grid[0] = grid[1];
+    grid[1] = grid[0];
+    grid[0] = grid[0];
     std::cout << grid[1][1] << std::endl;
     return 0;
 }
