@@ -60,6 +60,9 @@ struct GridEvent {
         // old block.
         parameter_copy,
         swapped_parameter,
+        // Its copy could not be made: the temporary released as the failure
+        // passes out, before any operator=.
+        parameter_copy_failed,
         // The same, where the allocator's line shows the parameter give back
         // the block the row took from it: no swap.
         parameter_kept,

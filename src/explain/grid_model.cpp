@@ -565,7 +565,7 @@ void GridModel::empty_row_destroyed(std::int64_t r, GridEvent& event)
 void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
 {
     const std::int64_t failed_row = summary_.failed_row;
-    const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed;
+    const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed && !failed_before_assignment_;
     event.holds_block = true;
     if (r > failed_row || (r == failed_row && !its_copy_failed)) {
         event.release = give_back_empty_row_block(r) ? GridEvent::Release::given_back : GridEvent::Release::kept;
@@ -608,6 +608,17 @@ void GridModel::temporary_failed(std::int64_t i)
     // Only row 0's temporary can fail without a request: a negative length
     // is rejected before any is made.
     lab_.check_failed_request(i == 0 && length_ < 0, bytes_of(length_), length_ >= 0);
+}
+
+void GridModel::parameter_copy_failed(std::int64_t i, GridEvent& event)
+{
+    fails_at(i, EndingDetail::copy_failed);
+    failed_before_assignment_ = true;
+    lab_.check_failed_request(false, bytes_of(length_), true);
+    event.given = give_back_temporary(i);
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::temporary;
+    event.note = GridEvent::Note::parameter_copy_failed;
 }
 
 void GridModel::copy_failed(std::int64_t i, GridEvent& event)

@@ -196,6 +196,9 @@ public:
     // A row's temporary or its copy could not be made; with the lab's
     // lines, the request that failed must be of its size.
     void temporary_failed(std::int64_t i);
+    // Copy and swap: the by-value parameter's copy of row i's temporary
+    // could not be made; no operator= ran, and the row keeps its empty block.
+    void parameter_copy_failed(std::int64_t i, GridEvent& event);
     void copy_failed(std::int64_t i, GridEvent& event);
 
     // What the lab's lines report of the blocks.
@@ -421,7 +424,8 @@ private:
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
-    bool temporary_taken_ = false; // the temporary of no Elements, taken before its parameter's copy
+    bool temporary_taken_ = false;
+    bool failed_before_assignment_ = false; // the failed row's copy failed before its operator= // the temporary of no Elements, taken before its parameter's copy
     // With the allocator's lines, no request took the empty rows' blocks:
     // the rows hold none (a null pointer), nor does a temporary of no
     // Elements for which no request comes.

@@ -140,12 +140,7 @@ void Narrator::tell(const GridEvent& event)
         assignment(event);
         break;
     case Fact::copy_block:
-        if (event.note == GridEvent::Note::parameter_copy) {
-            say("the by-value parameter of ").say_row(i).say("'s operator=: its copy constructor copies the ");
-            say("temporary into a block of its own, ").say_name(BlockName{'E', i});
-            break;
-        }
-        say_row(i).say(": its own block taken, ").say_name(BlockName{'E', i});
+        copy_block(event);
         break;
     case Fact::copied_element:
         say("Element ").say(facts.element).say(" copied to ").say_name(BlockName{'E', i}).say_offset(event.offset);
@@ -161,11 +156,7 @@ void Narrator::tell(const GridEvent& event)
         say_offset(event.offset);
         break;
     case Fact::value_read:
-        say("cell (1, 1) read back: ").say(event.number);
-        if (event.note == GridEvent::Note::read_given_back) {
-            say("; it lies in ").say_name(event.block).say(", which line ").say(event.gone_on);
-            say(" gave back: a read after give-back");
-        }
+        value_read(event);
         break;
     case Fact::index_out_of_range:
         if (event.note == GridEvent::Note::index_not_shown) {
@@ -256,6 +247,26 @@ void Narrator::rows_block(const GridEvent& event)
     say(rows).say(rows == 1 ? " empty row block" : " empty row blocks");
 }
 
+void Narrator::copy_block(const GridEvent& event)
+{
+    const std::int64_t i = event.record.facts.row;
+    if (event.note == GridEvent::Note::parameter_copy) {
+        say("the by-value parameter of ").say_row(i).say("'s operator=: its copy constructor copies the ");
+        say("temporary into a block of its own, ").say_name(BlockName{'E', i});
+        return;
+    }
+    say_row(i).say(": its own block taken, ").say_name(BlockName{'E', i});
+}
+
+void Narrator::value_read(const GridEvent& event)
+{
+    say("cell (1, 1) read back: ").say(event.number);
+    if (event.note == GridEvent::Note::read_given_back) {
+        say("; it lies in ").say_name(event.block).say(", which line ").say(event.gone_on);
+        say(" gave back: a read after give-back");
+    }
+}
+
 void Narrator::assignment(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
@@ -307,7 +318,10 @@ void Narrator::assignment(const GridEvent& event)
 void Narrator::temporary_released(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
-    if (event.record.facts.undo == Role::temporary) {
+    if (event.record.facts.undo == Role::temporary && event.note == GridEvent::Note::parameter_copy_failed) {
+        say("a storage failure: the copy of the temporary for ").say_row(i).say("'s by-value parameter could not ");
+        say("be made, before its operator=; the temporary released as the failure passes out, ");
+    } else if (event.record.facts.undo == Role::temporary) {
         say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
         say("failure passes out, ");
     } else if (event.note == GridEvent::Note::by_value_parameter) {

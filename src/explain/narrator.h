@@ -36,6 +36,8 @@ private:
     void say_release(GridEvent::Release release);
 
     void rows_block(const GridEvent& event);
+    void copy_block(const GridEvent& event);
+    void value_read(const GridEvent& event);
     void assignment(const GridEvent& event);
     void temporary_released(const GridEvent& event);
     void row_released(const GridEvent& event);

@@ -240,6 +240,12 @@ bool TranscriptParser::row(std::int64_t i)
         swapped_row(i);
         return true;
     }
+    // The temporary released before any operator=: only a failure of the
+    // copy a by-value parameter makes of it, as in a copy and swap.
+    if (kind() == LineKind::row_released && by_value_ != 0 && by_value_ != 1) {
+        parameter_copy_failed(i);
+        return false;
+    }
     if (by_value_ == 2) {
         fail(row_label(i) + "'s by-value parameter's copy (" + quoted_start(trace_forms::copy_block) + ")",
              "every row is assigned by the same operator=");
@@ -757,6 +763,15 @@ void TranscriptParser::temporary_failed(std::int64_t i)
     // is rejected before any is made.
     grid_.temporary_failed(i);
     rows_destroyed(i, false);
+}
+
+void TranscriptParser::parameter_copy_failed(std::int64_t i)
+{
+    grid_.departs(lines_.number(), row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")");
+    GridEvent& event = teller_.begin(Fact::temporary_released, i);
+    grid_.parameter_copy_failed(i, event);
+    emit();
+    rows_destroyed(i, true);
 }
 
 void TranscriptParser::copy_failed(std::int64_t i)

@@ -62,6 +62,7 @@ private:
     void nothing_written();
     void empty_rows_undone();
     void temporary_failed(std::int64_t i);
+    void parameter_copy_failed(std::int64_t i);
     void copy_failed(std::int64_t i);
     void rows_destroyed(std::int64_t failed_row, bool copy_failed);
     void after_undo();

@@ -14,9 +14,13 @@ public:
     {
         std::printf("arr2 new   %lx\n", (unsigned long)arr2);
         for (int i = 0; i < len; i++) {
-            {
+            // if a row cannot be made, give back what was made and pass it on
+            try {
                 Array1D row(cols);
                 arr2[i] = row;
+            } catch (...) {
+                delete[] arr2;
+                throw;
             }
             std::printf("&arr2[i] Array1D()   %lx\n", (unsigned long)&arr2[i]);
         }

@@ -3,7 +3,8 @@
 // copy-and-swap form: the row has a copy constructor of its own, which
 // deep-copies, and an operator= that takes its row by value and swaps.
 // The copy's lines come before the operator='s, and the parameter dies
-// with the row's old block.
+// with the row's old block. Its grid gives back what it made when a row
+// cannot be made.
 #include "array2d.h"
 
 #include <cstdio>
