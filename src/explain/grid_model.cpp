@@ -127,9 +127,9 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
     }
     event.swaps = swaps;
     if (swaps) {
-        const BlockName copy{'E', i};
-        ownership_.holds(i, copy, Ownership::How::copy, copy_line_, lines_.number());
-        teller_.holds(i, &copy, length_);
+        const BlockName own{'E', i};
+        ownership_.holds(i, own, Ownership::How::copy, copy_line_, lines_.number());
+        teller_.holds(i, &own, length_);
     } else {
         teller_.holds(i, nullptr, 0);
     }
@@ -269,15 +269,15 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     // Without the allocator's lines an operator= that kept the parameter's
     // pointer, with no swap, writes the same lines: then the parameter
     // gives back the row's block, and the row's empty one is left behind.
-    const BlockEvent copy = row_block(i);
+    const BlockEvent taken = row_block(i);
     if (!lab_.shown()) {
-        ownership_.kept_parameter(i, copy.name, copy_line_, assignment_line_, lines_.number(), false);
-    } else if (lab_.passed_on(copy)) {
+        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
+    } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
-        ownership_.kept_parameter(i, copy.name, copy_line_, assignment_line_, lines_.number(), true);
+        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
         event.note = GridEvent::Note::parameter_kept;
-        event.block = copy.name;
-        event.given = give_back(copy);
+        event.block = taken.name;
+        event.given = give_back(taken);
         return;
     }
     event.given = give_back_empty_row_block(i);
