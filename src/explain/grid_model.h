@@ -424,8 +424,8 @@ private:
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
-    bool temporary_taken_ = false;
-    bool failed_before_assignment_ = false; // the failed row's copy failed before its operator= // the temporary of no Elements, taken before its parameter's copy
+    bool temporary_taken_ = false;          // the temporary of no Elements, taken before its parameter's copy
+    bool failed_before_assignment_ = false; // the failed row's copy failed before its operator=
     // With the allocator's lines, no request took the empty rows' blocks:
     // the rows hold none (a null pointer), nor does a temporary of no
     // Elements for which no request comes.
