@@ -513,6 +513,7 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
 {
     const Lines demo = run_program({GRID_DEMO_PATH}).out_lines();
     const Lines empty_rows = run_program(lab("2", "0")).out_lines();
+    const Lines one_empty_row = run_program(lab("1", "0")).out_lines();
     const auto index_of = [](const Lines& lines, const std::string& start, int nth) {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (lines[k].rfind(start, 0) == 0 && --nth == 0) {
@@ -525,10 +526,13 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
     const std::size_t value = index_of(demo, "Array2", 1) - 1;
     const std::size_t assignment = index_of(demo, "operator=", 2);
     const std::size_t out_of_range = index_of(empty_rows, "Out of index range", 1);
+    const std::size_t one_out_of_range = index_of(one_empty_row, "Out of index range", 1);
     ASSERT_LT(value, demo.size());
     ASSERT_LT(out_of_range, empty_rows.size());
+    ASSERT_LT(one_out_of_range, one_empty_row.size());
     const std::string row_one = demo[assignment].substr(std::string("operator=   this  :  ").size());
     const std::string row_zero = empty_rows[1].substr(std::string("operator=   this  :  ").size());
+    const std::string row_zero_alone = one_empty_row[1].substr(std::string("operator=   this  :  ").size());
     const auto spliced = [](const Lines& lines, std::size_t from, std::size_t to, const Lines& in) {
         Lines out(lines.begin(), lines.begin() + static_cast<long>(from));
         out.insert(out.end(), in.begin(), in.end());
@@ -560,6 +564,12 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
         {"a row of no Elements assigned to itself",
          spliced(empty_rows, out_of_range, out_of_range, {"operator=   this  :  " + row_zero}),
          out_of_range + 1,
+         {"operator= copies nothing, as for a row assigned to itself"}},
+        // In a grid of one row no line shows the row size: an operator= at
+        // G0 again is still row 0's, as no later row lies there.
+        {"the one row of no Elements assigned to itself",
+         spliced(one_empty_row, one_out_of_range, one_out_of_range, {"operator=   this  :  " + row_zero_alone}),
+         one_out_of_range + 1,
          {"operator= copies nothing, as for a row assigned to itself"}},
     };
     for (const Case& c : cases) {

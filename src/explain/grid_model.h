@@ -52,10 +52,11 @@ public:
     {
         return address == row_address(i) && (i != 1 || row_size_known());
     }
-    // Whether `address` is that of one of rows 0 to i - 1.
+    // Whether `address` is that of one of rows 0 to i - 1. Before row 1 shows
+    // the row size, only row 0's is known: no later row lies there.
     [[nodiscard]] bool is_made_row(std::int64_t i, std::uint64_t address) const
     {
-        if (address < rows_block_ || address >= row_address(i)) {
+        if (address < rows_block_ || (row_size_ > 0 && address >= row_address(i))) {
             return false;
         }
         return row_size_ > 0 ? (address - rows_block_) % row_size_ == 0 : address == rows_block_;
