@@ -15,7 +15,8 @@ struct GridEvent {
     // How a row's block went as the row was destroyed.
     // gone_unseen: gone before as far as the lines show, where no
     // allocator's line showed it go.
-    enum class Release { given_back, kept, gone_before, gone_unseen };
+    // none_held: it holds no block, a null pointer.
+    enum class Release { given_back, kept, gone_before, gone_unseen, none_held };
     // The variant of a sentence, where a kind of line has more than one.
     enum class Note {
         none,
@@ -60,6 +61,8 @@ struct GridEvent {
         // old block.
         parameter_copy,
         swapped_parameter,
+        // A copy of no Elements that keeps a null pointer.
+        copy_holds_none,
         // Its copy could not be made: the temporary released as the failure
         // passes out, before any operator=.
         parameter_copy_failed,

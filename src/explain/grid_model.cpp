@@ -235,6 +235,15 @@ void GridModel::check_row_alignment(bool wide, const Expected& expected)
 void GridModel::copy(std::int64_t i, std::uint64_t address)
 {
     copies_.push_back(address);
+    if (address == 0 && length_ == 0) {
+        // No allocator hands out address 0: the copy of no Elements keeps a
+        // null pointer, and no request took a block for it.
+        null_copies_.insert(i);
+        copy_line_ = lines_.number();
+        ownership_.holds(i, BlockName{'E', i}, Ownership::How::copy, copy_line_, copy_line_);
+        teller_.holds(i, nullptr, 0);
+        return;
+    }
     take_copy(i, {"a block of ", i, "'s own"});
 }
 
@@ -912,6 +921,9 @@ bool GridModel::old_block_given_back_after_copy(std::uint64_t address, BlockName
 // double give-back, not given back again.
 GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
 {
+    if (copy_holds_none(r)) {
+        return GridEvent::Release::none_held;
+    }
     const BlockEvent block = row_block(r);
     // The grid's destructor gave it back before the row's: a row that let go
     // of it (its pointer set to null) gives nothing back, which the lab's
@@ -1035,6 +1047,7 @@ Summary GridModel::summary()
             memory_row.block_address = copies_[static_cast<std::size_t>(r)];
             memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
             memory_row.copied_unseen = copied_again_.count(r) != 0;
+            memory_row.holds_none = copy_holds_none(r);
             summary.memory.push_back(memory_row);
         }
     }

@@ -78,6 +78,11 @@ public:
     // it gives its block back, then copies into a new one at `address`.
     void reassignment(std::int64_t i, GridEvent& event);
     void copy_again(std::int64_t i, std::uint64_t address);
+    // Whether row i's copy, of no Elements, keeps a null pointer.
+    [[nodiscard]] bool copy_holds_none(std::int64_t i) const
+    {
+        return null_copies_.count(i) != 0;
+    }
     // Then, with a by-value operator=, its parameter is destroyed: a copy of
     // the row it was assigned from, which no line made.
     // shares: the rows' parameters were shown to share their pointers.
@@ -431,6 +436,7 @@ private:
     // the rows hold none (a null pointer), nor does a temporary of no
     // Elements for which no request comes.
     bool rows_hold_none_ = false;
+    std::unordered_set<std::int64_t> null_copies_; // the rows whose copy keeps a null pointer
     bool temporary_holds_none_ = false;
     std::unordered_set<std::int64_t> copied_again_; // rows whose Elements came from a row no line names
     std::int64_t reassigned_row_ = -1;

@@ -255,6 +255,10 @@ void Narrator::copy_block(const GridEvent& event)
         say("temporary into a block of its own, ").say_name(BlockName{'E', i});
         return;
     }
+    if (event.note == GridEvent::Note::copy_holds_none) {
+        say_row(i).say(": its copy of no Elements holds no block, a null pointer: no storage was asked for");
+        return;
+    }
     say_row(i).say(": its own block taken, ").say_name(BlockName{'E', i});
 }
 
@@ -378,8 +382,12 @@ void Narrator::temporary_released(const GridEvent& event)
 void Narrator::row_released(const GridEvent& event)
 {
     const std::int64_t r = event.record.facts.row;
+    const bool named = event.release != GridEvent::Release::none_held;
     if (event.record.facts.undo == Role::none) {
-        say_row(r).say(" released, ").say_name(event.block);
+        say_row(r).say(" released");
+        if (named) {
+            say(", ").say_name(event.block);
+        }
         say_release(event.release);
     } else {
         if (event.opening == GridEvent::Note::empty_row_failed) {
@@ -389,7 +397,9 @@ void Narrator::row_released(const GridEvent& event)
         }
         say_row(r).say(" destroyed");
         if (event.holds_block) {
-            say(", ").say_name(event.block);
+            if (named) {
+                say(", ").say_name(event.block);
+            }
             say_release(event.release);
         } else {
             say("; it holds no block, its empty one went back before the copy");
@@ -465,7 +475,9 @@ Narrator& Narrator::say_given_back(bool given)
 
 void Narrator::say_release(GridEvent::Release release)
 {
-    if (release == GridEvent::Release::gone_before) {
+    if (release == GridEvent::Release::none_held) {
+        say("; it holds no block, a null pointer");
+    } else if (release == GridEvent::Release::gone_before) {
         say(" already given back");
     } else if (release == GridEvent::Release::gone_unseen) {
         say(" already given back, as far as the lines show");

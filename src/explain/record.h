@@ -240,6 +240,7 @@ struct MemoryRow {
     std::uint64_t block_address = 0;
     std::int64_t cells_written = 0;
     bool copied_unseen = false; // its Elements copied from a row no line names
+    bool holds_none = false;    // its copy of no Elements keeps a null pointer
 };
 
 // What is known of the bytes new[] keeps in front of row 0.

@@ -94,6 +94,10 @@ std::string memory_map(const Summary& s)
         text += "    G";
         text += index;
         text += " " + hex(row.row_address);
+        if (row.holds_none) {
+            text += "  no block (a null pointer)  " + values + "\n";
+            continue;
+        }
         text += "  block ";
         append_name(text, row.block);
         text += " " + hex(row.block_address);

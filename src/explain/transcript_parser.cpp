@@ -486,6 +486,9 @@ void TranscriptParser::copy(std::int64_t i, Copy of)
         event.note = GridEvent::Note::parameter_copy;
     } else {
         grid_.copy(i, block);
+        if (grid_.copy_holds_none(i)) {
+            event.note = GridEvent::Note::copy_holds_none;
+        }
     }
     emit();
     for (std::int64_t k = 0; k < grid_.length(); ++k) {

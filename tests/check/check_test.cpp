@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         LearnerCase{"index_error", "PPPPPPPPPPPPPPPPPP", {}},
         // Right, with empty rows that hold a null pointer: its 2 x 2 run makes 5 requests.
         LearnerCase{"null_rows", "PPPPPPPPPPPPPPPP", {}},
+        // The same, whose copies of no Elements hold a null pointer too: only the
+        // 4 x 0 grid's lines show it, and depart there.
+        LearnerCase{"null_copies", "PPPPDPPPPPPPPPPP", {}},
         // Right, but the grid's operator[] checks no index: it gives back row -1 and row 2.
         LearnerCase{"uncaught_failure", "PPPPPPPFFPPPPPPPPP", {}},
         // Right, with %p: every run whose first line has an address departs from the form.

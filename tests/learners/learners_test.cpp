@@ -212,6 +212,9 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          0,
          true},
+        // Its copies of no Elements hold a null pointer too, which their
+        // lines show: no block, and nothing to give back.
+        {"null_copies", 0, {}, "  Ended: an invalid index: Element 1 is outside a row of 0 Elements; ", "", 0, true},
         // Row 0 assigned to itself once the grid is filled, with no check for
         // it: no line says from which row it copies, and the sanitizer finds
         // nothing, as the copy reads the row's new block onto itself.
@@ -440,6 +443,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":5,"blocks_given_back":5)re"},
+        // No request for an empty row, a temporary or a copy: the block of
+        // rows is all the run takes, held at exit.
+        {"null_copies",
+         0,
+         {},
+         "  Ended: an invalid index: Element 1 is outside a row of 0 Elements; ",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":1,"blocks_given_back":0,"held_at_end":\["G"\])re"},
         // Of the blocks still held at exit, the temporary's, which no row
         // holds, is a leak.
         {"index_error_leak",
