@@ -436,16 +436,16 @@ private:
     // the rows hold none (a null pointer), nor does a temporary of no
     // Elements for which no request comes.
     bool rows_hold_none_ = false;
-    std::unordered_set<std::int64_t> null_copies_; // the rows whose copy keeps a null pointer
     bool temporary_holds_none_ = false;
+    std::unordered_set<std::int64_t> null_copies_;  // the rows whose copy keeps a null pointer
     std::unordered_set<std::int64_t> copied_again_; // rows whose Elements came from a row no line names
     std::int64_t reassigned_row_ = -1;
     // The block a row assigned again still held after its operator=, which
     // may go back once the copy is made.
     BlockEvent replaced_;
-    bool replaced_held_ = false;
     std::int64_t replaced_taken_ = 0; // the line that took the replaced block
     std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
+    bool replaced_held_ = false;
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back
