@@ -531,6 +531,8 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
     ASSERT_LT(out_of_range, empty_rows.size());
     ASSERT_LT(one_out_of_range, one_empty_row.size());
     const std::string row_one = demo[assignment].substr(std::string("operator=   this  :  ").size());
+    const std::string row_zero_of_demo =
+        demo[index_of(demo, "operator=", 1)].substr(std::string("operator=   this  :  ").size());
     const std::string row_zero = empty_rows[1].substr(std::string("operator=   this  :  ").size());
     const std::string row_zero_alone = one_empty_row[1].substr(std::string("operator=   this  :  ").size());
     const auto spliced = [](const Lines& lines, std::size_t from, std::size_t to, const Lines& in) {
@@ -555,6 +557,18 @@ TEST(Explain, DriversOfTheirOwnAreReadAsTheyRan)
          value + 1,
          {"assigned from a row of 2 Elements that the line does not name, itself or another; its block E1 given back",
           "block E1 7f0000001000  Elements copied from a row no line names", "cell (1, 1) read back: 7"}},
+        // A by-value operator=, whose parameter dies after the copy: it may
+        // have shared a row's pointer and given its block back, so the cell
+        // read back may hold anything.
+        {"a row assigned again by value, then a value no cell line wrote",
+         spliced(demo, value, value + 1,
+                 {"operator=   this  :  " + row_zero_of_demo, "[deep_copy] arr1 new    7f0000001000",
+                  "[deep_copy]   7f0000001000    0   len:2", "[deep_copy]   7f0000001004    1   len:2", "Array1",
+                  "22103"}),
+         value + 1,
+         {"the by-value parameter of row 0's operator= released: a copy of the row it was assigned from",
+          "cell (1, 1) read back: 22103; not the 1 its cell's line wrote: a by-value parameter may have given its "
+          "block back"}},
         {"a grid built and torn down, neither filled nor read",
          spliced(demo, cells, value + 1, {}),
          cells + 1,

@@ -61,6 +61,7 @@ struct GridEvent {
         // old block.
         parameter_copy,
         swapped_parameter,
+        swapped_parameter_none, // where the empty rows hold no block
         // A copy of no Elements that keeps a null pointer.
         copy_holds_none,
         // Its copy could not be made: the temporary released as the failure
@@ -100,8 +101,10 @@ struct GridEvent {
         // An empty row, or a temporary of no Elements, that holds no block:
         // no request took one.
         holds_none,
-        // The cell read back lies in a block proven given back.
+        // The cell read back lies in a block proven given back; or in one
+        // that may have gone back, unseen.
         read_given_back,
+        read_open,
     };
 
     LineRecord record;

@@ -272,7 +272,7 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     event.block = BlockName{'Z', i};
     event.given = false;
     if (rows_hold_none_) {
-        event.note = GridEvent::Note::holds_none;
+        event.note = GridEvent::Note::swapped_parameter_none;
         return;
     }
     // Without the allocator's lines an operator= that kept the parameter's
@@ -281,6 +281,7 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     const BlockEvent taken = row_block(i);
     if (!lab_.shown()) {
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
+        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number()};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
@@ -304,9 +305,12 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     event.release = GridEvent::Release::given_back;
     if (ownership_.gone(i)) {
         // The row points at a block given back already, which its
-        // operator= gives back a second time, as the allocator's line says.
-        ownership_.destroyed(i, lines_.number());
-        lab_.owe(block, LineKind::given_back_before);
+        // operator= gives back a second time, as the allocator's line says;
+        // or, giving nothing back, leaves.
+        if (lab_.given_back_before_follows(block)) {
+            ownership_.destroyed(i, lines_.number());
+            lab_.owe(block, LineKind::given_back_before);
+        }
         event.release = GridEvent::Release::gone_before;
         event.given = false;
         replaced_held_ = false;
@@ -328,7 +332,7 @@ void GridModel::copy_again(std::int64_t i, std::uint64_t address)
     take_copy(i, {"a new block of ", i, "'s own"});
 }
 
-void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event, bool shares)
+void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
 {
     event.record.facts.role = Role::parameter;
     event.record.facts.undo = Role::none;
@@ -336,6 +340,9 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event, 
     event.block = replaced_.name;
     event.given = false;
     if (!lab_.shown()) {
+        // It may have shared a row's pointer and given its block back: what
+        // is read from there may be anything.
+        value_open_ = true;
         return;
     }
     Ownership::ParameterGaveBack given{i, replaced_.name, replaced_taken_, replaced_since_, assignment_line_,
@@ -390,12 +397,11 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event, 
         }
         return;
     }
-    if (shares) {
-        // The rows' parameters were shown to share their pointers, and with
-        // the requests library each give-back writes a line.
-        rejection_.fail("the by-value parameter's release, then the allocator's give-back of the block it shares with "
-                        "the row it copies");
-    }
+    // A parameter that copies a row shares its pointer, or holds a copy a
+    // request took before the operator=; with the requests library each
+    // give-back writes a line.
+    rejection_.fail("the by-value parameter's release, then the allocator's give-back of the block it shares with "
+                    "the row it copies");
 }
 
 // Row i's own block, at the address copies_ keeps for it, taken and held.
@@ -695,11 +701,42 @@ std::int64_t GridModel::requests_made() const
 
 // The heap ----------------------------------------------------------------
 
+// Without the allocator's lines, a block taken where a swapped row's block
+// still lies proves that block went back: only the row's own parameter can
+// have given it back, as its release did, where the operator= kept the
+// parameter's pointer with no swap. The row's empty block never went to
+// the parameter, so it did not go back then either.
+void GridModel::kept_block_taken_again(std::uint64_t address)
+{
+    const auto found = swapped_at_.find(address);
+    if (found == swapped_at_.end()) {
+        return;
+    }
+    const Swap swap = found->second;
+    swapped_at_.erase(found);
+    const BlockEvent block = row_block(swap.row);
+    if (!heap_.holds_at(block.storage_start(), block.name) || ownership_.gone(swap.row)) {
+        return;
+    }
+    if (!heap_.give_back(block)) {
+        rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+    }
+    ownership_.given_back(block.name, swap.released, true);
+    ownership_.kept_parameter(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true, swap.released);
+    const BlockEvent empty = empty_row_block(swap.row);
+    if (!heap_.keep(empty)) {
+        rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+    }
+}
+
 void GridModel::take(BlockEvent block, const Expected& expected)
 {
     if (block.address_known && block.name.kind != 'G' && block.address % geometry::element_alignment != 0) {
         rejection_.fail(expected.text(), "a block of Elements at " + hex(block.address) + " is not a multiple of " +
                                              count_text(geometry::element_alignment) + ", an Element's alignment");
+    }
+    if (!lab_.shown() && block.address_known && !swapped_at_.empty()) {
+        kept_block_taken_again(block.address);
     }
     if (!heap_.take(block, lines_.number())) {
         rejection_.fail(expected.text(), heap_.conflict());

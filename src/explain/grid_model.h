@@ -85,18 +85,21 @@ public:
     }
     // Then, with a by-value operator=, its parameter is destroyed: a copy of
     // the row it was assigned from, which no line made.
-    // shares: the rows' parameters were shown to share their pointers.
-    void reassigned_parameter_released(std::int64_t i, GridEvent& event, bool shares);
+    void reassigned_parameter_released(std::int64_t i, GridEvent& event);
+    // Whether a value read back may be other than the cells' lines wrote:
+    // a by-value parameter may have given a row's block back, unseen.
+    [[nodiscard]] bool value_open() const
+    {
+        return value_open_;
+    }
     // Whether row i of the filled grid may be assigned again: it holds its
-    // block, or points at one given back, which the allocator's line after
-    // its operator= shows given back again.
+    // block, or points at one the allocator's lines showed given back.
     [[nodiscard]] bool reassignable(std::int64_t i)
     {
         if (holds_own_block(i)) {
             return true;
         }
-        return lab_.shown() && static_cast<std::size_t>(i) < copies_.size() &&
-               lab_.given_back_before_follows(row_block(i));
+        return lab_.shown() && static_cast<std::size_t>(i) < copies_.size() && ownership_.gone(i);
     }
     // Row i's Elements were copied from a row no line names: what they hold
     // no line shows.
@@ -142,7 +145,7 @@ public:
     // The cell read back, in row r: whether its block was given back before.
     void read_back(std::int64_t r, GridEvent& event) const
     {
-        event.note = GridEvent::Note::none;
+        event.note = value_open_ ? GridEvent::Note::read_open : GridEvent::Note::none;
         if (ownership_.gone(r) && ownership_.gone_shown(r)) {
             event.note = GridEvent::Note::read_given_back;
             event.block = ownership_.block_of(r);
@@ -446,6 +449,18 @@ private:
     std::int64_t replaced_taken_ = 0; // the line that took the replaced block
     std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
     bool replaced_held_ = false;
+    bool value_open_ = false; // see value_open()
+    // Without the allocator's lines, the rows that took their parameter's
+    // copy by a swap, by where that block lies: the lines of its copy, of
+    // the operator= and of the parameter's release.
+    struct Swap {
+        std::int64_t row = 0;
+        std::int64_t taken = 0;
+        std::int64_t assigned = 0;
+        std::int64_t released = 0;
+    };
+    std::unordered_map<std::uint64_t, Swap> swapped_at_;
+    void kept_block_taken_again(std::uint64_t address);
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back

@@ -265,6 +265,9 @@ void Narrator::copy_block(const GridEvent& event)
 void Narrator::value_read(const GridEvent& event)
 {
     say("cell (1, 1) read back: ").say(event.number);
+    if (event.number != 1 && event.note == GridEvent::Note::read_open) {
+        say("; not the 1 its cell's line wrote: a by-value parameter may have given its block back");
+    }
     if (event.note == GridEvent::Note::read_given_back) {
         say("; it lies in ").say_name(event.block).say(", which line ").say(event.gone_on);
         say(" gave back: a read after give-back");
@@ -341,6 +344,10 @@ void Narrator::temporary_released(const GridEvent& event)
         say_name(event.block).say(" it was handed; ");
         say_name(event.block);
         say_given_back(event.given);
+        return;
+    } else if (event.note == GridEvent::Note::swapped_parameter_none) {
+        say("the by-value parameter of ").say_row(i).say("'s operator= released, with the row's empty row it was ");
+        say("handed, which holds no block");
         return;
     } else if (event.note == GridEvent::Note::parameter_kept) {
         say("the by-value parameter of ").say_row(i).say("'s operator= released: it still points at ");

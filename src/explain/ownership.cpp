@@ -214,10 +214,10 @@ void Ownership::parameter_gave_back(const ParameterGaveBack& given)
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
-                               std::int64_t line, bool shown)
+                               std::int64_t line, bool shown, std::int64_t released)
 {
-    name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, 0, 0, 0,
-               false, BlockName{}});
+    name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, released,
+               0, 0, false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -404,6 +404,12 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
+    if (fault.how == How::kept_parameter && fault.gone_on > 0) {
+        return "a shallow copy: operator= (" + line_label(fault.since) +
+               ") kept its by-value parameter's pointer, with no swap: the parameter's Array1 (" +
+               line_label(fault.gone_on) + ") gave back " + name_of(fault.block) + ", the block row " +
+               decimal(fault.row) + " took from it, as this line proves, taking a block where it lay";
+    }
     if (fault.how == How::kept_parameter) {
         const std::string kept = "operator= (" + line_label(fault.since) +
                                  ") kept its by-value parameter's pointer, with no swap: this Array1, the "
@@ -564,6 +570,7 @@ std::vector<std::int64_t> Ownership::lines_of(const Named& fault)
     switch (fault.kind) {
     case FaultKind::shallow_copy:
         lines.push_back(fault.since);
+        lines.push_back(fault.gone_on);
         break;
     case FaultKind::use_after_give_back:
     case FaultKind::double_give_back:

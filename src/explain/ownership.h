@@ -86,9 +86,11 @@ public:
     // taken on line `taken`, which the row took from it: the operator= kept
     // the parameter's pointer, with no swap. shown: the allocator's line
     // says so; else a swap writes the same lines, and it is only possible.
+    // released: where a block later taken at its address proves it, line
+    // `line`, the line of the parameter's release; else 0.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
-                        std::int64_t line, bool shown);
+                        std::int64_t line, bool shown, std::int64_t released = 0);
     // Line `line` writes row `row`'s cells into its temporary's block, taken
     // on line `taken` and given back on `gone_on`, not into the copy its
     // deep_copy took: the copy kept the other row's pointer. shown: a later

@@ -561,7 +561,7 @@ bool TranscriptParser::read_back()
         }
         // Every cell holds 1, unless row 1 was copied again from a row no
         // line names.
-        if (kind() != LineKind::value || (line().number != 1 && !grid_.copied_again(1))) {
+        if (kind() != LineKind::value || (line().number != 1 && !grid_.copied_again(1) && !grid_.value_open())) {
             fail(value_expected());
         }
         GridEvent& event = teller_.begin(Fact::value_read);
@@ -626,7 +626,7 @@ void TranscriptParser::assignments_after_fill()
         // rows showed none may have had the copy elided each time: its
         // temporary is the parameter itself.
         if (by_value_ != 2 && kind() == LineKind::row_released) {
-            grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i), by_value_ == 1);
+            grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i));
             emit();
         }
     }

@@ -212,6 +212,17 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          0,
          true},
+        // Copy and swap without the swap: the parameter gives back the block
+        // the row took from it. Only row 1's parameter's copy, taken where
+        // that block lay, proves it, and with it the writes into it; glibc
+        // aborts at row 1's double give-back.
+        {"swap_kept_pointer",
+         3,
+         {"shallow_copy", "use_after_give_back", "use_after_give_back", "double_give_back"},
+         "  Ended: the transcript stops at line 27, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back",
+         4},
         // Its copies of no Elements hold a null pointer too, which their
         // lines show: no block, and nothing to give back.
         {"null_copies", 0, {}, "  Ended: an invalid index: Element 1 is outside a row of 0 Elements; ", "", 0, true},
@@ -443,6 +454,12 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":5,"blocks_given_back":5)re"},
+        // The library's line after each parameter's Array1 proves the shallow
+        // copy; the empty blocks the rows never handed over are left behind.
+        {"swap_kept_pointer", 3,
+         join(join(join(times(2, "shallow_copy"), times(4, "use_after_give_back")), times(2, "double_give_back")),
+              times(2, "leak")),
+         "  Ended: normally, with blocks still held: Z0, Z1.", "use_after_give_back", true},
         // No request for an empty row, a temporary or a copy: the block of
         // rows is all the run takes, held at exit.
         {"null_copies",
