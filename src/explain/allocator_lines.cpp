@@ -60,7 +60,9 @@ bool AllocatorLines::takes_a_request(LineKind next) const
     case LineKind::assignment:
         return grid_.length() <= 0; // a temporary of no Elements has no line of its own
     case LineKind::row_released:
-        return grid_.rows_line() == 0; // the rows made before an empty row failed
+        // The rows made before an empty row failed; or a temporary of no
+        // Elements, released as its parameter's copy fails.
+        return grid_.rows_line() == 0 || (request_failed_ && grid_.length() <= 0);
     default:
         return false;
     }

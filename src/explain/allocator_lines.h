@@ -102,6 +102,11 @@ public:
     {
         return pending_.size() >= 2 && pending_.back().address == address && pending_.back().bytes == 0;
     }
+    // Whether the oldest request outstanding took no bytes.
+    [[nodiscard]] bool next_request_empty() const
+    {
+        return !pending_.empty() && pending_.front().bytes == 0;
+    }
     // Whether the oldest request outstanding took no bytes at `address`: a
     // temporary's of no Elements, which its constructor's line names.
     [[nodiscard]] bool next_request_empty_at(std::uint64_t address) const

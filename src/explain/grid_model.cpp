@@ -629,6 +629,9 @@ void GridModel::parameter_copy_failed(std::int64_t i, GridEvent& event)
 {
     fails_at(i, EndingDetail::copy_failed);
     failed_before_assignment_ = true;
+    if (length_ == 0 && !temporary_named_) {
+        empty_temporary(i); // shown only by its request
+    }
     lab_.check_failed_request(false, bytes_of(length_), true);
     event.given = give_back_temporary(i);
     event.record.facts.role = Role::temporary;

@@ -211,6 +211,15 @@ bool TranscriptParser::rows()
             continue;
         }
         if (next == LineKind::row_released) {
+            // A temporary of no Elements writes no line: the request for it
+            // that the lab's lines show, then a failed one, is its parameter's
+            // copy failing, in a copy and swap.
+            if (by_value_ != 0 && by_value_ != 1 && lab_.request_failed() && grid_.length() <= 0 &&
+                lab_.requests_unshown() == 1 && lab_.next_request_empty()) {
+                grid_.set_length(0);
+                parameter_copy_failed(i);
+                return false;
+            }
             temporary_failed(i);
             return false;
         }
