@@ -652,6 +652,55 @@ TEST(Explain, ARowCopiedAgainIsReadWithTheLabsLines)
     }
 }
 
+// Copy and swap in a grid of rows of no Elements, as a learner's run with the
+// requests library wrote it: the temporary writes no line, so its request,
+// then the failed one of its parameter's copy, then the temporary's Array1
+// are that copy failing, before row 1's operator=; row 1 still holds its
+// empty block as the grid undoes its rows.
+TEST(Explain, ACopyAndSwapsParameterCopyFailingInARowOfNoElementsIsThatFailure)
+{
+    const Lines run = {"grid_lab: request 1: 40 bytes at 557b07574eb0",
+                       "grid_lab: request 2: 0 bytes at 557b07574f70",
+                       "grid_lab: request 3: 0 bytes at 557b07574fe0",
+                       "arr2 new   557b07574eb8",
+                       "grid_lab: request 4: 0 bytes at 557b07576060",
+                       "grid_lab: request 5: 0 bytes at 557b075760d0",
+                       "[deep_copy] arr1 new    557b075760d0",
+                       "operator=   this  :  557b07574eb8",
+                       "Array1",
+                       "grid_lab: give back 557b07574f70",
+                       "Array1",
+                       "grid_lab: give back 557b07576060",
+                       "&arr2[i] Array1D()   557b07574eb8",
+                       "grid_lab: request 6: 0 bytes at 557b07576140",
+                       "grid_lab: request 7: 0 bytes: fails",
+                       "Array1",
+                       "grid_lab: give back 557b07576140",
+                       "Array1",
+                       "grid_lab: give back 557b07574fe0",
+                       "Array1",
+                       "grid_lab: give back 557b075760d0",
+                       "grid_lab: give back 557b07574eb0",
+                       "terminate called after throwing an instance of 'std::bad_alloc'",
+                       "  what():  std::bad_alloc"};
+    const ChildResult text = explain(join(run));
+    EXPECT_EQ(text.status, 0) << text.err;
+    for (const char* told :
+         {"a storage failure: the copy of the temporary for row 1's by-value parameter could not be made, before its "
+          "operator=; the temporary released as the failure passes out, T1 given back",
+          "row 1 destroyed, Z1 given back", "row 0 destroyed, E0 given back; then the block of rows G",
+          "  Grid: 2 rows of 0 Elements\n"}) {
+        EXPECT_NE(text.out.find(told), std::string::npos) << told << "\n" << text.out;
+    }
+    // Without the request for the temporary, the failed request is the
+    // temporary's, and the Array1 lines are the rows': one more than the
+    // requests made rows, and a give-back of a block no request took.
+    Lines forged = run;
+    forged.erase(forged.begin() + 13);
+    forged[13] = "grid_lab: request 6: 0 bytes: fails";
+    EXPECT_EQ(explain(join(forged)).status, 1);
+}
+
 // An operator= that gives the row's empty block back and lets its copy fail
 // without setting the pointer to null leaves the row pointing at that block:
 // the undoing destroys the row, which gives it back again, and the lab says so.
