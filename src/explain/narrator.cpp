@@ -322,53 +322,59 @@ void Narrator::assignment(const GridEvent& event)
     }
 }
 
-void Narrator::temporary_released(const GridEvent& event)
+// The by-value parameter of an operator=, a copy no line made, destroyed.
+void Narrator::parameter_released(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
-    if (event.record.facts.undo == Role::temporary && event.note == GridEvent::Note::parameter_copy_failed) {
-        say("a storage failure: the copy of the temporary for ").say_row(i).say("'s by-value parameter could not ");
-        say("be made, before its operator=; the temporary released as the failure passes out, ");
-    } else if (event.record.facts.undo == Role::temporary) {
-        say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
-        say("failure passes out, ");
-    } else if (event.note == GridEvent::Note::by_value_parameter) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that a ");
-        say("copy constructor made with no line of its own");
+    say("the by-value parameter of ").say_row(i).say("'s operator= released");
+    switch (event.note) {
+    case GridEvent::Note::by_value_shared:
+        say(": a copy of the temporary that shares its block; ").say_name(BlockName{'T', i}).say(" given back");
         return;
-    } else if (event.note == GridEvent::Note::by_value_shared) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the temporary that ");
-        say("shares its block; ").say_name(BlockName{'T', i}).say(" given back");
+    case GridEvent::Note::swapped_parameter:
+        say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
+        say_given_back(event.given);
         return;
-    } else if (event.note == GridEvent::Note::swapped_parameter) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released, with the row's empty block ");
-        say_name(event.block).say(" it was handed; ");
+    case GridEvent::Note::swapped_parameter_none:
+        say(", with the row's empty row it was handed, which holds no block");
+        return;
+    case GridEvent::Note::parameter_kept:
+        say(": it still points at ").say_name(event.block).say(", the block the row took from it; ");
+        say_name(event.block).say_given_back(event.given);
+        return;
+    case GridEvent::Note::reassigned_parameter:
+        say(": a copy of the row it was assigned from, which a copy constructor made with no line of its own");
+        return;
+    case GridEvent::Note::reassigned_parameter_again:
+    case GridEvent::Note::reassigned_parameter_shares:
+        say(": a copy of ").say_row(event.block.row);
+        say(event.block.row == i ? " itself that shares its old block " : " that shares its block ");
         say_name(event.block);
-        say_given_back(event.given);
-        return;
-    } else if (event.note == GridEvent::Note::swapped_parameter_none) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released, with the row's empty row it was ");
-        say("handed, which holds no block");
-        return;
-    } else if (event.note == GridEvent::Note::parameter_kept) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: it still points at ");
-        say_name(event.block).say(", the block the row took from it; ").say_name(event.block);
-        say_given_back(event.given);
-        return;
-    } else if (event.note == GridEvent::Note::reassigned_parameter) {
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of the row it was ");
-        say("assigned from, which a copy constructor made with no line of its own");
-        return;
-    } else if (event.note == GridEvent::Note::reassigned_parameter_again ||
-               event.note == GridEvent::Note::reassigned_parameter_shares) {
-        const bool itself = event.block.row == i;
-        say("the by-value parameter of ").say_row(i).say("'s operator= released: a copy of ").say_row(event.block.row);
-        say(itself ? " itself that shares its old block " : " that shares its block ").say_name(event.block);
         if (event.note == GridEvent::Note::reassigned_parameter_again) {
             say(", given back already");
         } else {
             say("; ").say_name(event.block).say(" given back");
         }
         return;
+    default:
+        say(": a copy of the temporary that a copy constructor made with no line of its own");
+        return;
+    }
+}
+
+void Narrator::temporary_released(const GridEvent& event)
+{
+    const std::int64_t i = event.record.facts.row;
+    if (event.record.facts.role == Role::parameter) {
+        parameter_released(event);
+        return;
+    }
+    if (event.record.facts.undo == Role::temporary && event.note == GridEvent::Note::parameter_copy_failed) {
+        say("a storage failure: the copy of the temporary for ").say_row(i).say("'s by-value parameter could not ");
+        say("be made, before its operator=; the temporary released as the failure passes out, ");
+    } else if (event.record.facts.undo == Role::temporary) {
+        say("a storage failure: ").say_row(i).say("'s copy could not be made; the temporary released as the ");
+        say("failure passes out, ");
     } else if (event.note == GridEvent::Note::temporary_gone_before) {
         say("temporary released, ").say_name(BlockName{'T', i}).say(" already given back");
         return;
