@@ -188,6 +188,24 @@ void TranscriptParser::block_of_rows()
     emit();
 }
 
+// A row's first line: its temporary's, its operator=, or, in a copy and
+// swap, the by-value parameter's copy of a temporary of no Elements, which
+// writes no line.
+bool TranscriptParser::starts_a_row(LineKind next) const
+{
+    return next == LineKind::temporary_element || next == LineKind::assignment ||
+           (next == LineKind::copy_block && by_value_ != 0 && by_value_ != 1);
+}
+
+// A temporary of no Elements writes no line: the request for it that the
+// lab's lines show, then a failed one, is its parameter's copy failing, in
+// a copy and swap.
+bool TranscriptParser::empty_parameter_copy_failed() const
+{
+    return by_value_ != 0 && by_value_ != 1 && lab_.request_failed() && grid_.length() <= 0 &&
+           lab_.requests_unshown() == 1 && lab_.next_request_empty();
+}
+
 bool TranscriptParser::rows()
 {
     std::int64_t i = 0;
@@ -198,10 +216,7 @@ bool TranscriptParser::rows()
         if (next == LineKind::assignment && i > 0 && grid_.is_made_row(i, line().address)) {
             break;
         }
-        // A by-value parameter's copy of a temporary of no Elements, which
-        // writes no line, comes first in a copy and swap.
-        if (next == LineKind::temporary_element || next == LineKind::assignment ||
-            (next == LineKind::copy_block && by_value_ != 0 && by_value_ != 1)) {
+        if (starts_a_row(next)) {
             if (lab_.shown() && !grid_.rows_hold_none() && i >= lab_.rows_requested()) {
                 fail("a cell line", "the requests made " + empty_row_blocks(lab_.rows_requested()));
             }
@@ -211,16 +226,12 @@ bool TranscriptParser::rows()
             continue;
         }
         if (next == LineKind::row_released) {
-            // A temporary of no Elements writes no line: the request for it
-            // that the lab's lines show, then a failed one, is its parameter's
-            // copy failing, in a copy and swap.
-            if (by_value_ != 0 && by_value_ != 1 && lab_.request_failed() && grid_.length() <= 0 &&
-                lab_.requests_unshown() == 1 && lab_.next_request_empty()) {
+            if (empty_parameter_copy_failed()) {
                 grid_.set_length(0);
                 parameter_copy_failed(i);
-                return false;
+            } else {
+                temporary_failed(i);
             }
-            temporary_failed(i);
             return false;
         }
         if (next == LineKind::cell || next == LineKind::out_of_range || next == LineKind::grid_released) {
@@ -229,6 +240,14 @@ bool TranscriptParser::rows()
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) +
              "), its assignment, or a cell line");
     }
+    rows_made(i);
+    return true;
+}
+
+// The grid's i rows are made: as many as the requests and the lines before
+// the block of rows showed.
+void TranscriptParser::rows_made(std::int64_t i)
+{
     if (lab_.shown() && !grid_.rows_hold_none() && i != lab_.rows_requested()) {
         fail(row_label(i) + "'s temporary (" + quoted_start(trace_forms::temporary_element) + ") or its assignment",
              "the requests made " + empty_row_blocks(lab_.rows_requested()));
@@ -239,7 +258,6 @@ bool TranscriptParser::rows()
              "the lines before the block of rows name Element 0 of " + empty_row_blocks(named));
     }
     grid_.rows_counted(i);
-    return true;
 }
 
 bool TranscriptParser::row(std::int64_t i)

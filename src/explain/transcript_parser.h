@@ -30,7 +30,10 @@ public:
 private:
     void empty_rows_named();
     void block_of_rows();
-    bool rows();              // false when a storage failure ends the run
+    bool rows(); // false when a storage failure ends the run
+    [[nodiscard]] bool starts_a_row(LineKind next) const;
+    void rows_made(std::int64_t i);
+    [[nodiscard]] bool empty_parameter_copy_failed() const;
     bool row(std::int64_t i); // false when a storage failure ends the run
     void temporary(std::int64_t i);
     void assignment(std::int64_t i, bool swaps = false);
