@@ -303,6 +303,7 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     replaced_taken_ = ownership_.taken(i);
     replaced_since_ = ownership_.since(i);
     event.release = GridEvent::Release::given_back;
+    replaced_gone_on_ = ownership_.gone(i) ? ownership_.gone_on(i) : assignment_line_;
     if (ownership_.gone(i)) {
         // The row points at a block given back already, which its
         // operator= gives back a second time, as the allocator's line says;
@@ -347,12 +348,15 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
     }
     Ownership::ParameterGaveBack given{i, replaced_.name, replaced_taken_, replaced_since_, assignment_line_,
                                        0, lines_.number()};
+    // A parameter may hold a pointer nothing gives back: where the rows'
+    // destructors were never seen to give a block back, no line need follow.
+    const bool gives_back = parameters_share_ || destructor_gives_back_;
     // The allocator's line shows it give back the row's old block: the row
     // was assigned to itself, and the parameter shares its pointer. Where
     // the operator= gave it back already, this is the second time.
     if (!replaced_held_ && lab_.given_back_before_follows(replaced_)) {
         lab_.owe(replaced_, LineKind::given_back_before);
-        given.gone_on = assignment_line_;
+        given.gone_on = replaced_gone_on_;
         ownership_.parameter_gave_back(given);
         event.note = GridEvent::Note::reassigned_parameter_again;
         return;
@@ -400,6 +404,9 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
     // A parameter that copies a row shares its pointer, or holds a copy a
     // request took before the operator=; with the requests library each
     // give-back writes a line.
+    if (!gives_back) {
+        return;
+    }
     rejection_.fail("the by-value parameter's release, then the allocator's give-back of the block it shares with "
                     "the row it copies");
 }
@@ -443,6 +450,7 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
         return;
     }
     event.given = !temporary_holds_none_ && give_back_temporary(i);
+    destructor_gives_back_ = destructor_gives_back_ || (event.given && lab_.shown());
     if (temporary_holds_none_) {
         event.note = GridEvent::Note::holds_none;
     }
@@ -472,6 +480,7 @@ void GridModel::parameter_released(std::int64_t i, GridEvent& event)
         event.note = GridEvent::Note::by_value_shared;
         event.given = give_back(row_sized(BlockName{'T', i}, temporary_));
         parameter_gave_back_ = event.given;
+        parameters_share_ = parameters_share_ || event.given;
     }
     ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number(),
                              parameter_gave_back_);

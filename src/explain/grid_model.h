@@ -450,6 +450,11 @@ private:
     std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
     bool replaced_held_ = false;
     bool value_open_ = false; // see value_open()
+    // The lab's lines showed a temporary's destructor give its block back,
+    // or a by-value parameter give back the block it shares.
+    bool destructor_gives_back_ = false;
+    bool parameters_share_ = false;
+    std::int64_t replaced_gone_on_ = 0; // the line that gave the replaced block back
     // Without the allocator's lines, the rows that took their parameter's
     // copy by a swap, by where that block lies: the lines of its copy, of
     // the operator= and of the parameter's release.

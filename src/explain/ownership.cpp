@@ -216,6 +216,16 @@ void Ownership::parameter_gave_back(const ParameterGaveBack& given)
 void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                                std::int64_t line, bool shown, std::int64_t released)
 {
+    // The same fault, left open on the parameter's line, is proven here.
+    for (auto it = named_.rbegin(); released > 0 && it != named_.rend() && it->line >= released; ++it) {
+        if (it->possible && !it->withdrawn && it->kind == FaultKind::shallow_copy && it->how == How::kept_parameter &&
+            it->line == released && it->block == block) {
+            it->withdrawn = true;
+            --possible_count_;
+            ++withdrawn_count_;
+            break;
+        }
+    }
     name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, released,
                0, 0, false, BlockName{}});
 }
@@ -614,7 +624,7 @@ std::size_t FaultList::size() const
         return 0;
     }
     const std::size_t possible = named_->possible_count();
-    return possible_ ? possible : named_->count() - possible;
+    return possible_ ? possible : named_->count() - possible - named_->withdrawn_count();
 }
 
 void FaultList::each(const std::function<void(const Fault&)>& tell) const
@@ -623,7 +633,7 @@ void FaultList::each(const std::function<void(const Fault&)>& tell) const
         return;
     }
     for (std::size_t k = 0; k < named_->count(); ++k) {
-        if (named_->is_possible(k) == possible_) {
+        if (named_->is_possible(k) == possible_ && !named_->is_withdrawn(k)) {
             tell(named_->fault(k));
         }
     }

@@ -196,10 +196,19 @@ public:
     {
         return named_[index].possible;
     }
-    // Of those named, how many are possible only, the lines leaving them open.
+    [[nodiscard]] bool is_withdrawn(std::size_t index) const
+    {
+        return named_[index].withdrawn;
+    }
+    // Of those named, how many are possible only, the lines leaving them
+    // open, and how many possible ones a later line proved.
     [[nodiscard]] std::size_t possible_count() const
     {
         return possible_count_;
+    }
+    [[nodiscard]] std::size_t withdrawn_count() const
+    {
+        return withdrawn_count_;
     }
     // The line of the first fault proven of a kind the lab's mistakes make
     // (not a write past a block, nor the C library's report); 0 while none.
@@ -262,7 +271,8 @@ private:
         std::int64_t length = 0;  // a write past the block: the block's Elements
         bool either = false;      // reported: of `block` or of `other`, the report does not say which
         BlockName other;
-        bool by_copy = false; // a shallow copy that deep_copy made, keeping the other row's pointer
+        bool by_copy = false;   // a shallow copy that deep_copy made, keeping the other row's pointer
+        bool withdrawn = false; // possible, until a later line proved it and named it there
     };
 
     Holding& row_at(std::int64_t row);
@@ -278,6 +288,7 @@ private:
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole
     std::deque<Named> named_;  // grown without moving what it holds
     std::size_t possible_count_ = 0;
+    std::size_t withdrawn_count_ = 0;
     std::int64_t mistake_line_ = 0;
     std::size_t told_ = 0; // of named_, those already taken
     bool fresh_ = false;   // some are not

@@ -150,6 +150,13 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "2\": ",
          "double_give_back",
          9},
+        {"by_value_keeps_old",
+         3,
+         {"double_give_back"},
+         "  Ended: the transcript stops at line 10, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "double_give_back",
+         9},
         // A shallow copy in a grid that gives its rows' blocks back itself:
         // glibc aborts at the first, which no line shows given back.
         {"shallow_clears_rows",
@@ -353,7 +360,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // 0, row 0 from itself: each parameter, a copy of the row it is
         // given, gives that row's block back under it, and the next
         // operator= of that row gives it back again; the last parameter
-        // gives back the block its own operator= gave back.
+        // gives back once more the block row 1's parameter gave back first.
         {"by_value_row_from_row",
          3,
          {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "double_give_back",
@@ -366,8 +373,21 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          R"re(\{"kind":"double_give_back","block":"E1","lines":\[45,24,25,43\],"line":45\},)re"
          R"re(\{"kind":"shallow_copy","block":"E0","lines":\[51,39,45\],"line":51\},)re"
          R"re(\{"kind":"double_give_back","block":"E0","lines":\[53,39,40,51\],"line":53\},)re"
-         R"re(\{"kind":"shallow_copy","block":"E0","lines":\[59,39,53\],"line":59\},)re"
-         R"re(\{"kind":"double_give_back","block":"E0","lines":\[59,39,40,53\],"line":59\}\])re"},
+         R"re(\{"kind":"shallow_copy","block":"E0","lines":\[59,39,51,53\],"line":59\},)re"
+         R"re(\{"kind":"double_give_back","block":"E0","lines":\[59,39,40,51\],"line":59\}\])re"},
+        // The same, whose operator= gives no old block back: a row left
+        // pointing at a block given back gives nothing back when assigned
+        // again, and the last parameter's give-back is the second one of the
+        // block line 47 gave back. The blocks the operator= kept are leaks.
+        {"by_value_keeps_old",
+         3,
+         {"shallow_copy", "double_give_back", "shallow_copy", "double_give_back", "shallow_copy", "shallow_copy",
+          "shallow_copy", "double_give_back", "leak", "leak", "leak"},
+         "  Ended: normally, with blocks still held: Z0, E0, Z1.",
+         "double_give_back",
+         true,
+         0,
+         R"re(\{"kind":"double_give_back","block":"E0","lines":\[54,36,37,47\],"line":54\})re"},
         // The grid's own give-back of each row's block is the second: the
         // library says the block went back before, and the rows let go.
         {"shallow_clears_rows", 3,
