@@ -652,6 +652,59 @@ TEST(Explain, ARowCopiedAgainIsReadWithTheLabsLines)
     }
 }
 
+// Row 1 of the filled grid assigned again by a by-value operator=, with the
+// lab's lines: its parameter's Array1 after the copy, and no give-back. Where
+// the run's destructors give their blocks back, the parameter, a copy of a
+// row, would give one back too: no run. Where they give nothing back (the
+// lab's leak), it is read.
+TEST(Explain, AByValueParametersReleaseNeedsItsGiveBackWhereDestructorsGiveBack)
+{
+    const auto reassigned = [](const Lines& run) {
+        const auto value = std::find(run.begin(), run.end(), "1");
+        const auto second = std::find_if(run.begin(), run.end(), [n = 0](const std::string& line) mutable {
+            return line.rfind("operator=", 0) == 0 && ++n == 2;
+        });
+        const auto copy = std::find_if(second, run.end(), [](const std::string& line) {
+            return line.rfind("[deep_copy] arr1 new", 0) == 0;
+        });
+        const std::string old_block = copy->substr(copy->rfind(' ') + 1);
+        Lines lines(run.begin(), value);
+        for (const std::string& line :
+             {*second, "grid_lab: give back " + old_block, std::string("grid_lab: request 8: 8 bytes at 7f0000001000"),
+              std::string("[deep_copy] arr1 new    7f0000001000"),
+              std::string("[deep_copy]   7f0000001000    0   len:2"),
+              std::string("[deep_copy]   7f0000001004    1   len:2"), std::string("Array1")}) {
+            lines.push_back(line);
+        }
+        for (auto it = value; it != run.end(); ++it) {
+            if (*it == "grid_lab: give back " + old_block) {
+                lines.emplace_back("grid_lab: give back 7f0000001000");
+            } else if (it->rfind("grid_lab: still held at the end: request 7,", 0) == 0) {
+                lines.emplace_back("grid_lab: still held at the end: request 8, 8 bytes at 7f0000001000");
+            } else {
+                lines.push_back(*it);
+            }
+        }
+        return lines;
+    };
+    const ChildResult giving =
+        explain(join(reassigned(run_program(lab("2", "2", {"--requests"}), Stdout::with_stderr).out_lines())));
+    EXPECT_EQ(giving.status, 1) << giving.out;
+    EXPECT_NE(
+        giving.err.find(": expected the by-value parameter's release, then the allocator's give-back of the block it "
+                        "shares with the row it copies, found \"Array1\""),
+        std::string::npos)
+        << giving.err;
+    const ChildResult leaking = explain(join(
+        reassigned(run_program(lab("2", "2", {"--requests", "--mistake", "leak"}), Stdout::with_stderr).out_lines())));
+    EXPECT_EQ(leaking.status, 3) << leaking.err;
+    EXPECT_NE(
+        leaking.out.find("the by-value parameter of row 1's operator= released: a copy of the row it was assigned "
+                         "from, which a copy constructor made with no line of its own"),
+        std::string::npos)
+        << leaking.out;
+}
+
 // Copy and swap in a grid of rows of no Elements, as a learner's run with the
 // requests library wrote it: the temporary writes no line, so its request,
 // then the failed one of its parameter's copy, then the temporary's Array1
