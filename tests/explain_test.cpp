@@ -669,13 +669,14 @@ TEST(Explain, AByValueParametersReleaseNeedsItsGiveBackWhereDestructorsGiveBack)
         });
         const std::string old_block = copy->substr(copy->rfind(' ') + 1);
         Lines lines(run.begin(), value);
-        for (const std::string& line :
-             {*second, "grid_lab: give back " + old_block, std::string("grid_lab: request 8: 8 bytes at 7f0000001000"),
-              std::string("[deep_copy] arr1 new    7f0000001000"),
-              std::string("[deep_copy]   7f0000001000    0   len:2"),
-              std::string("[deep_copy]   7f0000001004    1   len:2"), std::string("Array1")}) {
-            lines.push_back(line);
-        }
+        const Lines copied = {*second,
+                              "grid_lab: give back " + old_block,
+                              "grid_lab: request 8: 8 bytes at 7f0000001000",
+                              "[deep_copy] arr1 new    7f0000001000",
+                              "[deep_copy]   7f0000001000    0   len:2",
+                              "[deep_copy]   7f0000001004    1   len:2",
+                              "Array1"};
+        lines.insert(lines.end(), copied.begin(), copied.end());
         for (auto it = value; it != run.end(); ++it) {
             if (*it == "grid_lab: give back " + old_block) {
                 lines.emplace_back("grid_lab: give back 7f0000001000");
