@@ -111,7 +111,7 @@ public:
     // temporary's of no Elements, which its constructor's line names.
     [[nodiscard]] bool next_request_empty_at(std::uint64_t address) const
     {
-        return !pending_.empty() && pending_.front().address == address && pending_.front().bytes == 0;
+        return next_request_empty() && pending_.front().address == address;
     }
     [[nodiscard]] std::int64_t requests_unshown() const
     {

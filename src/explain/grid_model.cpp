@@ -111,9 +111,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
     }
     rows_last_ = std::max(rows_last_, rows_last);
     temporary_holds_none_ = false;
-    if (length_ == 0 && !temporary_named_ && !temporary_taken_) {
-        empty_temporary(i);
-    }
+    take_empty_temporary(i);
     temporary_taken_ = false;
     assignment_line_ = lines_.number();
     if (rows_hold_none_) {
@@ -147,6 +145,15 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
     if (teller_.wants_facts()) {
         event.record.facts.row_address_known = true;
         event.record.facts.row_address = row_address(i);
+    }
+}
+
+// Row i's temporary of no Elements, once: its constructor writes no line.
+void GridModel::take_empty_temporary(std::int64_t i)
+{
+    if (length_ == 0 && !temporary_named_ && !temporary_taken_) {
+        empty_temporary(i);
+        temporary_taken_ = true;
     }
 }
 
@@ -252,10 +259,7 @@ void GridModel::parameter_copy(std::int64_t i, std::uint64_t address)
 {
     // A temporary of no Elements shows only as its request, which comes
     // before the parameter's.
-    if (length_ == 0 && !temporary_named_) {
-        empty_temporary(i);
-        temporary_taken_ = true;
-    }
+    take_empty_temporary(i);
     copies_.push_back(address);
     BlockEvent block = row_sized(BlockName{'E', i}, address);
     const Expected expected{"a block of ", i, "'s by-value parameter's own"};
@@ -303,8 +307,9 @@ void GridModel::reassignment(std::int64_t i, GridEvent& event)
     replaced_taken_ = ownership_.taken(i);
     replaced_since_ = ownership_.since(i);
     event.release = GridEvent::Release::given_back;
-    replaced_gone_on_ = ownership_.gone(i) ? ownership_.gone_on(i) : assignment_line_;
-    if (ownership_.gone(i)) {
+    const bool gone = ownership_.gone(i);
+    replaced_gone_on_ = gone ? ownership_.gone_on(i) : assignment_line_;
+    if (gone) {
         // The row points at a block given back already, which its
         // operator= gives back a second time, as the allocator's line says;
         // or, giving nothing back, leaves.
@@ -348,9 +353,6 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
     }
     Ownership::ParameterGaveBack given{i, replaced_.name, replaced_taken_, replaced_since_, assignment_line_,
                                        0, lines_.number()};
-    // A parameter may hold a pointer nothing gives back: where the rows'
-    // destructors were never seen to give a block back, no line need follow.
-    const bool gives_back = parameters_share_ || destructor_gives_back_;
     // The allocator's line shows it give back the row's old block: the row
     // was assigned to itself, and the parameter shares its pointer. Where
     // the operator= gave it back already, this is the second time.
@@ -362,13 +364,7 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
         return;
     }
     if (replaced_held_ && lab_.passed_on(replaced_)) {
-        // The row holds its new block under the same name: only the heap
-        // has the old one back.
-        replaced_held_ = false;
-        if (!heap_.give_back(replaced_)) {
-            rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
-        }
-        event.record.given_back.push_back(replaced_);
+        give_back_replaced();
         lab_.owe(replaced_, LineKind::give_back);
         ownership_.parameter_gave_back(given);
         event.note = GridEvent::Note::reassigned_parameter_shares;
@@ -403,8 +399,9 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
     }
     // A parameter that copies a row shares its pointer, or holds a copy a
     // request took before the operator=; with the requests library each
-    // give-back writes a line.
-    if (!gives_back) {
+    // give-back writes a line. It may hold a pointer nothing gives back:
+    // where no destructor was seen to give a block back, no line need follow.
+    if (!parameters_share_ && !destructor_gives_back_) {
         return;
     }
     rejection_.fail("the by-value parameter's release, then the allocator's give-back of the block it shares with "
@@ -638,9 +635,7 @@ void GridModel::parameter_copy_failed(std::int64_t i, GridEvent& event)
 {
     fails_at(i, EndingDetail::copy_failed);
     failed_before_assignment_ = true;
-    if (length_ == 0 && !temporary_named_) {
-        empty_temporary(i); // shown only by its request
-    }
+    take_empty_temporary(i);
     lab_.check_failed_request(false, bytes_of(length_), true);
     event.given = give_back_temporary(i);
     event.record.facts.role = Role::temporary;
@@ -939,19 +934,25 @@ bool GridModel::given_back_again_before_its_row(std::uint64_t address, BlockName
     return true;
 }
 
+// The block a row assigned again held before: the row holds its new block
+// under the same name by now, so only the heap has the old one back.
+void GridModel::give_back_replaced()
+{
+    replaced_held_ = false;
+    if (!heap_.give_back(replaced_)) {
+        rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
+    }
+    BlockEvent given = replaced_;
+    given.taken_on = 0;
+    teller_.event().record.given_back.push_back(given);
+}
+
 bool GridModel::old_block_given_back_after_copy(std::uint64_t address, BlockName& block)
 {
     if (replaced_held_ && replaced_.storage_start() == address && heap_.holds_at(address, replaced_.name)) {
-        // A row of the filled grid that copies first, as in the grid. The
-        // row holds its new block by now, so only the heap has it back.
-        replaced_held_ = false;
+        // A row of the filled grid that copies first, as in the grid.
         block = replaced_.name;
-        if (!heap_.give_back(replaced_)) {
-            rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
-        }
-        BlockEvent given = replaced_;
-        given.taken_on = 0;
-        teller_.event().record.given_back.push_back(given);
+        give_back_replaced();
         return true;
     }
     if (copies_.empty()) {

@@ -433,7 +433,7 @@ private:
     // and whether the current temporary of no Elements showed its own.
     std::vector<std::uint64_t> empty_named_;
     bool temporary_named_ = false;
-    bool temporary_taken_ = false;          // the temporary of no Elements, taken before its parameter's copy
+    bool temporary_taken_ = false;          // the row's temporary of no Elements is taken already
     bool failed_before_assignment_ = false; // the failed row's copy failed before its operator=
     // With the allocator's lines, no request took the empty rows' blocks:
     // the rows hold none (a null pointer), nor does a temporary of no
@@ -466,6 +466,8 @@ private:
     };
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void kept_block_taken_again(std::uint64_t address);
+    void take_empty_temporary(std::int64_t i);
+    void give_back_replaced();
     std::int64_t rows_finished_ = 0;
     std::unordered_map<std::uint64_t, std::int64_t> row_at_address_; // made on the first use
     std::unordered_set<std::int64_t> given_back_before_row_;         // rows whose block the grid gave back

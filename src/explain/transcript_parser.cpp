@@ -194,7 +194,7 @@ void TranscriptParser::block_of_rows()
 bool TranscriptParser::starts_a_row(LineKind next) const
 {
     return next == LineKind::temporary_element || next == LineKind::assignment ||
-           (next == LineKind::copy_block && by_value_ != 0 && by_value_ != 1);
+           (next == LineKind::copy_block && may_swap());
 }
 
 // A temporary of no Elements writes no line: the request for it that the
@@ -202,8 +202,8 @@ bool TranscriptParser::starts_a_row(LineKind next) const
 // a copy and swap.
 bool TranscriptParser::empty_parameter_copy_failed() const
 {
-    return by_value_ != 0 && by_value_ != 1 && lab_.request_failed() && grid_.length() <= 0 &&
-           lab_.requests_unshown() == 1 && lab_.next_request_empty();
+    return may_swap() && lab_.request_failed() && grid_.length() <= 0 && lab_.requests_unshown() == 1 &&
+           lab_.next_request_empty();
 }
 
 bool TranscriptParser::rows()
@@ -269,11 +269,11 @@ bool TranscriptParser::row(std::int64_t i)
     }
     // The temporary released before any operator=: only a failure of the
     // copy a by-value parameter makes of it, as in a copy and swap.
-    if (kind() == LineKind::row_released && by_value_ != 0 && by_value_ != 1) {
+    if (kind() == LineKind::row_released && may_swap()) {
         parameter_copy_failed(i);
         return false;
     }
-    if (by_value_ == 2) {
+    if (assigning_ == Assigning::copy_and_swap) {
         fail(row_label(i) + "'s by-value parameter's copy (" + quoted_start(trace_forms::copy_block) + ")",
              "every row is assigned by the same operator=");
     }
@@ -288,13 +288,13 @@ bool TranscriptParser::row(std::int64_t i)
         copy(i);
         // One operator= serves every row: by value for all, or for none.
         const bool by_value = by_value_parameter_follows(i);
-        if (by_value_ >= 0 && by_value != (by_value_ == 1)) {
+        if (assigning_ != Assigning::unknown && by_value != (assigning_ == Assigning::by_value)) {
             fail(by_value
                      ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
                      : "two Array1 lines, the by-value parameter's and the temporary's",
                  "every row is assigned by the same operator=");
         }
-        by_value_ = by_value ? 1 : 0;
+        assigning_ = by_value ? Assigning::by_value : Assigning::by_reference;
         if (by_value) {
             parameter_released(i);
         }
@@ -319,11 +319,11 @@ bool TranscriptParser::row(std::int64_t i)
 // swap; then the parameter dies with the row's old block.
 void TranscriptParser::swapped_row(std::int64_t i)
 {
-    if (by_value_ >= 0 && by_value_ != 2) {
+    if (!may_swap()) {
         fail(row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")",
              "every row is assigned by the same operator=");
     }
-    by_value_ = 2;
+    assigning_ = Assigning::copy_and_swap;
     grid_.departs(lines_.number(), row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")");
     copy(i, Copy::parameter);
     assignment(i, true);
@@ -341,7 +341,7 @@ void TranscriptParser::row_ends(std::int64_t i)
     // declared in the loop's own body) departs from the demonstration's
     // order, as a learner's may: the same row, told in its own order.
     if (kind() == LineKind::row_finished && line().address == grid_.row_address(i)) {
-        const bool after_parameter = by_value_ >= 1;
+        const bool after_parameter = assigning_ == Assigning::by_value || assigning_ == Assigning::copy_and_swap;
         if (!after_parameter) {
             grid_.departs(lines_.number(), "the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
         }
@@ -652,7 +652,7 @@ void TranscriptParser::assignments_after_fill()
         // The by-value parameter dies as the operator= returns. A grid whose
         // rows showed none may have had the copy elided each time: its
         // temporary is the parameter itself.
-        if (by_value_ != 2 && kind() == LineKind::row_released) {
+        if (assigning_ != Assigning::copy_and_swap && kind() == LineKind::row_released) {
             grid_.reassigned_parameter_released(i, teller_.begin(Fact::temporary_released, i));
             emit();
         }

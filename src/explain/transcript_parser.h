@@ -111,10 +111,16 @@ private:
     void emit();
 
     std::int64_t last_program_line_ = 0; // the last of the program's lines told
-    // The rows' operator= takes its row by value (1), by value with a copy
-    // constructor of the row's own that copies first, then swaps (2), or by
-    // reference (0); -1: not yet known.
-    int by_value_ = -1;
+    // How the rows' operator= takes its row, as the first row shows it: by
+    // reference, by value (its parameter a copy no line makes), or by value
+    // with a copy constructor of the row's own that copies before a swap.
+    enum class Assigning { unknown, by_reference, by_value, copy_and_swap };
+    Assigning assigning_ = Assigning::unknown;
+    // Whether the rows may be assigned by copy and swap.
+    [[nodiscard]] bool may_swap() const
+    {
+        return assigning_ == Assigning::unknown || assigning_ == Assigning::copy_and_swap;
+    }
     bool first_row_released_ = false; // the last line was the teardown's first Array1, of many
     LineSource& lines_;
     Rejection& rejection_;
