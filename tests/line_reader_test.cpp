@@ -153,8 +153,8 @@ TEST(LineReader, TellsHowEachLineEnded)
 
 namespace {
 
-// Three lines of lookahead: each line's text and fields stay its own while
-// the lines after it are read, wherever the reader's buffer moves them.
+// Lines read ahead, a few or many: each line's text and fields stay its own
+// while the lines after it are read, wherever the reader's buffer moves them.
 TEST(LineSource, ReadingLinesAheadKeepsEachLineItsOwn)
 {
     const int count = 20000;
@@ -169,8 +169,14 @@ TEST(LineSource, ReadingLinesAheadKeepsEachLineItsOwn)
     };
     for (int k = 0; k < count; ++k) {
         ASSERT_EQ(lines.state(), LineSource::State::line) << k;
-        // Runs of lines read three or two ahead, one after another, and the
-        // others one ahead or none.
+        // Now and then a long way ahead; runs of lines read three or two
+        // ahead, one after another, and the others one ahead or none.
+        if (k % 97 == 0) {
+            for (int far = 1; far <= 300 && k + far < count; far += 1 + far / 10) {
+                ASSERT_EQ(lines.ahead_state(static_cast<std::size_t>(far)), LineSource::State::line);
+                EXPECT_EQ(lines.ahead(static_cast<std::size_t>(far)).address, address(k + far)) << k << "+" << far;
+            }
+        }
         if (k % 5 < 2 && k + 3 < count) {
             ASSERT_EQ(lines.third_state(), LineSource::State::line);
             EXPECT_EQ(lines.third().address, address(k + 3));

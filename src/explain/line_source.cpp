@@ -20,22 +20,21 @@ void LineSource::fetch_next()
         return;
     }
     ++number_;
-    LineReader::LineEnd end = next_.end;
-    if (peeked_) {
-        peeked_ = false;
-        state_ = next_.state;
-        text_ = next_.text;
-        line_ = next_.line;
-        if (peeked_after_) {
-            peeked_after_ = false;
-            peeked_ = true;
-            next_ = after_;
-            if (peeked_third_) {
-                peeked_third_ = false;
-                peeked_after_ = true;
-                after_ = third_;
-            }
+    LineReader::LineEnd end = LineReader::LineEnd::none;
+    if (!ahead_.empty()) {
+        Slot& first = ahead_.front();
+        state_ = first.state;
+        end = first.end;
+        if (first.state == State::line && first.text.data() == first.held.data()) {
+            // Its copy goes as the slot does: the current line keeps its own.
+            held_.swap(first.held);
+            text_ = held_;
+            parse_line(text_, line_);
+        } else {
+            text_ = first.text;
+            line_ = first.line;
         }
+        ahead_.pop_front();
     } else {
         end = read(state_, text_, line_);
     }
@@ -58,76 +57,37 @@ void LineSource::reject_line_end(LineReader::LineEnd end) const
                      name(first_end_) + "; not a transcript");
 }
 
-void LineSource::peek()
+void LineSource::peek_on(std::size_t k)
 {
-    fetch();
-    if (peeked_) {
-        return;
+    while (ahead_.size() < k) {
+        Slot& slot = ahead_.emplace_back();
+        const std::size_t before = ahead_.size() - 1;
+        slot.state = before == 0 ? state_ : ahead_[before - 1].state;
+        if (slot.state != State::line) {
+            continue;
+        }
+        hold_last_read();
+        slot.end = read(slot.state, slot.text, slot.line);
     }
-    peeked_ = true;
-    next_ = Slot{state_, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
-    if (state_ != State::line) {
-        return;
-    }
-    // Reading on may move the current line's text in the reader's buffer.
-    held_.assign(text_);
-    text_ = held_;
-    parse_line(text_, line_);
-    next_.end = read(next_.state, next_.text, next_.line);
 }
 
-void LineSource::peek_after()
+// Reading on may move the last line read in the reader's buffer: the
+// current line, or the slot before the one being read, moves to its copy.
+void LineSource::hold_last_read()
 {
-    peek();
-    if (peeked_after_) {
+    const std::size_t last = ahead_.size() - 1; // the slot being read
+    if (last == 0) {
+        if (text_.data() != held_.data()) {
+            held_.assign(text_);
+            text_ = held_;
+            parse_line(text_, line_);
+        }
         return;
     }
-    peeked_after_ = true;
-    after_ = Slot{next_.state, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
-    if (next_.state != State::line) {
-        return;
-    }
-    // The current line's text may lie in held_next_, from the last time.
-    if (text_.data() == held_next_.data()) {
-        held_.assign(text_);
-        text_ = held_;
-        parse_line(text_, line_);
-    }
-    held_next_.assign(next_.text);
-    next_.text = held_next_;
-    parse_line(next_.text, next_.line);
-    after_.end = read(after_.state, after_.text, after_.line);
-}
-
-void LineSource::peek_third()
-{
-    peek_after();
-    if (peeked_third_) {
-        return;
-    }
-    peeked_third_ = true;
-    third_ = Slot{after_.state, std::string_view(), TranscriptLine(), LineReader::LineEnd::none};
-    if (after_.state != State::line) {
-        return;
-    }
-    // The current line's text, or next()'s, may lie in held_after_, from the
-    // last time; each moves to its own copy first, the current line's
-    // before next()'s takes held_next_ from it.
-    const bool next_moves = next_.text.data() == held_after_.data();
-    if (text_.data() == held_after_.data() || (next_moves && text_.data() == held_next_.data())) {
-        held_.assign(text_);
-        text_ = held_;
-        parse_line(text_, line_);
-    }
-    if (next_moves) {
-        held_next_.assign(next_.text);
-        next_.text = held_next_;
-        parse_line(next_.text, next_.line);
-    }
-    held_after_.assign(after_.text);
-    after_.text = held_after_;
-    parse_line(after_.text, after_.line);
-    third_.end = read(third_.state, third_.text, third_.line);
+    Slot& slot = ahead_[last - 1];
+    slot.held.assign(slot.text);
+    slot.text = slot.held;
+    parse_line(slot.text, slot.line);
 }
 
 LineReader::LineEnd LineSource::read(State& state, std::string_view& text, TranscriptLine& line)

@@ -5,22 +5,25 @@
 #include "line_reader.h"
 #include "transcript_line.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 
-// The lines of a transcript, numbered and recognised, with one line of
-// lookahead: current() is the line the reader decides on, and stays valid
-// until advance(). A second line of lookahead, next(), is there for the few
-// lines that only the line after them tells apart; reading it first moves the
-// current line's text into a copy, so a view of text() or of current()'s
-// fields taken before that read must not be used after it.
+// The lines of a transcript, numbered and recognised, with lookahead:
+// current() is the line the reader decides on, and stays valid until
+// advance(). The lines after it, next() and ahead(k), are there for the few
+// lines that only the lines after them tell apart; reading one first moves
+// the lines before it out of the reader's buffer into copies, so a view of
+// text() or of current()'s fields taken before that read must not be used
+// after it.
 //
 // A run's lines all end alike, in LF or in CRLF: the first line whose line
 // end differs from the first line's is rejected, by an Inconsistent thrown as
-// it becomes the current line. As the line after, next(), it is read as any
-// other, so that the line before it is decided as always.
+// it becomes the current line. As a line ahead, it is read as any other, so
+// that the lines before it are decided as always.
 class LineSource {
 public:
     enum class State { line, end, too_long, read_error };
@@ -54,50 +57,52 @@ public:
         fetched_ = false;
     }
 
-    // The line after the current one: its state, and its form when it is a line.
+    // The line k after the current one (from 1): its state, and its form
+    // when it is a line.
+    State ahead_state(std::size_t k)
+    {
+        peek(k);
+        return ahead_[k - 1].state;
+    }
+    const TranscriptLine& ahead(std::size_t k)
+    {
+        peek(k);
+        return ahead_[k - 1].line;
+    }
     State next_state()
     {
-        peek();
-        return next_.state;
+        return ahead_state(1);
     }
     const TranscriptLine& next()
     {
-        peek();
-        return next_.line;
+        return ahead(1);
     }
-    // The line after next(), for the one place where the allocator's line
-    // between two lines of the program tells the first apart. Reading it
-    // first moves next()'s text into a copy, as next() does the current's.
     State after_next_state()
     {
-        peek_after();
-        return after_.state;
+        return ahead_state(2);
     }
     const TranscriptLine& after_next()
     {
-        peek_after();
-        return after_.line;
+        return ahead(2);
     }
-    // The line after that, three ahead, for the one place where only it
-    // tells the current line apart: an Array1 that a row's line and another
-    // Array1 follow. Reading it moves after_next()'s text into a copy too.
     State third_state()
     {
-        peek_third();
-        return third_.state;
+        return ahead_state(3);
     }
     const TranscriptLine& third()
     {
-        peek_third();
-        return third_.line;
+        return ahead(3);
     }
 
 private:
+    // A line read ahead. Its text lies in the reader's buffer while it is the
+    // last line read, and in `held` once a line after it is read.
     struct Slot {
         State state = State::line;
         std::string_view text;
         TranscriptLine line;
         LineReader::LineEnd end = LineReader::LineEnd::none;
+        std::string held;
     };
 
     // Inline for the usual call, when the current line is read already.
@@ -108,9 +113,15 @@ private:
         }
     }
     void fetch_next();
-    void peek();
-    void peek_after();
-    void peek_third();
+    void peek(std::size_t k)
+    {
+        fetch();
+        if (ahead_.size() < k) {
+            peek_on(k);
+        }
+    }
+    void peek_on(std::size_t k);
+    void hold_last_read();
     LineReader::LineEnd read(State& state, std::string_view& text, TranscriptLine& line);
     [[noreturn]] void reject_line_end(LineReader::LineEnd end) const;
 
@@ -120,16 +131,9 @@ private:
     std::int64_t number_ = 0;
     std::string_view text_;
     TranscriptLine line_;
+    std::string held_; // the current line's text, once a line after it is read
     LineReader::LineEnd first_end_ = LineReader::LineEnd::none;
-    bool peeked_ = false;
-    Slot next_;
-    std::string held_;
-    bool peeked_after_ = false;
-    Slot after_;
-    std::string held_next_;
-    bool peeked_third_ = false;
-    Slot third_;
-    std::string held_after_;
+    std::deque<Slot> ahead_; // never moves a slot it keeps
 };
 
 #endif
