@@ -211,6 +211,14 @@ BlockName AllocatorLines::block_of_request(std::int64_t number) const
     if (grid_.rows_line() == 0) {
         return number == 1 ? BlockName{'G', 0} : BlockName{'Z', number - 2};
     }
+    if (grid_.rows() > 0 && grid_.rows_finished() == grid_.rows()) {
+        // A copy and swap of the filled grid: only the operator= after the
+        // copy's lines names the row.
+        const std::int64_t swapped = grid_.row_assigned_after_copy(1);
+        if (swapped >= 0) {
+            return BlockName{'E', swapped};
+        }
+    }
     if (grid_.reassigned_row() >= 0) {
         return BlockName{'E', grid_.reassigned_row()};
     }

@@ -61,6 +61,10 @@ struct GridEvent {
         // old block.
         parameter_copy,
         swapped_parameter,
+        // The same once the grid is filled: the parameter copies a row no
+        // line names; it dies with the row's old block.
+        parameter_copy_again,
+        swapped_parameter_again,
         swapped_parameter_none, // where the empty rows hold no block
         // A copy of no Elements that keeps a null pointer.
         copy_holds_none,

@@ -285,7 +285,7 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     const BlockEvent taken = row_block(i);
     if (!lab_.shown()) {
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
-        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number()};
+        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), empty_row_block(i)};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
@@ -295,6 +295,105 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
         return;
     }
     event.given = give_back_empty_row_block(i);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the lines show them
+void GridModel::parameter_copy_again(std::int64_t i, std::uint64_t address)
+{
+    reassigned_row_ = i;
+    replaced_ = row_block(i);
+    replaced_taken_ = ownership_.taken(i);
+    replaced_since_ = ownership_.since(i);
+    replaced_held_ = true;
+    replaced_gone_on_ = 0;
+    swap_copy_ = address;
+    BlockEvent block = row_sized(BlockName{'E', i}, address);
+    const Expected expected{"a new block of ", i, "'s by-value parameter's own"};
+    lab_.request_for(block, expected);
+    take(block, expected);
+    copy_line_ = taken_line(block);
+}
+
+void GridModel::swapped_again(std::int64_t i, GridEvent& event)
+{
+    assignment_line_ = lines_.number();
+    copies_[static_cast<std::size_t>(i)] = swap_copy_;
+    row_at_address_.clear(); // made again, as it was, on its next use
+    copied_again_.insert(i);
+    const BlockName own{'E', i};
+    ownership_.holds(i, own, Ownership::How::copy, copy_line_, assignment_line_);
+    teller_.holds(i, &own, length_);
+    event.swaps = true;
+    event.note = GridEvent::Note::reassigned;
+    event.block = replaced_.name;
+    event.length = length_;
+    event.given = false;
+}
+
+void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
+{
+    event.record.facts.role = Role::parameter;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::swapped_parameter_again;
+    event.block = replaced_.name;
+    event.given = false;
+    const BlockEvent taken = row_block(i);
+    if (!lab_.shown()) {
+        // As in the rows' own copy and swap, an operator= that kept the
+        // parameter's pointer writes the same lines.
+        give_back_replaced();
+        event.given = true;
+        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
+        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_};
+        return;
+    }
+    if (lab_.passed_on(replaced_)) {
+        give_back_replaced();
+        lab_.owe(replaced_, LineKind::give_back);
+        event.given = true;
+        return;
+    }
+    if (lab_.passed_on(taken)) {
+        // The row points at a block given back; its old one is left behind.
+        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
+        event.note = GridEvent::Note::parameter_kept;
+        event.block = taken.name;
+        event.given = give_back(taken);
+        return;
+    }
+    if (destructor_gives_back_) {
+        std::string expected =
+            "the by-value parameter's release, then the allocator's give-back of the row's old block ";
+        append_name(expected, replaced_.name);
+        rejection_.fail(expected);
+    }
+}
+
+std::int64_t GridModel::row_assigned_after_copy(std::size_t k)
+{
+    const auto state_at = [this](std::size_t n) {
+        return n == 0 ? lines_.state() : lines_.ahead_state(n);
+    };
+    const auto line_at = [this](std::size_t n) -> const TranscriptLine& {
+        return n == 0 ? lines_.current() : lines_.ahead(n);
+    };
+    if (state_at(k) != LineSource::State::line || line_at(k).kind != LineKind::copy_block) {
+        return -1;
+    }
+    std::size_t n = k + 1;
+    while (state_at(n) == LineSource::State::line && line_at(n).kind == LineKind::copy_element) {
+        ++n;
+    }
+    if (state_at(n) != LineSource::State::line || line_at(n).kind != LineKind::assignment) {
+        return -1;
+    }
+    const std::uint64_t address = line_at(n).address;
+    for (std::int64_t i = 0; i < rows_; ++i) {
+        if (is_row_at(i, address)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void GridModel::reassignment(std::int64_t i, GridEvent& event)
@@ -722,7 +821,8 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
     const Swap swap = found->second;
     swapped_at_.erase(found);
     const BlockEvent block = row_block(swap.row);
-    if (!heap_.holds_at(block.storage_start(), block.name) || ownership_.gone(swap.row)) {
+    // A row assigned again since holds another block by now.
+    if (block.address != address || !heap_.holds_at(block.storage_start(), block.name) || ownership_.gone(swap.row)) {
         return;
     }
     if (!heap_.give_back(block)) {
@@ -730,8 +830,7 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
     }
     ownership_.given_back(block.name, swap.released, true);
     ownership_.kept_parameter(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true, swap.released);
-    const BlockEvent empty = empty_row_block(swap.row);
-    if (!heap_.keep(empty)) {
+    if (!heap_.keep(swap.handed)) {
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
 }

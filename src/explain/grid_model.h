@@ -69,6 +69,16 @@ public:
     // temporary into row i's block to be, at `address`, before the operator=.
     void parameter_copy(std::int64_t i, std::uint64_t address);
     void swapped_parameter_released(std::int64_t i, GridEvent& event);
+    // Copy and swap once the grid is filled: the parameter copies a row no
+    // line names into a new block at `address` while row i keeps its own;
+    // the operator= swaps the two; the parameter dies with the row's old one.
+    void parameter_copy_again(std::int64_t i, std::uint64_t address);
+    void swapped_again(std::int64_t i, GridEvent& event);
+    void swapped_again_released(std::int64_t i, GridEvent& event);
+    // The row whose operator= follows a by-value parameter's copy that
+    // starts `k` lines ahead (0: the current line), its Element lines and
+    // then the operator='s line; -1 where the lines ahead are not those.
+    [[nodiscard]] std::int64_t row_assigned_after_copy(std::size_t k);
     // Whether row i holds a block of its own it has not given back.
     [[nodiscard]] bool holds_own_block(std::int64_t i) const
     {
@@ -463,7 +473,9 @@ private:
         std::int64_t taken = 0;
         std::int64_t assigned = 0;
         std::int64_t released = 0;
+        BlockEvent handed; // the block the row handed to the parameter
     };
+    std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void kept_block_taken_again(std::uint64_t address);
     void take_empty_temporary(std::int64_t i);

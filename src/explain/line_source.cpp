@@ -20,24 +20,7 @@ void LineSource::fetch_next()
         return;
     }
     ++number_;
-    LineReader::LineEnd end = LineReader::LineEnd::none;
-    if (!ahead_.empty()) {
-        Slot& first = ahead_.front();
-        state_ = first.state;
-        end = first.end;
-        if (first.state == State::line && first.text.data() == first.held.data()) {
-            // Its copy goes as the slot does: the current line keeps its own.
-            held_.swap(first.held);
-            text_ = held_;
-            parse_line(text_, line_);
-        } else {
-            text_ = first.text;
-            line_ = first.line;
-        }
-        ahead_.pop_front();
-    } else {
-        end = read(state_, text_, line_);
-    }
+    const LineReader::LineEnd end = ahead_.empty() ? read(state_, text_, line_) : take_ahead();
     // At most the first line and the last, without its line end, differ from
     // the first line's, in a run's transcript.
     if (end != first_end_) {
@@ -47,6 +30,25 @@ void LineSource::fetch_next()
             reject_line_end(end);
         }
     }
+}
+
+// The first line read ahead becomes the current one.
+LineReader::LineEnd LineSource::take_ahead()
+{
+    Slot& first = ahead_.front();
+    state_ = first.state;
+    const LineReader::LineEnd end = first.end;
+    if (first.state == State::line && first.text.data() == first.held.data()) {
+        // Its copy goes as the slot does: the current line keeps its own.
+        held_.swap(first.held);
+        text_ = held_;
+        parse_line(text_, line_);
+    } else {
+        text_ = first.text;
+        line_ = first.line;
+    }
+    ahead_.pop_front();
+    return end;
 }
 
 void LineSource::reject_line_end(LineReader::LineEnd end) const

@@ -113,6 +113,7 @@ private:
         }
     }
     void fetch_next();
+    LineReader::LineEnd take_ahead();
     void peek(std::size_t k)
     {
         fetch();

@@ -255,6 +255,11 @@ void Narrator::copy_block(const GridEvent& event)
         say("temporary into a block of its own, ").say_name(BlockName{'E', i});
         return;
     }
+    if (event.note == GridEvent::Note::parameter_copy_again) {
+        say("the by-value parameter of ").say_row(i).say("'s operator=: its copy constructor copies a row no line ");
+        say("names, itself or another, into a new block of its own, ").say_name(BlockName{'E', i});
+        return;
+    }
     if (event.note == GridEvent::Note::copy_holds_none) {
         say_row(i).say(": its copy of no Elements holds no block, a null pointer: no storage was asked for");
         return;
@@ -284,6 +289,11 @@ void Narrator::assignment(const GridEvent& event)
     }
     if (event.note == GridEvent::Note::reassigned) {
         say(" assigned from a row of ").say_elements(event.length);
+        if (event.swaps) {
+            say(" through its by-value parameter: it takes the parameter's new block ").say_name(BlockName{'E', i});
+            say(" and hands it its old one, ").say_name(event.block).say(", as a swap does");
+            return;
+        }
         say(" that the line does not name, itself or another; its block ").say_name(event.block);
         if (event.release == GridEvent::Release::gone_before) {
             say(" already given back");
@@ -333,6 +343,10 @@ void Narrator::parameter_released(const GridEvent& event)
         return;
     case GridEvent::Note::swapped_parameter:
         say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
+        say_given_back(event.given);
+        return;
+    case GridEvent::Note::swapped_parameter_again:
+        say(", with the row's old block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
     case GridEvent::Note::swapped_parameter_none:

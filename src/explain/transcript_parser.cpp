@@ -511,6 +511,9 @@ void TranscriptParser::copy(std::int64_t i, Copy of)
     } else if (of == Copy::parameter) {
         grid_.parameter_copy(i, block);
         event.note = GridEvent::Note::parameter_copy;
+    } else if (of == Copy::again_by_swap) {
+        grid_.parameter_copy_again(i, block);
+        event.note = GridEvent::Note::parameter_copy_again;
     } else {
         grid_.copy(i, block);
         if (grid_.copy_holds_none(i)) {
@@ -624,7 +627,16 @@ bool TranscriptParser::read_back()
 // it is; one with a copy gives the row's block back and takes a new one.
 void TranscriptParser::assignments_after_fill()
 {
-    while (kind() == LineKind::assignment && lines_.next_state() == LineSource::State::line) {
+    for (;;) {
+        if (kind() == LineKind::copy_block && assigning_ == Assigning::copy_and_swap) {
+            if (!swapped_again()) {
+                return;
+            }
+            continue;
+        }
+        if (kind() != LineKind::assignment || lines_.next_state() != LineSource::State::line) {
+            return;
+        }
         const LineKind after = lines_.next().kind;
         const bool copies_nothing =
             after == LineKind::value || after == LineKind::out_of_range || after == LineKind::assignment;
@@ -635,9 +647,7 @@ void TranscriptParser::assignments_after_fill()
         if (i == grid_.rows() || (!copies_nothing && !grid_.reassignable(i))) {
             return;
         }
-        grid_.departs(lines_.number(), grid_.rows() >= 2 && grid_.length() >= 2
-                                           ? value_expected()
-                                           : quoted(trace_forms::out_of_range, {}));
+        grid_.departs(lines_.number(), read_back_expected());
         GridEvent& event = teller_.begin(Fact::assignment, i);
         event.record.facts.row_address_known = true;
         event.record.facts.row_address = grid_.row_address(i);
@@ -657,6 +667,39 @@ void TranscriptParser::assignments_after_fill()
             emit();
         }
     }
+}
+
+// Copy and swap once the grid is filled: the parameter's copy comes first,
+// and only the operator= after its Element lines names the row.
+bool TranscriptParser::swapped_again()
+{
+    const std::int64_t i = grid_.row_assigned_after_copy(0);
+    if (i < 0 || !grid_.holds_own_block(i)) {
+        return false;
+    }
+    grid_.departs(lines_.number(), read_back_expected());
+    copy(i, Copy::again_by_swap);
+    if (kind() != LineKind::assignment || line().address != grid_.row_address(i)) {
+        fail(row_label(i) + "'s assignment (" + quoted(trace_forms::assignment, {hex(grid_.row_address(i))}) + ")");
+    }
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    event.record.facts.row_address_known = true;
+    event.record.facts.row_address = grid_.row_address(i);
+    grid_.swapped_again(i, event);
+    emit();
+    if (kind() != LineKind::row_released) {
+        fail("the by-value parameter's release (" + quoted(trace_forms::row_released, {}) + ")");
+    }
+    grid_.swapped_again_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    return true;
+}
+
+// What the demonstration writes once the grid is filled: the value read
+// back, or the index error of a grid too small for cell (1, 1).
+std::string TranscriptParser::read_back_expected() const
+{
+    return grid_.rows() >= 2 && grid_.length() >= 2 ? value_expected() : quoted(trace_forms::out_of_range, {});
 }
 
 // The driver asked for a cell other than the demonstration's: cell (1, 1)

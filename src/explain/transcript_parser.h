@@ -41,7 +41,9 @@ private:
     // Whose copy the lines make: the row's, as it is made or once more once
     // the grid is filled, or the by-value parameter's, before the operator=
     // that takes its block by a swap.
-    enum class Copy { row, again, parameter };
+    // again_by_swap: the by-value parameter's, before an operator= of the
+    // filled grid.
+    enum class Copy { row, again, parameter, again_by_swap };
     void copy(std::int64_t i, Copy of = Copy::row);
     // Copy and swap: the parameter's copy, the operator=, the parameter's release.
     void swapped_row(std::int64_t i);
@@ -55,6 +57,8 @@ private:
     // False when the driver's own index ends the run before every cell is written.
     bool cells();
     void assignments_after_fill();
+    bool swapped_again(); // false where the lines ahead are not one
+    [[nodiscard]] std::string read_back_expected() const;
     bool read_back(); // false when the read ends the run
     // expected: the line the demonstration writes there; note: where the
     // driver asked for the cell.

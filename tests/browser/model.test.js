@@ -85,6 +85,32 @@ test("a block name taken again once given back is a new block, with no value yet
   assert.deepEqual(model.blocksAt(run, 15), [["E0", "given-back"], ["G", "given-back"]]);
 });
 
+// Copy and swap once the grid is filled: the parameter's copy, a new E0, is
+// taken while the row still holds its old E0, which goes back with the
+// parameter after the swap. Each is a block of its own, at its own address.
+test("a block name taken while the block of that name is held is a block apart", () => {
+  const swapped = [
+    ...oneRow.slice(0, 10),
+    record(11, { kind: "copy_block", row: 0 }, [entry("E0", "4000", 8)]),
+    record(12, { kind: "copied_element", row: 0, element: 0 }),
+    record(13, { kind: "assignment", row: 0, row_address: "1000", holds: [hold(0, "E0", 2)] }),
+    record(14, { kind: "temporary_released", row: 0, role: "parameter" }, [], [entry("E0", "3000", 8)]),
+    record(15, { kind: "grid_released" }),
+    record(16, { kind: "row_released", row: 0, role: "row", holds: [hold(0, null, 0)] }, [], [entry("E0", "4000", 8), entry("G", "1000", null)]),
+  ];
+  const run = runOf(swapped, { ...oneRowSummary, lines: 16, blocks_taken: 5, blocks_given_back: 5 });
+  const drawnE0 = (step) => {
+    const s = model.at(run, step, { rows: 4, elements: 4 });
+    return s.rows[0].block ? [s.rows[0].block.address, s.rows[0].block.state, s.rows[0].block.elements[1].value] : null;
+  };
+  assert.deepEqual(drawnE0(12), ["3000", "live", 7], "the row holds its old block until its operator=");
+  assert.deepEqual(model.blocksAt(run, 12), [["E0", "live"], ["E0", "live"], ["G", "live"]]);
+  assert.deepEqual(drawnE0(13), ["4000", "live", null]);
+  assert.deepEqual(model.blocksAt(run, 14), [["E0", "given-back"], ["E0", "live"], ["G", "live"]]);
+  assert.deepEqual(drawnE0(14), ["4000", "live", null], "the old block's give-back leaves the new one held");
+  assert.deepEqual(model.blocksAt(run, 16), [["E0", "given-back"], ["G", "given-back"]]);
+});
+
 test("the count in front of row 0 is the summary's; without a summary, measured or one of the ABIs'", () => {
   const g = (more) => [record(1, { kind: "rows_block" }, [entry("G", "1008", null, more)])];
   const cases = [

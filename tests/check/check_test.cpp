@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Copy and swap: right, but the parameter's copy comes before each operator=.
         // Once the grid is filled, no line says which row a copy before an
         // operator= is for: the self-assignment is beyond the reading.
-        LearnerCase{"copy_and_swap", "DDDDDPRDDDDPPPPPPP", {}},
+        LearnerCase{"copy_and_swap", "DDDDDPDDDDDPPPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

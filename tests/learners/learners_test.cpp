@@ -202,6 +202,16 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          4,
          true},
+        // The same rows assigned again once the grid is filled: each
+        // parameter's copy, of a row no line names, comes before the
+        // operator= that names the row; each swap is as open as the rows'.
+        {"swap_reassigned",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         6,
+         true},
         // The driver's own fill loop asks for Element 2 of row 0: the index
         // check ends the run where the next cell's line was due.
         {"fill_past_row",
@@ -442,6 +452,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":13,"blocks_given_back":13,.*"departs":\{"line":11,)re"},
+        // Once the grid is filled too: each parameter gives back the row's
+        // old block, which the row handed it.
+        {"swap_reassigned",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":12,"blocks_given_back":12,.*"departs":\{"line":12,)re"},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
@@ -622,6 +642,37 @@ TEST(Learners, AParametersReleaseWithoutItsGiveBackIsNoRun)
                             "it shares with the row it copies, found \"Array1\"\n");
     // As it ran, it is consistent.
     EXPECT_EQ(explain(join(run)).status, 3);
+}
+
+// The same, where a copy and swap of the filled grid hands the parameter the
+// row's old block: with the library, its release needs its give-back.
+TEST(Learners, ASwappedParametersReleaseWithoutItsGiveBackIsNoRun)
+{
+    const Lines run = run_program({learner("swap_reassigned_requests")}, Stdout::with_stderr).out_lines();
+    const auto value = std::find(run.begin(), run.end(), "1");
+    ASSERT_NE(value, run.end());
+    ASSERT_GE(value - run.begin(), 2);
+    ASSERT_EQ(*(value - 2), "Array1");
+    ASSERT_EQ((value - 1)->rfind("grid_lab: give back ", 0), 0U) << *(value - 1);
+    Lines forged(run.begin(), value - 1);
+    forged.insert(forged.end(), value, run.end());
+    const ChildResult text = explain(join(forged));
+    EXPECT_EQ(text.status, 1) << text.out;
+    EXPECT_EQ(text.err, "grid_explain: line " + std::to_string(value - run.begin() - 1) +
+                            ": expected the by-value parameter's release, then the allocator's give-back of the row's "
+                            "old block E1, found \"Array1\"\n");
+    // Each request names the block it takes: the reassigned rows' copies
+    // too, which only the operator= after their lines names.
+    const ChildResult json = explain(join(run), {"--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    static const std::regex request(R"re("kind":"request",.*"block":"([A-Z][0-9]*)")re");
+    std::vector<std::string> blocks;
+    for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), request); it != std::sregex_iterator();
+         ++it) {
+        blocks.push_back((*it)[1]);
+    }
+    EXPECT_EQ(blocks,
+              (std::vector<std::string>{"G", "Z0", "Z1", "Z2", "T0", "E0", "T1", "E1", "T2", "E2", "E0", "E1"}));
 }
 
 // A learner who prints the addresses with %p writes each one with a 0x

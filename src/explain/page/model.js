@@ -153,13 +153,30 @@
           heldFrom: Infinity, // the first step a row holds it from
         };
       });
-    const lives = new Map(); // name -> the key of its latest life
-    const keyOf = (name) => (lives.has(name) ? lives.get(name) : name);
+    const lives = new Map(); // name -> the keys of its lives, the latest last
+    const keyOf = (name) => (lives.has(name) ? lives.get(name)[lives.get(name).length - 1] : name);
+    const hasAddress = (entry) => entry.address !== null && entry.address !== undefined;
+    // A block given back is the life of its name at its address: a row's old
+    // block may still be held when its new one, of the same name, is taken.
+    const lifeOf = (entry) => {
+      const keys = lives.get(entry.block) || [];
+      const key = hasAddress(entry) ? keys.find((k) => run.blocks.get(k).address === entry.address && run.blocks.get(k).given === Infinity) : undefined;
+      return key === undefined ? keyOf(entry.block) : key;
+    };
     const seen = (entry, taking) => {
-      if (taking && run.blocks.has(keyOf(entry.block)) && run.blocks.get(keyOf(entry.block)).given !== Infinity) {
-        lives.set(entry.block, `${entry.block}#${run.blocks.size}`);
+      let key = taking ? keyOf(entry.block) : lifeOf(entry);
+      if (taking && run.blocks.has(key)) {
+        const latest = run.blocks.get(key);
+        const elsewhere = hasAddress(entry) && latest.address !== null && latest.address !== entry.address;
+        if (latest.given !== Infinity || elsewhere) {
+          key = `${entry.block}#${run.blocks.size}`;
+          if (!lives.has(entry.block)) {
+            lives.set(entry.block, [entry.block]);
+          }
+          lives.get(entry.block).push(key);
+        }
       }
-      const block = blockOf(keyOf(entry.block));
+      const block = blockOf(key);
       if (entry.address !== null && entry.address !== undefined) {
         block.address = entry.address;
       }
