@@ -56,6 +56,10 @@ struct GridEvent {
         reassigned_parameter_again,
         // Or another row's block, which that row still holds.
         reassigned_parameter_shares,
+        // A by-value parameter whose copy writes no line: the operator=
+        // takes its block, which no line shows yet; its release, with the
+        // row's empty block.
+        unshown_parameter,
         // Copy and swap: the by-value parameter's copy of the temporary,
         // before the operator=; and the parameter's release, with the row's
         // old block.

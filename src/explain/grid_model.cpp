@@ -124,7 +124,11 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
         event.given = !swaps && give_back_empty_row_block(i);
     }
     event.swaps = swaps;
-    if (swaps) {
+    if (unshown_blocks_) {
+        // The row's block is the parameter's, which no line shows yet.
+        copies_.push_back(0);
+        event.swaps = false;
+    } else if (swaps) {
         const BlockName own{'E', i};
         ownership_.holds(i, own, Ownership::How::copy, copy_line_, lines_.number());
         teller_.holds(i, &own, length_);
@@ -133,7 +137,9 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
     }
     event.offset = row_address(i) - rows_block_;
     event.length = length_;
-    event.note = rows_hold_none_ ? GridEvent::Note::holds_none : GridEvent::Note::none;
+    event.note = rows_hold_none_   ? GridEvent::Note::holds_none
+                 : unshown_blocks_ ? GridEvent::Note::unshown_parameter
+                                   : GridEvent::Note::none;
     if (i == 1 && !lab && !geometry::proven_wide(0, rows_block_)) {
         // What row 1 tells of the count, when line 1 could not.
         if (geometry::proven_wide(row_size_, widest_)) {
@@ -550,6 +556,10 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     if (temporary_holds_none_) {
         event.note = GridEvent::Note::holds_none;
     }
+    if (unshown_blocks_ && length_ > 0) {
+        // The row may hold it, as its cells will show.
+        temporaries_.add(i, Temporaries::Temporary{temporary_, temporary_line_, lines_.number()});
+    }
     if (parameter_line_ > 0) {
         // The parameter may have given the shared block back already.
         ownership_.shared_destroyed_again(i, BlockName{'T', i}, temporary_line_, assignment_line_, parameter_line_,
@@ -560,6 +570,74 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     }
     if (length_ > 0) {
         temporaries_.add(i, Temporaries::Temporary{temporary_, temporary_line_, lines_.number()});
+    }
+}
+
+void GridModel::unshown_assignment(std::int64_t i, GridEvent& event)
+{
+    unshown_blocks_ = true;
+    assignment(i, event, true);
+}
+
+// The swap handed the parameter the row's empty block, which it gives back.
+void GridModel::unshown_parameter_released(std::int64_t i, GridEvent& event)
+{
+    // Whether it shares the temporary's pointer the row's cells will show.
+    event.record.facts.role = Role::parameter;
+    event.record.facts.undo = Role::none;
+    parameter_line_ = lines_.number();
+    event.note = GridEvent::Note::unshown_parameter;
+    event.block = BlockName{'Z', i};
+    event.given = give_back_empty_row_block(i);
+}
+
+void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
+{
+    if (!block_unshown(i)) {
+        return;
+    }
+    if (cell == 0) {
+        rejection_.fail(row_label(i) + "'s first cell in a block", "no allocator hands out address 0");
+    }
+    copies_[static_cast<std::size_t>(i)] = cell;
+    row_at_address_.clear(); // made again, as it was, on its next use
+    const Temporaries::Temporary its = temporaries_.of(i);
+    // Its operator= is the line before the parameter's release, which comes
+    // right before the temporary's.
+    const std::int64_t assigned = its.released - 2;
+    if (temporaries_.has(i) && its.address == cell) {
+        // The parameter shared the temporary's pointer, which the row took.
+        const BlockName kept{'T', i};
+        ownership_.took_shared(i, kept, its.taken, assigned, its.released, lines_.number(),
+                               temporaries_.place_taken_again(i));
+        teller_.holds(i, &kept, length_, assigned);
+        return;
+    }
+    // A copy of its own, which a copy constructor made with no line: the
+    // temporary's release gave back its block only once.
+    ownership_.withdraw_possible(FaultKind::double_give_back, Ownership::How::shared, its.released, BlockName{'T', i});
+    BlockEvent block = row_sized(BlockName{'E', i}, cell);
+    block.taken_on = assigned;
+    const Expected expected{"a block of ", i, "'s own, at its first cell,"};
+    take(block, expected);
+    ownership_.holds(i, block.name, Ownership::How::copy, assigned, assigned);
+    teller_.holds(i, &block.name, length_, assigned);
+}
+
+bool GridModel::rows_unshown() const
+{
+    if (!unshown_blocks_) {
+        return false;
+    }
+    return std::find(copies_.begin(), copies_.end(), 0) != copies_.end();
+}
+
+// A row whose block no line has shown cannot be told: what it gives back
+// only its cells could have said.
+void GridModel::check_shown(std::int64_t r) const
+{
+    if (block_unshown(r)) {
+        rejection_.fail(row_label(r) + "'s first cell line, which shows the block it took from its by-value parameter");
     }
 }
 
@@ -684,6 +762,7 @@ void GridModel::empty_row_destroyed(std::int64_t r, GridEvent& event)
 // Row r as the failure passes out: it gives back what it holds.
 void GridModel::row_destroyed(std::int64_t r, GridEvent& event)
 {
+    check_shown(r);
     const std::int64_t failed_row = summary_.failed_row;
     const bool its_copy_failed = summary_.detail == EndingDetail::copy_failed && !failed_before_assignment_;
     event.holds_block = true;
@@ -1070,6 +1149,7 @@ bool GridModel::old_block_given_back_after_copy(std::uint64_t address, BlockName
 // double give-back, not given back again.
 GridEvent::Release GridModel::give_back_row_block(std::int64_t r)
 {
+    check_shown(r);
     if (copy_holds_none(r)) {
         return GridEvent::Release::none_held;
     }

@@ -69,6 +69,21 @@ public:
     // temporary into row i's block to be, at `address`, before the operator=.
     void parameter_copy(std::int64_t i, std::uint64_t address);
     void swapped_parameter_released(std::int64_t i, GridEvent& event);
+    // A by-value operator= whose parameter's copy writes no line (the
+    // compiler's copy constructor, or one of the row's own that writes
+    // none): the row takes the parameter's block, which only the row's first
+    // cell line shows; the parameter dies with the row's empty block.
+    void unshown_assignment(std::int64_t i, GridEvent& event);
+    void unshown_parameter_released(std::int64_t i, GridEvent& event);
+    [[nodiscard]] bool block_unshown(std::int64_t i) const
+    {
+        return unshown_blocks_ && static_cast<std::size_t>(i) < copies_.size() &&
+               copies_[static_cast<std::size_t>(i)] == 0;
+    }
+    // Row i's first cell line, at `cell`, shows the block it took.
+    void unshown_block_at(std::int64_t i, std::uint64_t cell);
+    // Whether a row's block is still to be shown by its cells.
+    [[nodiscard]] bool rows_unshown() const;
     // Copy and swap once the grid is filled: the parameter copies a row no
     // line names into a new block at `address` while row i keeps its own;
     // the operator= swaps the two; the parameter dies with the row's old one.
@@ -476,6 +491,8 @@ private:
         BlockEvent handed; // the block the row handed to the parameter
     };
     std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
+    bool unshown_blocks_ = false; // the rows took blocks no line shows: see unshown_assignment()
+    void check_shown(std::int64_t r) const;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void kept_block_taken_again(std::uint64_t address);
     void take_empty_temporary(std::int64_t i);

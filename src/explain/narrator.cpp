@@ -321,6 +321,12 @@ void Narrator::assignment(const GridEvent& event)
         say("; it holds no block, as no request took one for the empty rows");
         return;
     }
+    if (event.note == GridEvent::Note::unshown_parameter) {
+        say(" through its by-value parameter, whose copy no line shows: it takes the parameter's block, which ");
+        say("its first cell line will show, and hands it its empty block ").say_name(BlockName{'Z', i});
+        say(", as a swap does");
+        return;
+    }
     say("; its empty block ").say_name(BlockName{'Z', i});
     say_given_back(event.given);
     if (event.note == GridEvent::Note::count_by_wide_rows) {
@@ -343,6 +349,11 @@ void Narrator::parameter_released(const GridEvent& event)
         return;
     case GridEvent::Note::swapped_parameter:
         say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
+        say_given_back(event.given);
+        return;
+    case GridEvent::Note::unshown_parameter:
+        say(": a copy of the temporary that a copy constructor made with no line of its own, with the row's empty ");
+        say("block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
     case GridEvent::Note::swapped_parameter_again:

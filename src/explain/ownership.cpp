@@ -230,6 +230,45 @@ void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::in
                0, 0, false, BlockName{}});
 }
 
+void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block)
+{
+    // The faults are named in the order of their lines: a search, not a
+    // walk back past every fault named since.
+    const auto first = std::lower_bound(named_.begin(), named_.end(), line, [](const Named& fault, std::int64_t at) {
+        return fault.line < at;
+    });
+    for (auto it = first; it != named_.end() && it->line == line; ++it) {
+        if (it->possible && !it->withdrawn && it->kind == kind && it->how == how && it->block == block) {
+            it->withdrawn = true;
+            --possible_count_;
+            ++withdrawn_count_;
+            return;
+        }
+    }
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                            std::int64_t gone_on, std::int64_t line, bool shown)
+{
+    holds(row, temporary, How::kept, taken, assigned);
+    row_at(row).gone_on = gone_on;
+    if (shown) {
+        row_at(row).show_gone();
+    }
+    const std::int64_t parameter = gone_on - 1;
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.how = How::took_shared;
+    named.block = temporary;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = assigned;
+    named.gone_on = parameter;
+    name(named);
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken,
                                     std::int64_t gone_on, std::int64_t line, bool shown)
@@ -397,6 +436,8 @@ std::string Ownership::how_held(const Named& fault)
                held_since;
     case How::kept_parameter:
         return which + " kept its by-value parameter's block " + block + held_since;
+    case How::took_shared:
+        return which + " took its by-value parameter's block, the temporary's " + block + held_since;
     case How::parameter:
         if (fault.block.row != fault.row) {
             return "the by-value parameter of " + which + "'s operator=, a copy of row " + decimal(fault.block.row) +
@@ -414,6 +455,13 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
+    if (fault.how == How::took_shared) {
+        return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
+               name_of(fault.block) + ": its operator= (" + line_label(fault.since) +
+               ") took the block of its by-value parameter (" + line_label(fault.gone_on) +
+               "), whose copy constructor, the compiler's where the row declares none, copied the temporary's "
+               "pointer";
+    }
     if (fault.how == How::kept_parameter && fault.gone_on > 0) {
         return "a shallow copy: operator= (" + line_label(fault.since) +
                ") kept its by-value parameter's pointer, with no swap: the parameter's Array1 (" +

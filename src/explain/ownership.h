@@ -32,6 +32,9 @@ public:
         // Its own copy, which it took from its by-value parameter: kept as a
         // pointer the parameter still holds, where no swap gave it over.
         kept_parameter,
+        // The temporary's block, which the row took from its by-value
+        // parameter, a copy that shares the temporary's pointer.
+        took_shared,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -95,6 +98,16 @@ public:
     // on line `taken` and given back on `gone_on`, not into the copy its
     // deep_copy took: the copy kept the other row's pointer. shown: a later
     // block put at its address proves it went back.
+    // A possible fault of this kind, how, line and block, which a later line
+    // proves or rules out: no longer counted among the possible ones.
+    void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);
+    // The row's cells are written in its temporary's block, taken on line
+    // `taken` and given back on `gone_on`: its operator= (`assigned`) took
+    // the block of its by-value parameter, which shares the temporary's
+    // pointer. shown: a later block put at its address proves it went back.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                     std::int64_t gone_on, std::int64_t line, bool shown);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
                              std::int64_t line, bool shown);

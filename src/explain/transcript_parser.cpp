@@ -277,6 +277,10 @@ bool TranscriptParser::row(std::int64_t i)
         fail(row_label(i) + "'s by-value parameter's copy (" + quoted_start(trace_forms::copy_block) + ")",
              "every row is assigned by the same operator=");
     }
+    if (assigning_ == Assigning::unshown || (assigning_ == Assigning::unknown && unshown_copy_follows(i))) {
+        unshown_row(i);
+        return true;
+    }
     assignment(i);
     // No copy before the row is named, or before the temporary's release
     // when the row is named next: it kept the temporary's block.
@@ -333,6 +337,42 @@ void TranscriptParser::swapped_row(std::int64_t i)
     grid_.swapped_parameter_released(i, teller_.begin(Fact::temporary_released, i));
     emit();
     row_ends(i);
+}
+
+bool TranscriptParser::unshown_copy_follows(std::int64_t i)
+{
+    const auto is = [this](std::size_t k, LineKind wanted) {
+        return lines_.ahead_state(k) == LineSource::State::line && lines_.ahead(k).kind == wanted;
+    };
+    // A temporary of no Elements leaves no cell to show the block.
+    // Row 1's line is the first to show where it lies.
+    return !lab_.shown() && grid_.length() > 0 && kind() == LineKind::assignment &&
+           (grid_.is_row_at(i, line().address) || (i == 1 && !grid_.row_size_known())) &&
+           is(1, LineKind::row_released) && is(2, LineKind::row_released) && is(3, LineKind::row_finished) &&
+           lines_.ahead(3).address == line().address;
+}
+
+void TranscriptParser::unshown_row(std::int64_t i)
+{
+    if (!unshown_copy_follows(i)) {
+        fail(row_label(i) + "'s assignment, then two Array1 lines, the by-value parameter's and the temporary's",
+             "every row is assigned by the same operator=");
+    }
+    assigning_ = Assigning::unshown;
+    if (kind() != LineKind::assignment) {
+        fail(row_label(i) + "'s assignment (" + quoted_start(trace_forms::assignment) + ")");
+    }
+    if (i == 1) {
+        grid_.size_rows(line().address);
+    }
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    grid_.unshown_assignment(i, event);
+    emit();
+    grid_.departs(lines_.number(), row_label(i) + "'s new block (" + quoted_start(trace_forms::copy_block) + ")");
+    grid_.unshown_parameter_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    temporary_released(i);
+    row_finished(i);
 }
 
 void TranscriptParser::row_ends(std::int64_t i)
@@ -557,6 +597,9 @@ bool TranscriptParser::cells()
         return true;
     }
     for (std::int64_t i = 0; i < row_count; ++i) {
+        if (kind() == LineKind::cell && line().address == grid_.row_address(i)) {
+            grid_.unshown_block_at(i, line().cell);
+        }
         GridModel::CellRow cells_of = grid_.cell_row(i);
         if (kind() == LineKind::cell && line().address == cells_of.address && line().cell != cells_of.block &&
             grid_.kept_temporary(i, line().cell)) {

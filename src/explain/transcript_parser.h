@@ -47,6 +47,11 @@ private:
     void copy(std::int64_t i, Copy of = Copy::row);
     // Copy and swap: the parameter's copy, the operator=, the parameter's release.
     void swapped_row(std::int64_t i);
+    // A by-value operator= whose parameter's copy writes no line, and that
+    // takes the parameter's block: the operator=, two Array1 lines (the
+    // parameter's, then the temporary's) and the row's line.
+    [[nodiscard]] bool unshown_copy_follows(std::int64_t i);
+    void unshown_row(std::int64_t i);
     // The temporary's release and the row's line, in either order.
     void row_ends(std::int64_t i);
     [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
@@ -118,7 +123,9 @@ private:
     // How the rows' operator= takes its row, as the first row shows it: by
     // reference, by value (its parameter a copy no line makes), or by value
     // with a copy constructor of the row's own that copies before a swap.
-    enum class Assigning { unknown, by_reference, by_value, copy_and_swap };
+    // unshown: by value, where the parameter's copy writes no line and the
+    // row takes its block, which only the row's cells show.
+    enum class Assigning { unknown, by_reference, by_value, copy_and_swap, unshown };
     Assigning assigning_ = Assigning::unknown;
     // Whether the rows may be assigned by copy and swap.
     [[nodiscard]] bool may_swap() const

@@ -212,6 +212,30 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          6,
          true},
+        // Copy and swap with no copy constructor of its own: no line shows
+        // the parameter's copy, and each row takes the temporary's pointer,
+        // which its first cell line proves. Each temporary lies where the
+        // one before it was given back, which proves each row's cells
+        // written into a block given back, but the last row's; glibc aborts
+        // at the last row's give-back, the second of its block.
+        {"swap_without_copy_constructor",
+         3,
+         {"shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy", "use_after_give_back",
+          "use_after_give_back", "shallow_copy", "use_after_give_back", "use_after_give_back", "shallow_copy",
+          "double_give_back"},
+         "  Ended: the transcript stops at line 37, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back",
+         5},
+        // The same with a copy constructor that copies deeply and writes no
+        // line: each row's first cell line shows the block it took.
+        {"swap_silent_copy",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         5,
+         true},
         // The driver's own fill loop asks for Element 2 of row 0: the index
         // check ends the run where the next cell's line was due.
         {"fill_past_row",
