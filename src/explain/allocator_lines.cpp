@@ -58,7 +58,9 @@ bool AllocatorLines::takes_a_request(LineKind next) const
     case LineKind::temporary_element:
         return lines_.current().number == 0;
     case LineKind::assignment:
-        return grid_.length() <= 0; // a temporary of no Elements has no line of its own
+        // A temporary of no Elements has no line of its own; a by-value
+        // parameter's copy constructor may write none.
+        return grid_.length() <= 0 || grid_.parameter_copy_unshown(grid_.rows_finished());
     case LineKind::row_released:
         // The rows made before an empty row failed; or a temporary of no
         // Elements, released as its parameter's copy fails.

@@ -60,6 +60,11 @@ struct GridEvent {
         // takes its block, which no line shows yet; its release, with the
         // row's empty block.
         unshown_parameter,
+        // The same where the allocator's lines show its copy: the request
+        // before the operator= took its block; or none, as the compiler's
+        // copy constructor shares the temporary's.
+        unshown_parameter_copied,
+        unshown_parameter_shared,
         // Copy and swap: the by-value parameter's copy of the temporary,
         // before the operator=; and the parameter's release, with the row's
         // old block.

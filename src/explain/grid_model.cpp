@@ -4,6 +4,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -573,10 +574,64 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
     }
 }
 
+bool GridModel::parameter_copy_unshown(std::int64_t i)
+{
+    // A temporary of no Elements leaves no cell to show the block, which
+    // only the allocator's lines can show then.
+    if ((length_ < 0 || (length_ == 0 && !lab_.shown())) || lines_.state() != LineSource::State::line ||
+        lines_.current().kind != LineKind::assignment) {
+        return false;
+    }
+    const std::uint64_t address = lines_.current().address;
+    // Row 1's line is the first to show where it lies.
+    if (!is_row_at(i, address) && (i != 1 || row_size_known())) {
+        return false;
+    }
+    std::size_t k = 0;
+    const auto next_program_line = [this, &k]() {
+        do {
+            ++k;
+        } while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind));
+        return lines_.ahead_state(k) == LineSource::State::line ? lines_.ahead(k).kind : LineKind::unknown;
+    };
+    // The parameter's release, the temporary's, then the row's line.
+    const std::array<LineKind, 3> wanted = {LineKind::row_released, LineKind::row_released, LineKind::row_finished};
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](LineKind kind) {
+                           return next_program_line() == kind;
+                       }) &&
+           lines_.ahead(k).address == address;
+}
+
 void GridModel::unshown_assignment(std::int64_t i, GridEvent& event)
 {
     unshown_blocks_ = true;
     assignment(i, event, true);
+    if (!lab_.shown()) {
+        return;
+    }
+    // What is outstanding once a temporary of no Elements took its request.
+    std::uint64_t requested = 0;
+    const bool copied = lab_.next_request_at(requested);
+    // The allocator's lines show the parameter's copy: the request before
+    // this line took its block, or none was made, as the compiler's copy
+    // constructor shares the temporary's.
+    if (copied) {
+        BlockEvent block = row_sized(BlockName{'E', i}, requested);
+        const Expected expected{"a block of ", i, "'s by-value parameter's own"};
+        lab_.request_for(block, expected);
+        take(block, expected);
+        copies_.back() = requested;
+        ownership_.holds(i, block.name, Ownership::How::copy, taken_line(block), lines_.number());
+        teller_.holds(i, &block.name, length_);
+        event.note = GridEvent::Note::unshown_parameter_copied;
+        return;
+    }
+    copies_.back() = temporary_;
+    const BlockName kept{'T', i};
+    ownership_.took_unrequested(i, kept, temporary_line_, lines_.number());
+    teller_.holds(i, &kept, length_);
+    event.note = GridEvent::Note::unshown_parameter_shared;
 }
 
 // The swap handed the parameter the row's empty block, which it gives back.
@@ -585,7 +640,10 @@ void GridModel::unshown_parameter_released(std::int64_t i, GridEvent& event)
     // Whether it shares the temporary's pointer the row's cells will show.
     event.record.facts.role = Role::parameter;
     event.record.facts.undo = Role::none;
-    parameter_line_ = lines_.number();
+    if (!lab_.shown()) {
+        // It may share the temporary's pointer, which it would give back.
+        parameter_line_ = lines_.number();
+    }
     event.note = GridEvent::Note::unshown_parameter;
     event.block = BlockName{'Z', i};
     event.given = give_back_empty_row_block(i);

@@ -73,6 +73,10 @@ public:
     // compiler's copy constructor, or one of the row's own that writes
     // none): the row takes the parameter's block, which only the row's first
     // cell line shows; the parameter dies with the row's empty block.
+    // Whether the current line is such an operator= of row i: the
+    // parameter's Array1, the temporary's and the row's line follow, with
+    // only the allocator's lines between them.
+    [[nodiscard]] bool parameter_copy_unshown(std::int64_t i);
     void unshown_assignment(std::int64_t i, GridEvent& event);
     void unshown_parameter_released(std::int64_t i, GridEvent& event);
     [[nodiscard]] bool block_unshown(std::int64_t i) const

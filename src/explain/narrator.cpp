@@ -321,6 +321,19 @@ void Narrator::assignment(const GridEvent& event)
         say("; it holds no block, as no request took one for the empty rows");
         return;
     }
+    if (event.note == GridEvent::Note::unshown_parameter_copied) {
+        say(" through its by-value parameter, whose copy constructor writes no line: the request before this line ");
+        say("took its copy's block, ").say_name(BlockName{'E', i}).say(", which the row takes, handing it its empty ");
+        say("block ").say_name(BlockName{'Z', i}).say(", as a swap does");
+        return;
+    }
+    if (event.note == GridEvent::Note::unshown_parameter_shared) {
+        say(" through its by-value parameter, for whose copy no request came: its copy constructor (the ");
+        say("compiler's, where the row declares none) shares the temporary's block ").say_name(BlockName{'T', i});
+        say(", which the row takes, handing the ");
+        say("parameter its empty block ").say_name(BlockName{'Z', i}).say(", as a swap does");
+        return;
+    }
     if (event.note == GridEvent::Note::unshown_parameter) {
         say(" through its by-value parameter, whose copy no line shows: it takes the parameter's block, which ");
         say("its first cell line will show, and hands it its empty block ").say_name(BlockName{'Z', i});

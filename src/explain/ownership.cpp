@@ -248,6 +248,21 @@ void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, co
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::took_unrequested(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t line)
+{
+    holds(row, temporary, How::kept, taken, line);
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.how = How::took_unrequested;
+    named.block = temporary;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = line;
+    name(named);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                             std::int64_t gone_on, std::int64_t line, bool shown)
 {
@@ -437,6 +452,7 @@ std::string Ownership::how_held(const Named& fault)
     case How::kept_parameter:
         return which + " kept its by-value parameter's block " + block + held_since;
     case How::took_shared:
+    case How::took_unrequested:
         return which + " took its by-value parameter's block, the temporary's " + block + held_since;
     case How::parameter:
         if (fault.block.row != fault.row) {
@@ -455,6 +471,13 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
+    if (fault.how == How::took_unrequested) {
+        return "a shallow copy: row " + decimal(fault.row) +
+               "'s operator= takes the block of its by-value parameter, for whose copy no request came: its "
+               "copy constructor (the compiler's, where the row declares none) copied the temporary's pointer, "
+               "and the row now shares " +
+               name_of(fault.block);
+    }
     if (fault.how == How::took_shared) {
         return "a shallow copy: row " + decimal(fault.row) + "'s cells are written in the temporary's block " +
                name_of(fault.block) + ": its operator= (" + line_label(fault.since) +

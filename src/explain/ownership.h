@@ -35,6 +35,8 @@ public:
         // The temporary's block, which the row took from its by-value
         // parameter, a copy that shares the temporary's pointer.
         took_shared,
+        // The same, which no request for the parameter's copy proves.
+        took_unrequested,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -105,6 +107,9 @@ public:
     // `taken` and given back on `gone_on`: its operator= (`assigned`) took
     // the block of its by-value parameter, which shares the temporary's
     // pointer. shown: a later block put at its address proves it went back.
+    // The same where the allocator's lines show it at the operator= itself
+    // (`line`): no request came for the parameter's copy.
+    void took_unrequested(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t line);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
                      std::int64_t gone_on, std::int64_t line, bool shown);

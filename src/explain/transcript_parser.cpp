@@ -269,7 +269,7 @@ bool TranscriptParser::row(std::int64_t i)
     }
     // The temporary released before any operator=: only a failure of the
     // copy a by-value parameter makes of it, as in a copy and swap.
-    if (kind() == LineKind::row_released && may_swap()) {
+    if (kind() == LineKind::row_released && (may_swap() || assigning_ == Assigning::unshown)) {
         parameter_copy_failed(i);
         return false;
     }
@@ -277,7 +277,7 @@ bool TranscriptParser::row(std::int64_t i)
         fail(row_label(i) + "'s by-value parameter's copy (" + quoted_start(trace_forms::copy_block) + ")",
              "every row is assigned by the same operator=");
     }
-    if (assigning_ == Assigning::unshown || (assigning_ == Assigning::unknown && unshown_copy_follows(i))) {
+    if (unshown_copy_follows(i)) {
         unshown_row(i);
         return true;
     }
@@ -339,22 +339,16 @@ void TranscriptParser::swapped_row(std::int64_t i)
     row_ends(i);
 }
 
+// Once the first row shows it, every row is assigned so: unshown_row()
+// holds each to it.
 bool TranscriptParser::unshown_copy_follows(std::int64_t i)
 {
-    const auto is = [this](std::size_t k, LineKind wanted) {
-        return lines_.ahead_state(k) == LineSource::State::line && lines_.ahead(k).kind == wanted;
-    };
-    // A temporary of no Elements leaves no cell to show the block.
-    // Row 1's line is the first to show where it lies.
-    return !lab_.shown() && grid_.length() > 0 && kind() == LineKind::assignment &&
-           (grid_.is_row_at(i, line().address) || (i == 1 && !grid_.row_size_known())) &&
-           is(1, LineKind::row_released) && is(2, LineKind::row_released) && is(3, LineKind::row_finished) &&
-           lines_.ahead(3).address == line().address;
+    return assigning_ == Assigning::unshown || (assigning_ == Assigning::unknown && grid_.parameter_copy_unshown(i));
 }
 
 void TranscriptParser::unshown_row(std::int64_t i)
 {
-    if (!unshown_copy_follows(i)) {
+    if (!grid_.parameter_copy_unshown(i)) {
         fail(row_label(i) + "'s assignment, then two Array1 lines, the by-value parameter's and the temporary's",
              "every row is assigned by the same operator=");
     }

@@ -160,10 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30"},
                     {"shallow_copy@14", "double_give_back@16", "shallow_copy@28", "double_give_back@30",
                      "shallow_copy@43", "double_give_back@43"}},
-        // Copy and swap: right, but the parameter's copy comes before each operator=.
-        // Once the grid is filled, no line says which row a copy before an
-        // operator= is for: the self-assignment is beyond the reading.
+        // Copy and swap: right, but the parameter's copy comes before each
+        // operator=, once the grid is filled too.
         LearnerCase{"copy_and_swap", "DDDDDPDDDDDPPPPPPP", {}},
+        // No line shows a parameter's copy: the requests do, or the lack of one,
+        // which proves the row takes the temporary's pointer. Assigned to
+        // itself once the grid is filled, such a row is not read.
+        LearnerCase{"swap_without_copy_constructor",
+                    "FFFFFPRFFFFPPPPF",
+                    {"shallow_copy@8", "shallow_copy@17", "use_after_give_back@23", "use_after_give_back@24",
+                     "use_after_give_back@25", "use_after_give_back@26", "double_give_back@29", "double_give_back@31"}},
+        LearnerCase{"swap_silent_copy", "DDDDDPRDDDDPPPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

@@ -486,6 +486,22 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":12,"blocks_given_back":12,.*"departs":\{"line":12,)re"},
+        // No request for a parameter's copy proves at each operator= that
+        // the row takes the temporary's pointer: each cell is then written
+        // into a block given back, which each row gives back again.
+        {"swap_without_copy_constructor", 3,
+         join(join(times(4, "shallow_copy"), times(8, "use_after_give_back")), times(4, "double_give_back")),
+         "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
+        // The request before each operator= is the parameter's copy, which
+        // the row takes.
+        {"swap_silent_copy",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":13,"blocks_given_back":13,.*"departs":\{"line":12,)re"},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
