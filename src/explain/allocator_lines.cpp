@@ -60,7 +60,8 @@ bool AllocatorLines::takes_a_request(LineKind next) const
     case LineKind::assignment:
         // A temporary of no Elements has no line of its own; a by-value
         // parameter's copy constructor may write none.
-        return grid_.length() <= 0 || grid_.parameter_copy_unshown(grid_.rows_finished());
+        return grid_.length() <= 0 || grid_.parameter_copy_unshown(grid_.rows_finished()) ||
+               grid_.unshown_reassigned_row(0) >= 0;
     case LineKind::row_released:
         // The rows made before an empty row failed; or a temporary of no
         // Elements, released as its parameter's copy fails.
@@ -216,7 +217,10 @@ BlockName AllocatorLines::block_of_request(std::int64_t number) const
     if (grid_.rows() > 0 && grid_.rows_finished() == grid_.rows()) {
         // A copy and swap of the filled grid: only the operator= after the
         // copy's lines names the row.
-        const std::int64_t swapped = grid_.row_assigned_after_copy(1);
+        std::int64_t swapped = grid_.copies_before_assignment() ? grid_.row_assigned_after_copy(1) : -1;
+        if (swapped < 0) {
+            swapped = grid_.unshown_reassigned_row(1);
+        }
         if (swapped >= 0) {
             return BlockName{'E', swapped};
         }
@@ -340,7 +344,7 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
     if (due_.empty() && grid_destructor_) {
         BlockName row_block;
         if (grid_.given_back_before_its_row(said.address, row_block)) {
-            block_line(Fact::give_back, row_block);
+            block_line(Fact::give_back, row_block, said.address);
             event.note = GridEvent::Note::given_back_before_its_row;
             returned_[said.address] = Returned{row_block, lines_.number()};
             return;
@@ -349,7 +353,7 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
     if (due_.empty()) {
         BlockName old_block;
         if (grid_.old_block_given_back_after_copy(said.address, old_block)) {
-            block_line(Fact::give_back, old_block);
+            block_line(Fact::give_back, old_block, said.address);
             event.note = GridEvent::Note::old_block_after_copy;
             returned_[said.address] = Returned{old_block, lines_.number()};
             return;
@@ -359,7 +363,7 @@ void AllocatorLines::give_back_line(const TranscriptLine& said)
     if (due_.front().said != LineKind::give_back || due_.front().block.storage_start() != said.address) {
         fail_due();
     }
-    block_line(Fact::give_back, due_.front().block.name);
+    block_line(Fact::give_back, due_.front().block.name, said.address);
     returned_[said.address] = Returned{due_.front().block.name, lines_.number()};
     due_.pop_front();
 }
@@ -390,7 +394,7 @@ void AllocatorLines::given_back_before_line(const TranscriptLine& said)
     if (due_.empty() && grid_destructor_) {
         BlockName row_block;
         if (grid_.given_back_again_before_its_row(said.address, row_block)) {
-            block_line(Fact::given_back_before, row_block);
+            block_line(Fact::given_back_before, row_block, said.address);
             return;
         }
     }
@@ -401,7 +405,7 @@ void AllocatorLines::given_back_before_line(const TranscriptLine& said)
         }
         fail_due();
     }
-    block_line(Fact::given_back_before, due_.front().block.name);
+    block_line(Fact::given_back_before, due_.front().block.name, said.address);
     due_.pop_front();
 }
 
@@ -514,11 +518,11 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
 }
 
 // A lab's line about one block, and the request that took it.
-GridEvent& AllocatorLines::block_line(Fact kind, const BlockName& name)
+GridEvent& AllocatorLines::block_line(Fact kind, const BlockName& name, std::uint64_t start)
 {
     GridEvent& event = teller_.begin(kind);
     LineFacts& facts = event.record.facts;
-    facts.request = request_of(name);
+    facts.request = start == 0 ? request_of(name) : request_at(name, start);
     facts.block_known = true;
     facts.block = name;
     event.block = name;
@@ -563,8 +567,20 @@ std::string AllocatorLines::still_held_text(const HeapModel::Placed& block) cons
 
 std::int64_t AllocatorLines::request_of(const HeapModel::Placed& block) const
 {
-    const auto replaced = block.name.kind == 'E' ? replaced_requests_.find(block.start) : replaced_requests_.end();
-    return replaced == replaced_requests_.end() ? request_of(block.name) : replaced->second;
+    return request_at(block.name, block.start);
+}
+
+// The request of the block of this name whose storage starts at `start`: a
+// row's old copy keeps its own, while the row's new one has the name's.
+std::int64_t AllocatorLines::request_at(const BlockName& name, std::uint64_t start) const
+{
+    if (name.kind != 'E' || name.row < 0) {
+        return request_of(name);
+    }
+    const auto row = static_cast<std::size_t>(name.row);
+    const bool current = row < copy_starts_.size() && copy_starts_[row] == start;
+    const auto replaced = current ? replaced_requests_.end() : replaced_requests_.find(start);
+    return replaced == replaced_requests_.end() ? request_of(name) : replaced->second;
 }
 
 // The bytes the block's request asked for.

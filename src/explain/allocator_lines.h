@@ -198,11 +198,14 @@ private:
     [[nodiscard]] std::uint64_t request_bytes(const BlockName& name) const;
     [[nodiscard]] std::int64_t request_of(const BlockName& name) const;
     [[nodiscard]] std::int64_t request_of(const HeapModel::Placed& block) const;
+    [[nodiscard]] std::int64_t request_at(const BlockName& name, std::uint64_t start) const;
     [[nodiscard]] BlockName block_of_request(std::int64_t number) const;
     static BlockEvent storage_of(const Request& request);
     void clear_requests();
     void tell_line();
-    GridEvent& block_line(Fact kind, const BlockName& name);
+    // start: where the block's storage starts, which tells a row's old copy
+    // from its new one; 0 where the name alone tells.
+    GridEvent& block_line(Fact kind, const BlockName& name, std::uint64_t start = 0);
 
     LineSource& lines_;
     Rejection& rejection_;

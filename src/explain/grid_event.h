@@ -65,6 +65,9 @@ struct GridEvent {
         // copy constructor shares the temporary's.
         unshown_parameter_copied,
         unshown_parameter_shared,
+        // Such an operator= of the filled grid, whose parameter's copy the
+        // request before it took.
+        unshown_reassigned,
         // Copy and swap: the by-value parameter's copy of the temporary,
         // before the operator=; and the parameter's release, with the row's
         // old block.

@@ -264,6 +264,7 @@ void GridModel::copy(std::int64_t i, std::uint64_t address)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the line shows it
 void GridModel::parameter_copy(std::int64_t i, std::uint64_t address)
 {
+    copies_before_assignment_ = true;
     // A temporary of no Elements shows only as its request, which comes
     // before the parameter's.
     take_empty_temporary(i);
@@ -308,17 +309,26 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
 void GridModel::parameter_copy_again(std::int64_t i, std::uint64_t address)
 {
     reassigned_row_ = i;
-    replaced_ = row_block(i);
-    replaced_taken_ = ownership_.taken(i);
-    replaced_since_ = ownership_.since(i);
-    replaced_held_ = true;
-    replaced_gone_on_ = 0;
     swap_copy_ = address;
     BlockEvent block = row_sized(BlockName{'E', i}, address);
     const Expected expected{"a new block of ", i, "'s by-value parameter's own"};
     lab_.request_for(block, expected);
     take(block, expected);
     copy_line_ = taken_line(block);
+    // Taken where the row's own block lay, this line proves that block given
+    // back: the row points at a block given back, which is not read.
+    if (ownership_.gone(i)) {
+        std::string why = "it takes a block where ";
+        append_name(why, ownership_.block_of(i));
+        rejection_.fail(row_label(i) + " holding a block of its own, as a copy and swap assigns it again",
+                        why + ", the block the row holds, lay: given back before, as line " +
+                            decimal(ownership_.gone_on(i)) + " did");
+    }
+    replaced_ = row_block(i);
+    replaced_taken_ = ownership_.taken(i);
+    replaced_since_ = ownership_.since(i);
+    replaced_held_ = true;
+    replaced_gone_on_ = 0;
 }
 
 void GridModel::swapped_again(std::int64_t i, GridEvent& event)
@@ -352,6 +362,7 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
         event.given = true;
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
         swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_};
+        handed_at_[replaced_.address] = Handed{lines_.number(), taken.name, taken.address};
         return;
     }
     if (lab_.passed_on(replaced_)) {
@@ -395,12 +406,7 @@ std::int64_t GridModel::row_assigned_after_copy(std::size_t k)
         return -1;
     }
     const std::uint64_t address = line_at(n).address;
-    for (std::int64_t i = 0; i < rows_; ++i) {
-        if (is_row_at(i, address)) {
-            return i;
-        }
-    }
-    return -1;
+    return row_index_at(address);
 }
 
 void GridModel::reassignment(std::int64_t i, GridEvent& event)
@@ -682,6 +688,39 @@ void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
     teller_.holds(i, &block.name, length_, assigned);
 }
 
+std::int64_t GridModel::unshown_reassigned_row(std::size_t k)
+{
+    const auto state_at = [this](std::size_t n) {
+        return n == 0 ? lines_.state() : lines_.ahead_state(n);
+    };
+    const auto line_at = [this](std::size_t n) -> const TranscriptLine& {
+        return n == 0 ? lines_.current() : lines_.ahead(n);
+    };
+    if (!unshown_blocks_ || !lab_.shown() || rows_ <= 0 || rows_finished_ != rows_) {
+        return -1;
+    }
+    while (state_at(k) == LineSource::State::line && is_allocator_line(line_at(k).kind)) {
+        ++k;
+    }
+    if (state_at(k) != LineSource::State::line || line_at(k).kind != LineKind::assignment ||
+        lines_.ahead_state(k + 1) != LineSource::State::line || lines_.ahead(k + 1).kind != LineKind::row_released) {
+        return -1;
+    }
+    const std::uint64_t address = line_at(k).address;
+    return row_index_at(address);
+}
+
+void GridModel::unshown_reassignment(std::int64_t i, GridEvent& event)
+{
+    std::uint64_t requested = 0;
+    if (!lab_.next_request_at(requested)) {
+        rejection_.fail("the request for the by-value parameter's copy before " + row_label(i) + "'s assignment");
+    }
+    parameter_copy_again(i, requested);
+    swapped_again(i, event);
+    event.note = GridEvent::Note::unshown_reassigned;
+}
+
 bool GridModel::rows_unshown() const
 {
     if (!unshown_blocks_) {
@@ -951,6 +990,15 @@ std::int64_t GridModel::requests_made() const
 // the parameter, so it did not go back then either.
 void GridModel::kept_block_taken_again(std::uint64_t address)
 {
+    const auto handed = handed_at_.find(address);
+    if (handed != handed_at_.end()) {
+        // The parameter gave back the block the row handed it: a swap, with
+        // no shallow copy.
+        ownership_.withdraw_possible(FaultKind::shallow_copy, Ownership::How::kept_parameter, handed->second.released,
+                                     handed->second.taken);
+        swapped_at_.erase(handed->second.address);
+        handed_at_.erase(handed);
+    }
     const auto found = swapped_at_.find(address);
     if (found == swapped_at_.end()) {
         return;

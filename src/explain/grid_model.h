@@ -84,6 +84,18 @@ public:
         return unshown_blocks_ && static_cast<std::size_t>(i) < copies_.size() &&
                copies_[static_cast<std::size_t>(i)] == 0;
     }
+    // Whether the rows' operator= is such a one.
+    [[nodiscard]] bool assigns_unshown() const
+    {
+        return unshown_blocks_;
+    }
+    // Once the grid is filled, with the allocator's lines: the row of the
+    // filled grid whose operator= the current line is, with its parameter's
+    // copy requested before it and its release next; -1 for none.
+    [[nodiscard]] std::int64_t unshown_reassigned_row(std::size_t k);
+    // Row i's operator= of the filled grid takes the parameter's copy the
+    // request before it took, and hands it its old block.
+    void unshown_reassignment(std::int64_t i, GridEvent& event);
     // Row i's first cell line, at `cell`, shows the block it took.
     void unshown_block_at(std::int64_t i, std::uint64_t cell);
     // Whether a row's block is still to be shown by its cells.
@@ -98,6 +110,12 @@ public:
     // starts `k` lines ahead (0: the current line), its Element lines and
     // then the operator='s line; -1 where the lines ahead are not those.
     [[nodiscard]] std::int64_t row_assigned_after_copy(std::size_t k);
+    // Whether the rows showed their by-value parameter's copy before their
+    // operator=, as a copy and swap writes it.
+    [[nodiscard]] bool copies_before_assignment() const
+    {
+        return copies_before_assignment_;
+    }
     // Whether row i holds a block of its own it has not given back.
     [[nodiscard]] bool holds_own_block(std::int64_t i) const
     {
@@ -307,6 +325,17 @@ public:
     {
         return rows_block_ + row_size_ * static_cast<std::uint64_t>(i);
     }
+    // The row of the grid at `address`; -1 for none.
+    [[nodiscard]] std::int64_t row_index_at(std::uint64_t address) const
+    {
+        if (rows_ <= 0 || address < rows_block_) {
+            return -1;
+        }
+        const std::uint64_t offset = address - rows_block_;
+        const std::uint64_t i = row_size_ == 0 ? 0 : offset / row_size_;
+        const auto row = static_cast<std::int64_t>(i);
+        return i < static_cast<std::uint64_t>(rows_) && is_row_at(row, address) ? row : -1;
+    }
     [[nodiscard]] static std::uint64_t element_address(std::uint64_t block, std::int64_t k)
     {
         return block + element_offset(k);
@@ -483,7 +512,9 @@ private:
     // or a by-value parameter give back the block it shares.
     bool destructor_gives_back_ = false;
     bool parameters_share_ = false;
-    std::int64_t replaced_gone_on_ = 0; // the line that gave the replaced block back
+    bool copies_before_assignment_ = false; // see copies_before_assignment()
+    bool unshown_blocks_ = false;           // the rows took blocks no line shows: see unshown_assignment()
+    std::int64_t replaced_gone_on_ = 0;     // the line that gave the replaced block back
     // Without the allocator's lines, the rows that took their parameter's
     // copy by a swap, by where that block lies: the lines of its copy, of
     // the operator= and of the parameter's release.
@@ -495,7 +526,15 @@ private:
         BlockEvent handed; // the block the row handed to the parameter
     };
     std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
-    bool unshown_blocks_ = false; // the rows took blocks no line shows: see unshown_assignment()
+    // Without the allocator's lines, the blocks rows of the filled grid
+    // handed their parameters by a swap, by where they lie: a block taken
+    // there later proves the swap, and so no shallow copy.
+    struct Handed {
+        std::int64_t released = 0; // the parameter's release
+        BlockName taken;           // the block the row took from it
+        std::uint64_t address = 0; // where that lies
+    };
+    std::unordered_map<std::uint64_t, Handed> handed_at_;
     void check_shown(std::int64_t r) const;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void kept_block_taken_again(std::uint64_t address);

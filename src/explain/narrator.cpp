@@ -287,6 +287,14 @@ void Narrator::assignment(const GridEvent& event)
         say(": operator= copies nothing, as for a row assigned to itself; the row keeps its block");
         return;
     }
+    if (event.note == GridEvent::Note::unshown_reassigned) {
+        say(" assigned from a row of ").say_elements(event.length);
+        say(" that the line does not name, itself or another, through its by-value parameter, whose copy ");
+        say("constructor writes no line: the request before this line took the copy's block, its new ");
+        say_name(BlockName{'E', i}).say(", which the row takes, handing the parameter its old one, ");
+        say_name(event.block).say(", as a swap does");
+        return;
+    }
     if (event.note == GridEvent::Note::reassigned) {
         say(" assigned from a row of ").say_elements(event.length);
         if (event.swaps) {

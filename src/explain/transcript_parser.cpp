@@ -665,11 +665,12 @@ bool TranscriptParser::read_back()
 void TranscriptParser::assignments_after_fill()
 {
     for (;;) {
-        if (kind() == LineKind::copy_block && assigning_ == Assigning::copy_and_swap) {
-            if (!swapped_again()) {
-                return;
-            }
+        const Swapped swapped = swapped_again_follows();
+        if (swapped == Swapped::read) {
             continue;
+        }
+        if (swapped == Swapped::not_read) {
+            return;
         }
         if (kind() != LineKind::assignment || lines_.next_state() != LineSource::State::line) {
             return;
@@ -677,11 +678,8 @@ void TranscriptParser::assignments_after_fill()
         const LineKind after = lines_.next().kind;
         const bool copies_nothing =
             after == LineKind::value || after == LineKind::out_of_range || after == LineKind::assignment;
-        std::int64_t i = 0;
-        while (i < grid_.rows() && !grid_.is_row_at(i, line().address)) {
-            ++i;
-        }
-        if (i == grid_.rows() || (!copies_nothing && !grid_.reassignable(i))) {
+        const std::int64_t i = grid_.row_index_at(line().address);
+        if (i < 0 || (!copies_nothing && !grid_.reassignable(i))) {
             return;
         }
         grid_.departs(lines_.number(), read_back_expected());
@@ -706,6 +704,19 @@ void TranscriptParser::assignments_after_fill()
     }
 }
 
+// The rows' operator= swaps with a by-value parameter whose copy the lines
+// show apart from it: before it, or by the request before it.
+TranscriptParser::Swapped TranscriptParser::swapped_again_follows()
+{
+    if (kind() == LineKind::copy_block && assigning_ == Assigning::copy_and_swap) {
+        return swapped_again() ? Swapped::read : Swapped::not_read;
+    }
+    if (assigning_ == Assigning::unshown) {
+        return unshown_reassigned() ? Swapped::read : Swapped::not_read;
+    }
+    return Swapped::no;
+}
+
 // Copy and swap once the grid is filled: the parameter's copy comes first,
 // and only the operator= after its Element lines names the row.
 bool TranscriptParser::swapped_again()
@@ -727,6 +738,25 @@ bool TranscriptParser::swapped_again()
     if (kind() != LineKind::row_released) {
         fail("the by-value parameter's release (" + quoted(trace_forms::row_released, {}) + ")");
     }
+    grid_.swapped_again_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    return true;
+}
+
+// The same with a copy constructor that writes no line, where the request
+// before the operator= shows the parameter's copy.
+bool TranscriptParser::unshown_reassigned()
+{
+    const std::int64_t i = grid_.unshown_reassigned_row(0);
+    if (i < 0 || !grid_.holds_own_block(i)) {
+        return false;
+    }
+    grid_.departs(lines_.number(), read_back_expected());
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    event.record.facts.row_address_known = true;
+    event.record.facts.row_address = grid_.row_address(i);
+    grid_.unshown_reassignment(i, event);
+    emit();
     grid_.swapped_again_released(i, teller_.begin(Fact::temporary_released, i));
     emit();
     return true;

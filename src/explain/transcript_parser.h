@@ -62,7 +62,13 @@ private:
     // False when the driver's own index ends the run before every cell is written.
     bool cells();
     void assignments_after_fill();
-    bool swapped_again(); // false where the lines ahead are not one
+    // An assignment of the filled grid by the rows' swapping operator=:
+    // none (the rows' operator= is another), one read, or lines that are
+    // not one.
+    enum class Swapped { no, read, not_read };
+    Swapped swapped_again_follows();
+    bool swapped_again();      // false where the lines ahead are not one
+    bool unshown_reassigned(); // the same
     [[nodiscard]] std::string read_back_expected() const;
     bool read_back(); // false when the read ends the run
     // expected: the line the demonstration writes there; note: where the

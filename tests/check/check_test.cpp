@@ -165,12 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
         LearnerCase{"copy_and_swap", "DDDDDPDDDDDPPPPPPP", {}},
         // No line shows a parameter's copy: the requests do, or the lack of one,
         // which proves the row takes the temporary's pointer. Assigned to
-        // itself once the grid is filled, such a row is not read.
+        // itself once the grid is filled, the row takes a pointer no line
+        // names, which is not read; a silent copy of its own is, by its request.
         LearnerCase{"swap_without_copy_constructor",
                     "FFFFFPRFFFFPPPPF",
                     {"shallow_copy@8", "shallow_copy@17", "use_after_give_back@23", "use_after_give_back@24",
                      "use_after_give_back@25", "use_after_give_back@26", "double_give_back@29", "double_give_back@31"}},
-        LearnerCase{"swap_silent_copy", "DDDDDPRDDDDPPPPPPP", {}},
+        LearnerCase{"swap_silent_copy", "DDDDDPDDDDDPPPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

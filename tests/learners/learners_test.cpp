@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -713,6 +715,52 @@ TEST(Learners, ASwappedParametersReleaseWithoutItsGiveBackIsNoRun)
     }
     EXPECT_EQ(blocks,
               (std::vector<std::string>{"G", "Z0", "Z1", "Z2", "T0", "E0", "T1", "E1", "T2", "E2", "E0", "E1"}));
+}
+
+// Every learner's run with the requests library, as its records tell it:
+// each request names the block the line that shows it takes, and each
+// give-back names the request that took the storage it gives back.
+TEST(Learners, EachRequestAndGiveBackNamesItsOwnBlock)
+{
+    std::istringstream names(GRID_LEARNER_NAMES);
+    static const std::regex request_line(
+        R"re("text":"grid_lab: request ([0-9]+): [0-9]+ bytes at ([0-9a-f]+)".*"block":"([A-Z][0-9]*)")re");
+    static const std::regex give_back_line(R"re("text":"grid_lab: give back ([0-9a-f]+)".*"request":([0-9]+))re");
+    static const std::regex taken(
+        R"re(\{"block":"([A-Z][0-9]*)","address":"[0-9a-f]+","bytes":[0-9]+(,"line":[0-9]+)?,"request":([0-9]+))re");
+    std::size_t read = 0;
+    for (std::string name; names >> name;) {
+        SCOPED_TRACE(name);
+        const ChildResult json =
+            explain(run_program({learner(name + "_requests")}, Stdout::with_stderr).out, {"--json"});
+        if (json.status == 1) {
+            continue; // beyond the reading: told apart by the tests above
+        }
+        ++read;
+        std::map<std::string, std::string> named; // request -> the block its line names
+        std::map<std::string, std::string> shown; // request -> the block a program line takes with it
+        std::map<std::string, std::string> at;    // address -> the latest request there
+        std::istringstream records(json.out);
+        for (std::string record; std::getline(records, record);) {
+            std::smatch m;
+            if (std::regex_search(record, m, request_line)) {
+                named[m[1]] = m[3];
+                at[m[2]] = m[1];
+            } else if (std::regex_search(record, m, give_back_line)) {
+                EXPECT_EQ(m[2].str(), at[m[1]]) << record;
+            }
+            for (auto it = std::sregex_iterator(record.begin(), record.end(), taken); it != std::sregex_iterator();
+                 ++it) {
+                shown[(*it)[3]] = (*it)[1];
+            }
+        }
+        for (const auto& [request, block] : named) {
+            if (shown.count(request) != 0) {
+                EXPECT_EQ(block, shown[request]) << "request " << request;
+            }
+        }
+    }
+    EXPECT_GT(read, 20U);
 }
 
 // A learner who prints the addresses with %p writes each one with a 0x

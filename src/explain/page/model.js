@@ -578,6 +578,7 @@
       );
       return {
         name: block.name,
+        key: block.key,
         kind: block.kind,
         row: block.row,
         state,
@@ -614,20 +615,20 @@
       });
     });
     const inWindow = new Set();
-    const pointedTo = new Set(); // the blocks the rows in the window and their temporaries draw
+    const pointedTo = new Set(); // the blocks the rows in the window and their temporaries draw, by key
     for (const item of rows) {
       if (typeof item.row === "number") {
         inWindow.add(item.row);
         for (const block of [item.block, item.temporary && item.temporary.block]) {
           if (block) {
-            pointedTo.add(block.name);
+            pointedTo.add(block.key);
           }
         }
       }
     }
     const others = [];
     for (const block of run.blocks.values()) {
-      if (block.name === "G" || pointedTo.has(block.name) || !(block.row < 0 || inWindow.has(block.row))) {
+      if (block.name === "G" || pointedTo.has(block.key) || !(block.row < 0 || inWindow.has(block.row))) {
         continue;
       }
       const state = drawnStateAt(run, block, step, false);
