@@ -104,6 +104,9 @@ test("a block name taken while the block of that name is held is a block apart",
     return s.rows[0].block ? [s.rows[0].block.address, s.rows[0].block.state, s.rows[0].block.elements[1].value] : null;
   };
   assert.deepEqual(drawnE0(12), ["3000", "live", 7], "the row holds its old block until its operator=");
+  const loose = (step) => model.at(run, step, { rows: 4, elements: 4 }).others.map((b) => [b.name, b.address, b.state]);
+  assert.deepEqual(loose(12), [["E0", "4000", "live"]], "the parameter's copy, which no row holds yet, is drawn apart");
+  assert.deepEqual(loose(13), [["E0", "3000", "live"]], "and the old block the parameter holds after the swap");
   assert.deepEqual(model.blocksAt(run, 12), [["E0", "live"], ["E0", "live"], ["G", "live"]]);
   assert.deepEqual(drawnE0(13), ["4000", "live", null]);
   assert.deepEqual(model.blocksAt(run, 14), [["E0", "given-back"], ["E0", "live"], ["G", "live"]]);
