@@ -72,11 +72,7 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
 {
     length_ = length;
     temporary_ = address;
-    BlockEvent block = row_sized(BlockName{'T', i}, temporary_);
-    const Expected expected{"", i, "'s temporary in a block of its own"};
-    lab_.request_for(block, expected);
-    take(block, expected);
-    temporary_line_ = taken_line(block);
+    temporary_line_ = take_row_block(BlockName{'T', i}, temporary_, {"", i, "'s temporary in a block of its own"});
 }
 
 void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
@@ -269,11 +265,7 @@ void GridModel::parameter_copy(std::int64_t i, std::uint64_t address)
     // before the parameter's.
     take_empty_temporary(i);
     copies_.push_back(address);
-    BlockEvent block = row_sized(BlockName{'E', i}, address);
-    const Expected expected{"a block of ", i, "'s by-value parameter's own"};
-    lab_.request_for(block, expected);
-    take(block, expected);
-    copy_line_ = taken_line(block);
+    copy_line_ = take_row_block(BlockName{'E', i}, address, {"a block of ", i, "'s by-value parameter's own"});
 }
 
 void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
@@ -310,11 +302,7 @@ void GridModel::parameter_copy_again(std::int64_t i, std::uint64_t address)
 {
     reassigned_row_ = i;
     swap_copy_ = address;
-    BlockEvent block = row_sized(BlockName{'E', i}, address);
-    const Expected expected{"a new block of ", i, "'s by-value parameter's own"};
-    lab_.request_for(block, expected);
-    take(block, expected);
-    copy_line_ = taken_line(block);
+    copy_line_ = take_row_block(BlockName{'E', i}, address, {"a new block of ", i, "'s by-value parameter's own"});
     // Taken where the row's own block lay, this line proves that block given
     // back: the row points at a block given back, which is not read.
     if (ownership_.gone(i)) {
@@ -389,23 +377,17 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
 
 std::int64_t GridModel::row_assigned_after_copy(std::size_t k)
 {
-    const auto state_at = [this](std::size_t n) {
-        return n == 0 ? lines_.state() : lines_.ahead_state(n);
-    };
-    const auto line_at = [this](std::size_t n) -> const TranscriptLine& {
-        return n == 0 ? lines_.current() : lines_.ahead(n);
-    };
-    if (state_at(k) != LineSource::State::line || line_at(k).kind != LineKind::copy_block) {
+    if (lines_.state_at(k) != LineSource::State::line || lines_.line_at(k).kind != LineKind::copy_block) {
         return -1;
     }
     std::size_t n = k + 1;
-    while (state_at(n) == LineSource::State::line && line_at(n).kind == LineKind::copy_element) {
+    while (lines_.state_at(n) == LineSource::State::line && lines_.line_at(n).kind == LineKind::copy_element) {
         ++n;
     }
-    if (state_at(n) != LineSource::State::line || line_at(n).kind != LineKind::assignment) {
+    if (lines_.state_at(n) != LineSource::State::line || lines_.line_at(n).kind != LineKind::assignment) {
         return -1;
     }
-    const std::uint64_t address = line_at(n).address;
+    const std::uint64_t address = lines_.line_at(n).address;
     return row_index_at(address);
 }
 
@@ -520,15 +502,23 @@ void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
                     "the row it copies");
 }
 
+// A block of a row's size at `address`, which the request outstanding must
+// have taken, taken: the line it was taken on.
+std::int64_t GridModel::take_row_block(const BlockName& name, std::uint64_t address, const Expected& expected)
+{
+    BlockEvent block = row_sized(name, address);
+    lab_.request_for(block, expected);
+    take(block, expected);
+    return taken_line(block);
+}
+
 // Row i's own block, at the address copies_ keeps for it, taken and held.
 void GridModel::take_copy(std::int64_t i, const Expected& expected)
 {
-    BlockEvent block = row_sized(BlockName{'E', i}, copies_[static_cast<std::size_t>(i)]);
-    lab_.request_for(block, expected);
-    take(block, expected);
-    copy_line_ = taken_line(block);
-    ownership_.holds(i, block.name, Ownership::How::copy, copy_line_, lines_.number());
-    teller_.holds(i, &block.name, length_);
+    const BlockName own{'E', i};
+    copy_line_ = take_row_block(own, copies_[static_cast<std::size_t>(i)], expected);
+    ownership_.holds(i, own, Ownership::How::copy, copy_line_, lines_.number());
+    teller_.holds(i, &own, length_);
 }
 
 void GridModel::shallow_copy(std::int64_t i)
@@ -623,13 +613,11 @@ void GridModel::unshown_assignment(std::int64_t i, GridEvent& event)
     // this line took its block, or none was made, as the compiler's copy
     // constructor shares the temporary's.
     if (copied) {
-        BlockEvent block = row_sized(BlockName{'E', i}, requested);
-        const Expected expected{"a block of ", i, "'s by-value parameter's own"};
-        lab_.request_for(block, expected);
-        take(block, expected);
+        const BlockName own{'E', i};
+        const std::int64_t taken = take_row_block(own, requested, {"a block of ", i, "'s by-value parameter's own"});
         copies_.back() = requested;
-        ownership_.holds(i, block.name, Ownership::How::copy, taken_line(block), lines_.number());
-        teller_.holds(i, &block.name, length_);
+        ownership_.holds(i, own, Ownership::How::copy, taken, lines_.number());
+        teller_.holds(i, &own, length_);
         event.note = GridEvent::Note::unshown_parameter_copied;
         return;
     }
@@ -690,23 +678,17 @@ void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
 
 std::int64_t GridModel::unshown_reassigned_row(std::size_t k)
 {
-    const auto state_at = [this](std::size_t n) {
-        return n == 0 ? lines_.state() : lines_.ahead_state(n);
-    };
-    const auto line_at = [this](std::size_t n) -> const TranscriptLine& {
-        return n == 0 ? lines_.current() : lines_.ahead(n);
-    };
     if (!unshown_blocks_ || !lab_.shown() || rows_ <= 0 || rows_finished_ != rows_) {
         return -1;
     }
-    while (state_at(k) == LineSource::State::line && is_allocator_line(line_at(k).kind)) {
+    while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind)) {
         ++k;
     }
-    if (state_at(k) != LineSource::State::line || line_at(k).kind != LineKind::assignment ||
+    if (lines_.state_at(k) != LineSource::State::line || lines_.line_at(k).kind != LineKind::assignment ||
         lines_.ahead_state(k + 1) != LineSource::State::line || lines_.ahead(k + 1).kind != LineKind::row_released) {
         return -1;
     }
-    const std::uint64_t address = line_at(k).address;
+    const std::uint64_t address = lines_.line_at(k).address;
     return row_index_at(address);
 }
 

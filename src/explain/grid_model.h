@@ -538,6 +538,7 @@ private:
     void check_shown(std::int64_t r) const;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void kept_block_taken_again(std::uint64_t address);
+    std::int64_t take_row_block(const BlockName& name, std::uint64_t address, const Expected& expected);
     void take_empty_temporary(std::int64_t i);
     void give_back_replaced();
     std::int64_t rows_finished_ = 0;

@@ -69,6 +69,15 @@ public:
         peek(k);
         return ahead_[k - 1].line;
     }
+    // The same, where 0 is the current line.
+    State state_at(std::size_t k)
+    {
+        return k == 0 ? state() : ahead_state(k);
+    }
+    const TranscriptLine& line_at(std::size_t k)
+    {
+        return k == 0 ? current() : ahead(k);
+    }
     State next_state()
     {
         return ahead_state(1);
