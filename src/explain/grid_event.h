@@ -65,6 +65,8 @@ struct GridEvent {
         // copy constructor shares the temporary's.
         unshown_parameter_copied,
         unshown_parameter_shared,
+        // Its release where the operator= gave the empty block back itself.
+        unshown_parameter_empty_gone,
         // Such an operator= of the filled grid, whose parameter's copy the
         // request before it took.
         unshown_reassigned,

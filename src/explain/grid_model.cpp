@@ -285,7 +285,7 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     const BlockEvent taken = row_block(i);
     if (!lab_.shown()) {
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
-        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), empty_row_block(i)};
+        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
@@ -349,7 +349,8 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
         give_back_replaced();
         event.given = true;
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
-        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_};
+        swapped_at_[taken.address] =
+            Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_.name, replaced_.address};
         handed_at_[replaced_.address] = Handed{lines_.number(), taken.name, taken.address};
         return;
     }
@@ -573,8 +574,10 @@ void GridModel::temporary_released(std::int64_t i, GridEvent& event)
 bool GridModel::parameter_copy_unshown(std::int64_t i)
 {
     // A temporary of no Elements leaves no cell to show the block, which
-    // only the allocator's lines can show then.
-    if ((length_ < 0 || (length_ == 0 && !lab_.shown())) || lines_.state() != LineSource::State::line ||
+    // only the allocator's lines can show then, by a request of its own: a
+    // copy of no Elements that keeps a null pointer asks for none either.
+    const bool empty_shown = lab_.shown() && lab_.requests_unshown() >= 2;
+    if ((length_ < 0 || (length_ == 0 && !empty_shown)) || lines_.state() != LineSource::State::line ||
         lines_.current().kind != LineKind::assignment) {
         return false;
     }
@@ -639,8 +642,44 @@ void GridModel::unshown_parameter_released(std::int64_t i, GridEvent& event)
         parameter_line_ = lines_.number();
     }
     event.note = GridEvent::Note::unshown_parameter;
-    event.block = BlockName{'Z', i};
+    const BlockEvent empty = empty_row_block(i);
+    event.block = empty.name;
+    if (!lab_.shown()) {
+        event.given = give_back_empty_row_block(i);
+        return;
+    }
+    // The allocator's lines show where the empty block went: with the
+    // parameter, after a swap; at the operator= already; or the parameter
+    // gives back the block the row took from it, as an operator= that kept
+    // its pointer leaves it, with no swap.
+    const bool gone = !heap_.holds_at(empty.storage_start(), empty.name);
+    const EmptyGoes goes = gone ? EmptyGoes::at_assignment : EmptyGoes::with_parameter;
+    if (empty_goes_ != EmptyGoes::unknown && empty_goes_ != goes) {
+        rejection_.fail("the by-value parameter's release as every row's",
+                        "every row is assigned by the same operator=");
+    }
+    empty_goes_ = goes;
+    const BlockEvent taken = row_block(i);
+    if (lab_.passed_on(taken)) {
+        ownership_.kept_parameter(i, taken.name, ownership_.taken(i), assignment_line_, lines_.number(), true);
+        event.note = GridEvent::Note::parameter_kept;
+        event.block = taken.name;
+        event.given = give_back(taken);
+        return;
+    }
+    if (gone) {
+        event.note = GridEvent::Note::unshown_parameter_empty_gone;
+        event.given = false;
+        return;
+    }
     event.given = give_back_empty_row_block(i);
+}
+
+void GridModel::check_all_shown() const
+{
+    for (std::int64_t r = 0; unshown_blocks_ && static_cast<std::size_t>(r) < copies_.size(); ++r) {
+        check_shown(r);
+    }
 }
 
 void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
@@ -670,10 +709,13 @@ void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
     ownership_.withdraw_possible(FaultKind::double_give_back, Ownership::How::shared, its.released, BlockName{'T', i});
     BlockEvent block = row_sized(BlockName{'E', i}, cell);
     block.taken_on = assigned;
-    const Expected expected{"a block of ", i, "'s own, at its first cell,"};
+    const Expected expected{"a block of ", i, "'s own, at its first cell"};
     take(block, expected);
     ownership_.holds(i, block.name, Ownership::How::copy, assigned, assigned);
     teller_.holds(i, &block.name, length_, assigned);
+    // An operator= that kept the parameter's pointer, with no swap, writes
+    // the same lines: then the parameter gave this block back.
+    ownership_.kept_parameter(i, block.name, assigned, assigned, lines_.number(), false, its.released - 1);
 }
 
 std::int64_t GridModel::unshown_reassigned_row(std::size_t k)
@@ -997,7 +1039,9 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
     }
     ownership_.given_back(block.name, swap.released, true);
     ownership_.kept_parameter(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true, swap.released);
-    if (!heap_.keep(swap.handed)) {
+    const BlockEvent given_to_parameter =
+        swap.handed.kind == 'Z' ? empty_row_block(swap.row) : row_sized(swap.handed, swap.handed_at);
+    if (!heap_.keep(given_to_parameter)) {
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
 }

@@ -98,8 +98,10 @@ public:
     void unshown_reassignment(std::int64_t i, GridEvent& event);
     // Row i's first cell line, at `cell`, shows the block it took.
     void unshown_block_at(std::int64_t i, std::uint64_t cell);
-    // Whether a row's block is still to be shown by its cells.
+    // Whether a row's block is still to be shown by its cells; and, once the
+    // run is read, the first such row rejected.
     [[nodiscard]] bool rows_unshown() const;
+    void check_all_shown() const;
     // Copy and swap once the grid is filled: the parameter copies a row no
     // line names into a new block at `address` while row i keeps its own;
     // the operator= swaps the two; the parameter dies with the row's old one.
@@ -513,8 +515,13 @@ private:
     bool destructor_gives_back_ = false;
     bool parameters_share_ = false;
     bool copies_before_assignment_ = false; // see copies_before_assignment()
-    bool unshown_blocks_ = false;           // the rows took blocks no line shows: see unshown_assignment()
-    std::int64_t replaced_gone_on_ = 0;     // the line that gave the replaced block back
+    // Where such a by-value operator= lets its empty block go, as the first
+    // row showed it with the allocator's lines: at the operator=, or with
+    // the parameter; every row's the same.
+    enum class EmptyGoes : std::uint8_t { unknown, at_assignment, with_parameter };
+    EmptyGoes empty_goes_ = EmptyGoes::unknown;
+    bool unshown_blocks_ = false;       // the rows took blocks no line shows: see unshown_assignment()
+    std::int64_t replaced_gone_on_ = 0; // the line that gave the replaced block back
     // Without the allocator's lines, the rows that took their parameter's
     // copy by a swap, by where that block lies: the lines of its copy, of
     // the operator= and of the parameter's release.
@@ -523,7 +530,10 @@ private:
         std::int64_t taken = 0;
         std::int64_t assigned = 0;
         std::int64_t released = 0;
-        BlockEvent handed; // the block the row handed to the parameter
+        // The block the row handed to the parameter: its empty one, or, once
+        // the grid is filled, a block of a row's size at `handed_at`.
+        BlockName handed;
+        std::uint64_t handed_at = 0;
     };
     std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
     // Without the allocator's lines, the blocks rows of the filled grid

@@ -372,6 +372,10 @@ void Narrator::parameter_released(const GridEvent& event)
         say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
+    case GridEvent::Note::unshown_parameter_empty_gone:
+        say(": a copy of the temporary that a copy constructor made with no line of its own; the row's empty block ");
+        say_name(event.block).say(" went back at its operator=, and the parameter gives nothing back");
+        return;
     case GridEvent::Note::unshown_parameter:
         say(": a copy of the temporary that a copy constructor made with no line of its own, with the row's empty ");
         say("block ").say_name(event.block).say(" it was handed; ").say_name(event.block);

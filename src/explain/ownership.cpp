@@ -217,14 +217,8 @@ void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::in
                                std::int64_t line, bool shown, std::int64_t released)
 {
     // The same fault, left open on the parameter's line, is proven here.
-    for (auto it = named_.rbegin(); released > 0 && it != named_.rend() && it->line >= released; ++it) {
-        if (it->possible && !it->withdrawn && it->kind == FaultKind::shallow_copy && it->how == How::kept_parameter &&
-            it->line == released && it->block == block) {
-            it->withdrawn = true;
-            --possible_count_;
-            ++withdrawn_count_;
-            break;
-        }
+    if (released > 0 && shown) {
+        withdraw_possible(FaultKind::shallow_copy, How::kept_parameter, released, block);
     }
     name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, released,
                0, 0, false, BlockName{}});
@@ -484,6 +478,14 @@ std::string Ownership::shallow_copy_words(const Named& fault)
                ") took the block of its by-value parameter (" + line_label(fault.gone_on) +
                "), whose copy constructor, the compiler's where the row declares none, copied the temporary's "
                "pointer";
+    }
+    if (fault.how == How::kept_parameter && fault.gone_on > 0 && fault.possible) {
+        return "a shallow copy, if operator= (" + line_label(fault.since) +
+               ") kept its by-value parameter's pointer, with no swap: the parameter's Array1 (" +
+               line_label(fault.gone_on) + ") then gave back " + name_of(fault.block) + ", the block row " +
+               decimal(fault.row) +
+               " took from it, where this line writes; a swap writes the same lines, and only the allocator's "
+               "lines tell them apart";
     }
     if (fault.how == How::kept_parameter && fault.gone_on > 0) {
         return "a shallow copy: operator= (" + line_label(fault.since) +

@@ -120,6 +120,13 @@ void TranscriptParser::tell_held(const Held& held, std::int64_t n)
 
 void TranscriptParser::transcript()
 {
+    read_transcript();
+    // A row whose block no line showed cannot be told.
+    grid_.check_all_shown();
+}
+
+void TranscriptParser::read_transcript()
+{
     lab_.pass_lines(); // those in front of the program's first line
     if (at_last_words()) {
         stopped(); // before any line was written, or kept
@@ -287,7 +294,7 @@ bool TranscriptParser::row(std::int64_t i)
     const bool named_first = kind() == LineKind::row_finished && line().address == grid_.row_address(i);
     const bool released = kind() == LineKind::row_released;
     if (named_first || (released && shallow_copy_follows(i))) {
-        grid_.shallow_copy(i);
+        shallow_copy(i);
     } else if (!released) {
         copy(i);
         // One operator= serves every row: by value for all, or for none.
@@ -315,6 +322,16 @@ bool TranscriptParser::row(std::int64_t i)
     }
     row_ends(i);
     return true;
+}
+
+// An operator= that copies nothing, and no parameter's Array1 after it: it
+// takes its row by reference, and the row keeps the temporary's block.
+void TranscriptParser::shallow_copy(std::int64_t i)
+{
+    if (assigning_ == Assigning::unknown) {
+        assigning_ = Assigning::by_reference;
+    }
+    grid_.shallow_copy(i);
 }
 
 // An operator= that takes its row by value, where the row's own copy

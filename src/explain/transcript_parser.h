@@ -28,6 +28,7 @@ public:
     void transcript();
 
 private:
+    void read_transcript();
     void empty_rows_named();
     void block_of_rows();
     bool rows(); // false when a storage failure ends the run
@@ -38,6 +39,7 @@ private:
     void temporary(std::int64_t i);
     void assignment(std::int64_t i, bool swaps = false);
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
+    void shallow_copy(std::int64_t i);
     // Whose copy the lines make: the row's, as it is made or once more once
     // the grid is filled, or the by-value parameter's, before the operator=
     // that takes its block by a swap.

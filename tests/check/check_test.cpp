@@ -164,11 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
         // operator=, once the grid is filled too.
         LearnerCase{"copy_and_swap", "DDDDDPDDDDDPPPPPPP", {}},
         // No line shows a parameter's copy: the requests do, or the lack of one,
-        // which proves the row takes the temporary's pointer. Assigned to
-        // itself once the grid is filled, the row takes a pointer no line
-        // names, which is not read; a silent copy of its own is, by its request.
+        // which proves the row takes the temporary's pointer; but not for rows
+        // of no Elements, where a copy that keeps a null pointer asks for
+        // nothing either. Assigned to itself once the grid is filled, the row
+        // takes a pointer no line names, which is not read; a silent copy of
+        // its own is, by its request.
         LearnerCase{"swap_without_copy_constructor",
-                    "FFFFFPRFFFFPPPPF",
+                    "FFFFRPRFFFFPPPPF",
                     {"shallow_copy@8", "shallow_copy@17", "use_after_give_back@23", "use_after_give_back@24",
                      "use_after_give_back@25", "use_after_give_back@26", "double_give_back@29", "double_give_back@31"}},
         LearnerCase{"swap_silent_copy", "DDDDDPDDDDDPPPPPPP", {}},

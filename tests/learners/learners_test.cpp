@@ -504,6 +504,14 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":13,"blocks_given_back":13,.*"departs":\{"line":12,)re"},
+        // The parameter gives back the block the row took from it, as the
+        // library's line after its Array1 shows: the row writes into it.
+        {"swap_silent_kept_pointer",
+         3,
+         {"shallow_copy", "use_after_give_back", "use_after_give_back"},
+         "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
+         "use_after_give_back",
+         true},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
@@ -761,6 +769,26 @@ TEST(Learners, EachRequestAndGiveBackNamesItsOwnBlock)
         }
     }
     EXPECT_GT(read, 20U);
+}
+
+// Without the library's lines, an operator= that keeps its parameter's
+// pointer writes what a swap writes: the first cell line, which shows the
+// row's block, leaves the shallow copy open, and counts no fault.
+TEST(Learners, AKeptPointerOnlyTheLibraryShowsIsAPossibleShallowCopy)
+{
+    const std::string run = run_program({learner("swap_silent_kept_pointer")}, Stdout::with_stderr).out;
+    const ChildResult json = explain(run, {"--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    ASSERT_FALSE(json.out_lines().empty());
+    const std::string summary = json.out_lines().back();
+    EXPECT_EQ(fault_kinds(summary, "faults"), std::vector<std::string>{}) << summary;
+    EXPECT_EQ(fault_kinds(summary, "possible_faults"), std::vector<std::string>{"shallow_copy"}) << summary;
+    const Lines text = explain(run).out_lines();
+    ASSERT_GE(text.size(), 8U);
+    EXPECT_NE(text[7].find("possible fault: a shallow copy, if operator= (line 4) kept its by-value parameter's "
+                           "pointer, with no swap: the parameter's Array1 (line 5) then gave back E0"),
+              std::string::npos)
+        << text[7];
 }
 
 // A learner who prints the addresses with %p writes each one with a 0x
