@@ -288,13 +288,18 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
         swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
-        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
-        event.note = GridEvent::Note::parameter_kept;
-        event.block = taken.name;
-        event.given = give_back(taken);
+        parameter_kept(i, taken, copy_line_, event);
         return;
     }
     event.given = give_back_empty_row_block(i);
+}
+
+void GridModel::parameter_kept(std::int64_t i, const BlockEvent& taken, std::int64_t taken_on, GridEvent& event)
+{
+    ownership_.kept_parameter(i, taken.name, taken_on, assignment_line_, lines_.number(), true);
+    event.note = GridEvent::Note::parameter_kept;
+    event.block = taken.name;
+    event.given = give_back(taken);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then its copy's address, as the lines show them
@@ -362,10 +367,7 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
     }
     if (lab_.passed_on(taken)) {
         // The row points at a block given back; its old one is left behind.
-        ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), true);
-        event.note = GridEvent::Note::parameter_kept;
-        event.block = taken.name;
-        event.given = give_back(taken);
+        parameter_kept(i, taken, copy_line_, event);
         return;
     }
     if (destructor_gives_back_) {
@@ -637,14 +639,12 @@ void GridModel::unshown_parameter_released(std::int64_t i, GridEvent& event)
     // Whether it shares the temporary's pointer the row's cells will show.
     event.record.facts.role = Role::parameter;
     event.record.facts.undo = Role::none;
-    if (!lab_.shown()) {
-        // It may share the temporary's pointer, which it would give back.
-        parameter_line_ = lines_.number();
-    }
     event.note = GridEvent::Note::unshown_parameter;
     const BlockEvent empty = empty_row_block(i);
     event.block = empty.name;
     if (!lab_.shown()) {
+        // It may share the temporary's pointer, which it would give back.
+        parameter_line_ = lines_.number();
         event.given = give_back_empty_row_block(i);
         return;
     }
@@ -661,10 +661,7 @@ void GridModel::unshown_parameter_released(std::int64_t i, GridEvent& event)
     empty_goes_ = goes;
     const BlockEvent taken = row_block(i);
     if (lab_.passed_on(taken)) {
-        ownership_.kept_parameter(i, taken.name, ownership_.taken(i), assignment_line_, lines_.number(), true);
-        event.note = GridEvent::Note::parameter_kept;
-        event.block = taken.name;
-        event.given = give_back(taken);
+        parameter_kept(i, taken, ownership_.taken(i), event);
         return;
     }
     if (gone) {
@@ -743,14 +740,6 @@ void GridModel::unshown_reassignment(std::int64_t i, GridEvent& event)
     parameter_copy_again(i, requested);
     swapped_again(i, event);
     event.note = GridEvent::Note::unshown_reassigned;
-}
-
-bool GridModel::rows_unshown() const
-{
-    if (!unshown_blocks_) {
-        return false;
-    }
-    return std::find(copies_.begin(), copies_.end(), 0) != copies_.end();
 }
 
 // A row whose block no line has shown cannot be told: what it gives back

@@ -84,11 +84,6 @@ public:
         return unshown_blocks_ && static_cast<std::size_t>(i) < copies_.size() &&
                copies_[static_cast<std::size_t>(i)] == 0;
     }
-    // Whether the rows' operator= is such a one.
-    [[nodiscard]] bool assigns_unshown() const
-    {
-        return unshown_blocks_;
-    }
     // Once the grid is filled, with the allocator's lines: the row of the
     // filled grid whose operator= the current line is, with its parameter's
     // copy requested before it and its release next; -1 for none.
@@ -98,9 +93,8 @@ public:
     void unshown_reassignment(std::int64_t i, GridEvent& event);
     // Row i's first cell line, at `cell`, shows the block it took.
     void unshown_block_at(std::int64_t i, std::uint64_t cell);
-    // Whether a row's block is still to be shown by its cells; and, once the
-    // run is read, the first such row rejected.
-    [[nodiscard]] bool rows_unshown() const;
+    // Once the run is read, the first row whose block is still to be shown
+    // by its cells, rejected.
     void check_all_shown() const;
     // Copy and swap once the grid is filled: the parameter copies a row no
     // line names into a new block at `address` while row i keeps its own;
@@ -545,8 +539,12 @@ private:
         std::uint64_t address = 0; // where that lies
     };
     std::unordered_map<std::uint64_t, Handed> handed_at_;
-    void check_shown(std::int64_t r) const;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
+    void check_shown(std::int64_t r) const;
+    // The allocator's line after a by-value parameter's release shows it
+    // give back `taken`, the block row i took from it at its operator=
+    // (taken on line `taken_on`): no swap.
+    void parameter_kept(std::int64_t i, const BlockEvent& taken, std::int64_t taken_on, GridEvent& event);
     void kept_block_taken_again(std::uint64_t address);
     std::int64_t take_row_block(const BlockName& name, std::uint64_t address, const Expected& expected);
     void take_empty_temporary(std::int64_t i);

@@ -369,7 +369,10 @@ void Narrator::parameter_released(const GridEvent& event)
         say(": a copy of the temporary that shares its block; ").say_name(BlockName{'T', i}).say(" given back");
         return;
     case GridEvent::Note::swapped_parameter:
-        say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
+    case GridEvent::Note::swapped_parameter_again:
+        say(event.note == GridEvent::Note::swapped_parameter ? ", with the row's empty block "
+                                                             : ", with the row's old block ");
+        say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
     case GridEvent::Note::unshown_parameter_empty_gone:
@@ -379,10 +382,6 @@ void Narrator::parameter_released(const GridEvent& event)
     case GridEvent::Note::unshown_parameter:
         say(": a copy of the temporary that a copy constructor made with no line of its own, with the row's empty ");
         say("block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
-        say_given_back(event.given);
-        return;
-    case GridEvent::Note::swapped_parameter_again:
-        say(", with the row's old block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
     case GridEvent::Note::swapped_parameter_none:

@@ -91,28 +91,30 @@ public:
     // taken on line `taken`, which the row took from it: the operator= kept
     // the parameter's pointer, with no swap. shown: the allocator's line
     // says so; else a swap writes the same lines, and it is only possible.
-    // released: where a block later taken at its address proves it, line
-    // `line`, the line of the parameter's release; else 0.
+    // released: the line of the parameter's release, where a later line,
+    // `line`, tells of it (a block taken where the row's lay proves it; a
+    // cell line of a row whose copy no line showed leaves it open); else 0.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                         std::int64_t line, bool shown, std::int64_t released = 0);
+    // A possible fault of this kind, how, line and block, which a later line
+    // proves or rules out: no longer counted among the possible ones.
+    void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);
+    // Line `line` writes row `row`'s cells into its temporary's block, taken
+    // on line `taken` and given back on `gone_on`: its operator=
+    // (`assigned`) took the block of its by-value parameter, which shares the
+    // temporary's pointer. shown: a later block put at its address proves it
+    // went back.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
+                     std::int64_t gone_on, std::int64_t line, bool shown);
+    // The same where the allocator's lines show it at the operator= itself
+    // (`line`): no request came for the parameter's copy.
+    void took_unrequested(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t line);
     // Line `line` writes row `row`'s cells into its temporary's block, taken
     // on line `taken` and given back on `gone_on`, not into the copy its
     // deep_copy took: the copy kept the other row's pointer. shown: a later
     // block put at its address proves it went back.
-    // A possible fault of this kind, how, line and block, which a later line
-    // proves or rules out: no longer counted among the possible ones.
-    void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);
-    // The row's cells are written in its temporary's block, taken on line
-    // `taken` and given back on `gone_on`: its operator= (`assigned`) took
-    // the block of its by-value parameter, which shares the temporary's
-    // pointer. shown: a later block put at its address proves it went back.
-    // The same where the allocator's lines show it at the operator= itself
-    // (`line`): no request came for the parameter's copy.
-    void took_unrequested(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t line);
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
-    void took_shared(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t assigned,
-                     std::int64_t gone_on, std::int64_t line, bool shown);
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void copy_kept_temporary(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t gone_on,
                              std::int64_t line, bool shown);
@@ -290,7 +292,7 @@ private:
         bool either = false;      // reported: of `block` or of `other`, the report does not say which
         BlockName other;
         bool by_copy = false;   // a shallow copy that deep_copy made, keeping the other row's pointer
-        bool withdrawn = false; // possible, until a later line proved it and named it there
+        bool withdrawn = false; // possible, until a later line proved it (and named it there) or ruled it out
     };
 
     Holding& row_at(std::int64_t row);
