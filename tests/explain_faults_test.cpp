@@ -84,15 +84,12 @@ const std::vector<Mistaken>& mistaken_runs()
     return runs;
 }
 
-// Without the lab's lines a leak cannot show, and a row that keeps its empty
-// block writes what a right one does; a grid given back with delete writes
-// what a run that stopped after its last row does. A shallow copy shows by
-// the order of the lines.
-bool shows_without_the_lab(const std::string& name)
-{
-    return name == "shallow-copy" || name == "shallow-copy+scalar-delete";
-}
-
+// Without the lab's lines no mistake is proven: a leak cannot show, and a
+// row that keeps its empty block writes what a right one does; a grid given
+// back with delete writes what a run that stopped after its last row does;
+// a row that keeps its temporary's pointer writes what a swap does whose
+// by-value parameter is the temporary itself, and the lab never puts a
+// later block where a temporary lay.
 TEST(ExplainFaults, EachMistakeIsToldWithItsFaultsOnTheLinesThatProveThem)
 {
     for (const Mistaken& run : mistaken_runs()) {
@@ -107,7 +104,7 @@ TEST(ExplainFaults, EachMistakeIsToldWithItsFaultsOnTheLinesThatProveThem)
                 const ChildResult json = explain(transcript.out, {"--json"});
                 expect_golden(mask_addresses(text.out), golden + ".txt");
                 expect_golden(mask_addresses(json.out), golden + ".jsonl");
-                const bool shown = requests || shows_without_the_lab(run.name);
+                const bool shown = requests;
                 EXPECT_EQ(text.status, shown ? faulty : consistent) << text.err;
                 EXPECT_EQ(json.status, text.status);
                 // Standard error names the faults the summary lists, in order.

@@ -88,6 +88,12 @@ struct GridEvent {
         // The same, where the allocator's line shows the parameter give back
         // the block the row took from it: no swap.
         parameter_kept,
+        // The release of a by-value parameter that is the temporary itself,
+        // with the row's empty block it was handed by a swap; and the same
+        // release where the lines leave open whether the operator= swapped
+        // or kept the temporary's pointer.
+        elided_parameter,
+        elided_open,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,
@@ -138,8 +144,12 @@ struct GridEvent {
     std::uint64_t address = 0; // an address the line names that no block holds
     std::int64_t gone_on = 0;  // the line that gave the block back
     bool swaps = false;        // an operator= that takes its parameter's block by a swap
-    bool given = true;         // the block went back, as far as the lab's lines show
-    bool holds_block = true;   // a row destroyed in an undoing holds a block
+    // The parameter is the temporary itself, its copy elided; `elision_open`
+    // where the lines fit a by-reference operator= that kept its pointer too.
+    bool elided = false;
+    bool elision_open = false;
+    bool given = true;       // the block went back, as far as the lab's lines show
+    bool holds_block = true; // a row destroyed in an undoing, or an elided parameter, holds a block
     Release release = Release::given_back;
     bool rows_block_given = true; // the block of rows, after row 0
     std::string_view failure;     // the program's report

@@ -126,9 +126,7 @@ void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
         copies_.push_back(0);
         event.swaps = false;
     } else if (swaps) {
-        const BlockName own{'E', i};
-        ownership_.holds(i, own, Ownership::How::copy, copy_line_, lines_.number());
-        teller_.holds(i, &own, length_);
+        holds_swapped(i);
     } else {
         teller_.holds(i, nullptr, 0);
     }
@@ -285,13 +283,94 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     const BlockEvent taken = row_block(i);
     if (!lab_.shown()) {
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
-        swapped_at_[taken.address] = Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0};
+        swapped_at_[taken.address] =
+            Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, false};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
         parameter_kept(i, taken, copy_line_, event);
         return;
     }
     event.given = give_back_empty_row_block(i);
+}
+
+// Row i took its parameter's block by a swap: the parameter's copy, or the
+// temporary's own where the parameter is the temporary itself.
+void GridModel::holds_swapped(std::int64_t i)
+{
+    const bool elided = elided_ != Elided::no;
+    const BlockName taken{elided ? 'T' : 'E', i};
+    ownership_.holds(i, taken, elided ? Ownership::How::kept : Ownership::How::copy,
+                     elided ? temporary_line_ : copy_line_, lines_.number());
+    teller_.holds(i, &taken, length_);
+}
+
+GridModel::Elided GridModel::parameter_elided(std::int64_t i)
+{
+    if (length_ < 0 || lines_.state() != LineSource::State::line || lines_.current().kind != LineKind::assignment) {
+        return Elided::no;
+    }
+    const std::uint64_t address = lines_.current().address;
+    // Row 1's line is the first to show where it lies.
+    if (!is_row_at(i, address) && (i != 1 || row_size_known())) {
+        return Elided::no;
+    }
+    const auto is = [this](std::size_t k, LineKind kind) {
+        return lines_.ahead_state(k) == LineSource::State::line && lines_.ahead(k).kind == kind;
+    };
+    if (!is(1, LineKind::row_released)) {
+        return Elided::no;
+    }
+    const bool lab = lab_.shown();
+    // The parameter, dying, gives back the block the swap handed it; a
+    // temporary whose pointer the row kept gives back that one.
+    const bool empty_goes = lab && !rows_hold_none_ && is(2, LineKind::give_back) &&
+                            lines_.ahead(2).address == empty_row_block(i).storage_start();
+    std::size_t k = 2;
+    while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind)) {
+        ++k;
+    }
+    if (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address) {
+        return Elided::no;
+    }
+    if (!lab) {
+        return Elided::open;
+    }
+    return empty_goes ? Elided::swap : Elided::no;
+}
+
+void GridModel::elided_assignment(std::int64_t i, GridEvent& event, Elided how)
+{
+    elided_ = how;
+    copies_before_assignment_ = true;
+    assignment(i, event, true);
+    copies_.push_back(temporary_);
+    event.elided = true;
+    event.elision_open = how == Elided::open;
+}
+
+void GridModel::elided_parameter_released(std::int64_t i, GridEvent& event)
+{
+    const bool open = elided_ == Elided::open;
+    event.record.facts.role = open ? Role::temporary : Role::parameter;
+    event.record.facts.undo = Role::none;
+    event.note = open ? GridEvent::Note::elided_open : GridEvent::Note::elided_parameter;
+    event.block = BlockName{'Z', i};
+    event.holds_block = !rows_hold_none_;
+    event.given = false;
+    if (open) {
+        // A temporary whose pointer the row kept gives back the block the
+        // row took: a later block where it lies proves it.
+        const BlockEvent taken = row_block(i);
+        ownership_.took_temporary(i, taken.name, temporary_line_, assignment_line_, lines_.number(), false);
+        if (length_ > 0) {
+            swapped_at_[taken.address] =
+                Swap{i, temporary_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, true};
+        }
+    }
+    if (!rows_hold_none_) {
+        event.given = give_back_empty_row_block(i);
+        destructor_gives_back_ = destructor_gives_back_ || (event.given && lab_.shown());
+    }
 }
 
 void GridModel::parameter_kept(std::int64_t i, const BlockEvent& taken, std::int64_t taken_on, GridEvent& event)
@@ -355,7 +434,7 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
         event.given = true;
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
         swapped_at_[taken.address] =
-            Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_.name, replaced_.address};
+            Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_.name, replaced_.address, false};
         handed_at_[replaced_.address] = Handed{lines_.number(), taken.name, taken.address};
         return;
     }
@@ -1027,6 +1106,11 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
     ownership_.given_back(block.name, swap.released, true);
+    if (swap.elided) {
+        ownership_.took_temporary(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true,
+                                  swap.released);
+        return;
+    }
     ownership_.kept_parameter(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true, swap.released);
     const BlockEvent given_to_parameter =
         swap.handed.kind == 'Z' ? empty_row_block(swap.row) : row_sized(swap.handed, swap.handed_at);

@@ -69,6 +69,19 @@ public:
     // temporary into row i's block to be, at `address`, before the operator=.
     void parameter_copy(std::int64_t i, std::uint64_t address);
     void swapped_parameter_released(std::int64_t i, GridEvent& event);
+    // An operator= that copies nothing, then one Array1 and the row's line:
+    // a by-reference operator= that keeps the temporary's pointer, or a
+    // by-value one whose parameter is the temporary itself, its copy
+    // elided, that swaps, or keeps the pointer. Whether the current line is
+    // such an operator= of row i: `open` without the allocator's lines;
+    // `swap` where they show the row's empty block go after the Array1, as
+    // the parameter dies; `no` otherwise.
+    enum class Elided : std::uint8_t { no, swap, open };
+    [[nodiscard]] Elided parameter_elided(std::int64_t i);
+    // Its operator= and its release: told as the swap, the shallow copy
+    // left open where the lines are.
+    void elided_assignment(std::int64_t i, GridEvent& event, Elided how);
+    void elided_parameter_released(std::int64_t i, GridEvent& event);
     // A by-value operator= whose parameter's copy writes no line (the
     // compiler's copy constructor, or one of the row's own that writes
     // none): the row takes the parameter's block, which only the row's first
@@ -515,6 +528,7 @@ private:
     enum class EmptyGoes : std::uint8_t { unknown, at_assignment, with_parameter };
     EmptyGoes empty_goes_ = EmptyGoes::unknown;
     bool unshown_blocks_ = false;       // the rows took blocks no line shows: see unshown_assignment()
+    Elided elided_ = Elided::no;        // the rows' operator= as parameter_elided() found it
     std::int64_t replaced_gone_on_ = 0; // the line that gave the replaced block back
     // Without the allocator's lines, the rows that took their parameter's
     // copy by a swap, by where that block lies: the lines of its copy, of
@@ -528,6 +542,9 @@ private:
         // the grid is filled, a block of a row's size at `handed_at`.
         BlockName handed;
         std::uint64_t handed_at = 0;
+        // The parameter was the temporary itself: the row took the
+        // temporary's block, and its empty one went back either way.
+        bool elided = false;
     };
     std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
     // Without the allocator's lines, the blocks rows of the filled grid
@@ -540,6 +557,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Handed> handed_at_;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
+    void holds_swapped(std::int64_t i);
     void check_shown(std::int64_t r) const;
     // The allocator's line after a by-value parameter's release shows it
     // give back `taken`, the block row i took from it at its operator=

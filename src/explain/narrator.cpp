@@ -314,6 +314,10 @@ void Narrator::assignment(const GridEvent& event)
         say(" = G0 + ").say_count(event.offset);
     }
     say(" assigned from a temporary of ").say_elements(event.length);
+    if (event.elided) {
+        elided_assignment(event);
+        return;
+    }
     if (event.swaps) {
         say(" through its by-value parameter: it takes the parameter's block ").say_name(BlockName{'E', i});
         say(" and hands it ");
@@ -384,6 +388,15 @@ void Narrator::parameter_released(const GridEvent& event)
         say("block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
         say_given_back(event.given);
         return;
+    case GridEvent::Note::elided_parameter:
+        say(", the temporary itself");
+        if (!event.holds_block) {
+            say(", with the row's empty row it was handed, which holds no block");
+            return;
+        }
+        say(", with the row's empty block ").say_name(event.block).say(" it was handed; ").say_name(event.block);
+        say_given_back(event.given);
+        return;
     case GridEvent::Note::swapped_parameter_none:
         say(", with the row's empty row it was handed, which holds no block");
         return;
@@ -411,6 +424,28 @@ void Narrator::parameter_released(const GridEvent& event)
     }
 }
 
+// The row takes the temporary's block: by a swap, its by-value parameter
+// the temporary itself; or, where the lines leave it open, by keeping its
+// pointer.
+void Narrator::elided_assignment(const GridEvent& event)
+{
+    const std::int64_t i = event.record.facts.row;
+    if (event.elision_open) {
+        say(" with no copy: it takes the temporary's block ").say_name(BlockName{'T', i});
+        say(", keeping its pointer, as a shallow copy does, or by a swap that hands it ");
+    } else {
+        say(", its by-value parameter itself, the copy elided: it takes the temporary's block ");
+        say_name(BlockName{'T', i}).say(" and hands it ");
+    }
+    if (event.note == GridEvent::Note::holds_none) {
+        say("the none it holds");
+    } else {
+        say("its empty block ").say_name(BlockName{'Z', i});
+    }
+    say(event.elision_open ? ", where its by-value parameter is the temporary itself, the copy elided"
+                           : ", as a swap does");
+}
+
 void Narrator::temporary_released(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
@@ -429,6 +464,15 @@ void Narrator::temporary_released(const GridEvent& event)
         return;
     } else if (event.note == GridEvent::Note::holds_none) {
         say("temporary released; it holds no block, as no request took one for it");
+        return;
+    } else if (event.note == GridEvent::Note::elided_open) {
+        say("temporary released, the by-value parameter itself if operator= takes its row by value");
+        if (!event.holds_block) {
+            say(": with the row's empty row, which holds no block, if a swap handed it over");
+            return;
+        }
+        say(": with the row's empty block ").say_name(event.block).say(", if a swap handed it over; ");
+        say_name(event.block).say_given_back(event.given);
         return;
     } else {
         say("temporary released, ");

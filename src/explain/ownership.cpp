@@ -224,6 +224,16 @@ void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::in
                0, 0, false, BlockName{}});
 }
 
+void Ownership::took_temporary(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                               std::int64_t line, bool shown, std::int64_t released)
+{
+    if (released > 0 && shown) {
+        withdraw_possible(FaultKind::shallow_copy, How::took_temporary, released, block);
+    }
+    name(Named{FaultKind::shallow_copy, How::took_temporary, !shown, false, block, row, line, taken, assigned, released,
+               0, 0, false, BlockName{}});
+}
+
 void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block)
 {
     // The faults are named in the order of their lines: a search, not a
@@ -448,6 +458,8 @@ std::string Ownership::how_held(const Named& fault)
     case How::took_shared:
     case How::took_unrequested:
         return which + " took its by-value parameter's block, the temporary's " + block + held_since;
+    case How::took_temporary:
+        return which + " took the temporary's block " + block + held_since;
     case How::parameter:
         if (fault.block.row != fault.row) {
             return "the by-value parameter of " + which + "'s operator=, a copy of row " + decimal(fault.block.row) +
@@ -465,6 +477,9 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
+    if (fault.how == How::took_temporary) {
+        return took_temporary_words(fault);
+    }
     if (fault.how == How::took_unrequested) {
         return "a shallow copy: row " + decimal(fault.row) +
                "'s operator= takes the block of its by-value parameter, for whose copy no request came: its "
@@ -542,6 +557,22 @@ std::string Ownership::shallow_copy_words(const Named& fault)
     }
     return "a shallow copy: row " + decimal(fault.row) + " now shares the temporary's block " + name_of(fault.block) +
            ": its operator= (" + line_label(fault.since) + ") made no copy";
+}
+
+std::string Ownership::took_temporary_words(const Named& fault)
+{
+    const std::string row = "row " + decimal(fault.row);
+    if (fault.possible) {
+        return "a shallow copy, if operator= (" + line_label(fault.since) +
+               ") takes its row by reference, or by value with no swap: then " + row +
+               " keeps the temporary's pointer, and this Array1, the temporary's, gives back " + name_of(fault.block) +
+               ", the block " + row +
+               " took; a swap whose by-value parameter is the temporary itself, its copy elided, writes the same "
+               "lines, and only the allocator's lines tell them apart";
+    }
+    return "a shallow copy: operator= (" + line_label(fault.since) + ") made no copy of the temporary, whose Array1 (" +
+           line_label(fault.gone_on) + ") gave back " + name_of(fault.block) + ", the block " + row +
+           " took from it, as this line proves, taking a block where it lay";
 }
 
 // The words of a fault the C library's last words prove.

@@ -37,6 +37,10 @@ public:
         took_shared,
         // The same, which no request for the parameter's copy proves.
         took_unrequested,
+        // The temporary's block, which the row took at an operator= that
+        // made no copy, by reference or by value with the temporary itself
+        // as its parameter, and kept as a pointer the temporary still held.
+        took_temporary,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -96,6 +100,13 @@ public:
     // cell line of a row whose copy no line showed leaves it open); else 0.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                        std::int64_t line, bool shown, std::int64_t released = 0);
+    // The same for an operator= that made no copy of the temporary, its
+    // parameter's copy elided or its row taken by reference: the
+    // temporary's Array1 (`released`, or `line` itself) gives back the
+    // block the row took from it, where no swap handed it the row's own.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void took_temporary(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                         std::int64_t line, bool shown, std::int64_t released = 0);
     // A possible fault of this kind, how, line and block, which a later line
     // proves or rules out: no longer counted among the possible ones.
@@ -302,6 +313,7 @@ private:
     [[nodiscard]] static std::string reported_words(const Named& fault);
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
     [[nodiscard]] static std::string shallow_copy_words(const Named& fault);
+    [[nodiscard]] static std::string took_temporary_words(const Named& fault);
     [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);
     [[nodiscard]] static std::string how_held(const Named& fault);
 

@@ -288,6 +288,9 @@ bool TranscriptParser::row(std::int64_t i)
         unshown_row(i);
         return true;
     }
+    if (elided_row(i)) {
+        return true;
+    }
     assignment(i);
     // No copy before the row is named, or before the temporary's release
     // when the row is named next: it kept the temporary's block.
@@ -384,6 +387,47 @@ void TranscriptParser::unshown_row(std::int64_t i)
     emit();
     temporary_released(i);
     row_finished(i);
+}
+
+// An operator= that copies nothing, then one Array1 and the row's line: the
+// temporary is the by-value parameter itself, its copy elided, and a swap
+// hands it the row's empty block; without the allocator's lines, a
+// by-reference operator= that keeps the temporary's pointer writes the same.
+bool TranscriptParser::elided_row(std::int64_t i)
+{
+    const bool elided = assigning_ == Assigning::unknown || assigning_ == Assigning::elided;
+    if (!elided && assigning_ != Assigning::by_reference && assigning_ != Assigning::by_value) {
+        return false;
+    }
+    const GridModel::Elided how = grid_.parameter_elided(i);
+    if (!elided) {
+        // The allocator's lines show the swap, where rows before showed
+        // another operator=.
+        if (how == GridModel::Elided::swap) {
+            fail(row_label(i) + "'s assignment, then the temporary's release, with its block",
+                 "every row is assigned by the same operator=");
+        }
+        return false;
+    }
+    if (how == GridModel::Elided::no) {
+        if (assigning_ == Assigning::elided) {
+            fail(row_label(i) + "'s assignment, then the release of its by-value parameter, with the row's empty "
+                                "block",
+                 "every row is assigned by the same operator=");
+        }
+        return false;
+    }
+    assigning_ = Assigning::elided;
+    if (i == 1) {
+        grid_.size_rows(line().address);
+    }
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    grid_.elided_assignment(i, event, how);
+    emit();
+    grid_.elided_parameter_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    row_finished(i);
+    return true;
 }
 
 void TranscriptParser::row_ends(std::int64_t i)
@@ -725,7 +769,7 @@ void TranscriptParser::assignments_after_fill()
 // show apart from it: before it, or by the request before it.
 TranscriptParser::Swapped TranscriptParser::swapped_again_follows()
 {
-    if (kind() == LineKind::copy_block && assigning_ == Assigning::copy_and_swap) {
+    if (kind() == LineKind::copy_block && (assigning_ == Assigning::copy_and_swap || assigning_ == Assigning::elided)) {
         return swapped_again() ? Swapped::read : Swapped::not_read;
     }
     if (assigning_ == Assigning::unshown) {

@@ -54,6 +54,7 @@ private:
     // parameter's, then the temporary's) and the row's line.
     [[nodiscard]] bool unshown_copy_follows(std::int64_t i);
     void unshown_row(std::int64_t i);
+    [[nodiscard]] bool elided_row(std::int64_t i);
     // The temporary's release and the row's line, in either order.
     void row_ends(std::int64_t i);
     [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
@@ -132,8 +133,10 @@ private:
     // reference, by value (its parameter a copy no line makes), or by value
     // with a copy constructor of the row's own that copies before a swap.
     // unshown: by value, where the parameter's copy writes no line and the
-    // row takes its block, which only the row's cells show.
-    enum class Assigning { unknown, by_reference, by_value, copy_and_swap, unshown };
+    // row takes its block, which only the row's cells show. elided: by
+    // value, the temporary itself the parameter, swapped; or, where the
+    // lines leave it open, by reference, keeping the temporary's pointer.
+    enum class Assigning { unknown, by_reference, by_value, copy_and_swap, unshown, elided };
     Assigning assigning_ = Assigning::unknown;
     // Whether the rows may be assigned by copy and swap.
     [[nodiscard]] bool may_swap() const

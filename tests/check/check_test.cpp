@@ -174,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"shallow_copy@8", "shallow_copy@17", "use_after_give_back@23", "use_after_give_back@24",
                      "use_after_give_back@25", "use_after_give_back@26", "double_give_back@29", "double_give_back@31"}},
         LearnerCase{"swap_silent_copy", "DDDDDPDDDDDPPPPPPP", {}},
+        // Its grid assigns each row from a temporary made in the assignment,
+        // the parameter itself: no copy where the project's containers make
+        // one, and no fault.
+        LearnerCase{"swap_elided", "DDDDDPDDDDDPPPPP", {}},
         // No check for self-assignment: only the self-assignment departs, at its copy.
         LearnerCase{"self_assign_unchecked", "PPPPPPDPPPPPPPPPPP", {}},
         // The copy's line names the block before it is taken.

@@ -101,9 +101,15 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "double_give_back",
          // Its temporary lives to the end of the loop's body.
          8},
+        // An operator= that keeps the temporary's pointer writes the lines
+        // of a swap whose by-value parameter is the temporary itself: each
+        // next temporary taken where the one before lay proves the shallow
+        // copy, and the writes into it; row 3's is left open.
         {"shallow_copy",
          3,
-         {"shallow_copy", "shallow_copy", "shallow_copy", "shallow_copy", "double_give_back"},
+         {"shallow_copy", "shallow_copy", "shallow_copy", "use_after_give_back", "use_after_give_back",
+          "use_after_give_back", "use_after_give_back", "use_after_give_back", "use_after_give_back",
+          "double_give_back"},
          "  Ended: the transcript stops at line 33, the C library's report \"free(): double free detected in tcache "
          "2\": ",
          "use_after_give_back"},
@@ -203,6 +209,18 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
          "",
          4,
+         true},
+        // Copy and swap whose grid assigns each row from a temporary made in
+        // the assignment: the temporary is the parameter, its copy elided.
+        // The lines are those of an operator= that keeps the temporary's
+        // pointer, and no later block lies where a row's does: each shallow
+        // copy is only possible, and the sanitizer finds nothing.
+        {"swap_elided",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         30,
          true},
         // The same rows assigned again once the grid is filled: each
         // parameter's copy, of a row no line names, comes before the
@@ -478,6 +496,16 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":13,"blocks_given_back":13,.*"departs":\{"line":11,)re"},
+        // The parameter that is the temporary itself gives back the row's
+        // empty block, as the swap hands it over: no shallow copy.
+        {"swap_elided",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":10,"blocks_given_back":10,.*"departs":\{"line":44,)re"},
         // Once the grid is filled too: each parameter gives back the row's
         // old block, which the row handed it.
         {"swap_reassigned",
@@ -723,6 +751,57 @@ TEST(Learners, ASwappedParametersReleaseWithoutItsGiveBackIsNoRun)
     }
     EXPECT_EQ(blocks,
               (std::vector<std::string>{"G", "Z0", "Z1", "Z2", "T0", "E0", "T1", "E1", "T2", "E2", "E0", "E1"}));
+}
+
+// A temporary made in the assignment is the by-value parameter itself: the
+// library's line after its Array1 tells the swap (the row's empty block)
+// from an operator= that kept the temporary's pointer (the temporary's
+// block). One operator= serves every row: a run whose rows tell both is
+// no run.
+TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
+{
+    const Lines run = run_program({learner("swap_elided_requests")}, Stdout::with_stderr).out_lines();
+    const ChildResult text = explain(join(run));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("row 0 at G0 assigned from a temporary of 2 Elements, its by-value parameter itself, the "
+                            "copy elided: it takes the temporary's block T0 and hands it its empty block Z0, as a "
+                            "swap does"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("shallow copy"), std::string::npos) << text.out;
+    // Rows 0 and 1: the Array1 that ends each one's assignment, and the
+    // request of its temporary before it.
+    const auto first_cell = std::find_if(run.begin(), run.end(), [](const std::string& line) {
+        return line.rfind("main ", 0) == 0;
+    });
+    std::vector<std::size_t> released;
+    for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(first_cell - run.begin()); ++k) {
+        if (run[k] == "Array1" && run[k + 1].rfind("grid_lab: give back ", 0) == 0) {
+            released.push_back(k);
+        }
+    }
+    ASSERT_GE(released.size(), 2U) << join(run);
+    const struct {
+        std::size_t row;
+        const char* expected;
+    } forgeries[] = {
+        {0, "row 1's assignment, then the temporary's release, with its block"},
+        {1, "row 1's assignment, then the release of its by-value parameter, with the row's empty block"},
+    };
+    for (const auto& forgery : forgeries) {
+        SCOPED_TRACE(forgery.row);
+        const std::size_t at = released[forgery.row];
+        std::size_t request = at;
+        while (run[request].rfind("grid_lab: request ", 0) != 0) {
+            --request;
+        }
+        Lines forged = run;
+        forged[at + 1] = "grid_lab: give back " + run[request].substr(run[request].rfind(' ') + 1);
+        const ChildResult read = explain(join(forged));
+        EXPECT_EQ(read.status, 1) << read.out;
+        EXPECT_NE(read.err.find(std::string("expected ") + forgery.expected), std::string::npos) << read.err;
+        EXPECT_NE(read.err.find("(every row is assigned by the same operator=)"), std::string::npos) << read.err;
+    }
 }
 
 // Every learner's run with the requests library, as its records tell it:
