@@ -329,7 +329,10 @@ GridModel::Elided GridModel::parameter_elided(std::int64_t i)
     while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind)) {
         ++k;
     }
-    if (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address) {
+    // A run that stops there (a crash loses the lines its stream still
+    // held) leaves the same question open.
+    const bool stops = lines_.ahead_state(k) != LineSource::State::line || is_last_words(lines_.ahead(k).kind);
+    if (!stops && (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address)) {
         return Elided::no;
     }
     if (!lab) {
@@ -370,6 +373,10 @@ void GridModel::elided_parameter_released(std::int64_t i, GridEvent& event)
     if (!rows_hold_none_) {
         event.given = give_back_empty_row_block(i);
         destructor_gives_back_ = destructor_gives_back_ || (event.given && lab_.shown());
+    }
+    if (open) {
+        // The C library's report of a give-back here may be of either.
+        last_released_ = Released{BlockName{'T', i}, line_told(), false, !rows_hold_none_, BlockName{'Z', i}, 0};
     }
 }
 

@@ -802,6 +802,24 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
         EXPECT_NE(read.err.find(std::string("expected ") + forgery.expected), std::string::npos) << read.err;
         EXPECT_NE(read.err.find("(every row is assigned by the same operator=)"), std::string::npos) << read.err;
     }
+    // Without the library's lines, a run that aborts there (its stream's
+    // lines after the Array1 lost) leaves open which block went back.
+    const Lines plain = run_program({learner("swap_elided")}).out_lines();
+    const auto second = std::find(std::find(plain.begin(), plain.end(), "Array1") + 1, plain.end(), "Array1");
+    ASSERT_NE(second, plain.end());
+    Lines cut(plain.begin(), second + 1);
+    cut.emplace_back("free(): double free detected in tcache 2");
+    const ChildResult stopped = explain(join(cut), {"--summary"});
+    EXPECT_EQ(stopped.status, 3) << stopped.err;
+    const std::string report = std::to_string(cut.size());
+    EXPECT_NE(stopped.out.find("    line " + report +
+                               ": a double give-back, as the C library's report on this line "
+                               "says: line " +
+                               std::to_string(cut.size() - 1) +
+                               " gives back Z1 or T1, one of them given back twice, once where no line shows it\n"),
+              std::string::npos)
+        << stopped.out;
+    EXPECT_NE(stopped.out.find("  Ended: the transcript stops at line " + report), std::string::npos) << stopped.out;
 }
 
 // Every learner's run with the requests library, as its records tell it:
