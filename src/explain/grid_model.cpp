@@ -284,7 +284,7 @@ void GridModel::swapped_parameter_released(std::int64_t i, GridEvent& event)
     if (!lab_.shown()) {
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
         swapped_at_[taken.address] =
-            Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, false};
+            Swap{i, copy_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, false, 0};
     } else if (lab_.passed_on(taken)) {
         // The allocator's line shows it: the row points at a block given back.
         parameter_kept(i, taken, copy_line_, event);
@@ -367,7 +367,7 @@ void GridModel::elided_parameter_released(std::int64_t i, GridEvent& event)
         ownership_.took_temporary(i, taken.name, temporary_line_, assignment_line_, lines_.number(), false);
         if (length_ > 0) {
             swapped_at_[taken.address] =
-                Swap{i, temporary_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, true};
+                Swap{i, temporary_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, true, 0};
         }
     }
     if (!rows_hold_none_) {
@@ -441,7 +441,7 @@ void GridModel::swapped_again_released(std::int64_t i, GridEvent& event)
         event.given = true;
         ownership_.kept_parameter(i, taken.name, copy_line_, assignment_line_, lines_.number(), false);
         swapped_at_[taken.address] =
-            Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_.name, replaced_.address, false};
+            Swap{i, copy_line_, assignment_line_, lines_.number(), replaced_.name, replaced_.address, false, 0};
         handed_at_[replaced_.address] = Handed{lines_.number(), taken.name, taken.address};
         return;
     }
@@ -799,6 +799,8 @@ void GridModel::unshown_block_at(std::int64_t i, std::uint64_t cell)
     // An operator= that kept the parameter's pointer, with no swap, writes
     // the same lines: then the parameter gave this block back.
     ownership_.kept_parameter(i, block.name, assigned, assigned, lines_.number(), false, its.released - 1);
+    // A block taken later where this one lies proves it.
+    swapped_at_[cell] = Swap{i, assigned, assigned, its.released - 1, BlockName{'Z', i}, 0, false, lines_.number()};
 }
 
 std::int64_t GridModel::unshown_reassigned_row(std::size_t k)
@@ -1113,6 +1115,9 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
         rejection_.fail("a line that gives back only blocks still held", heap_.conflict());
     }
     ownership_.given_back(block.name, swap.released, true);
+    if (swap.said > 0) {
+        ownership_.withdraw_possible(FaultKind::shallow_copy, Ownership::How::kept_parameter, swap.said, block.name);
+    }
     if (swap.elided) {
         ownership_.took_temporary(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true,
                                   swap.released);

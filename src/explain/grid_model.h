@@ -545,6 +545,9 @@ private:
         // The parameter was the temporary itself: the row took the
         // temporary's block, and its empty one went back either way.
         bool elided = false;
+        // The line that said the shallow copy possible, where not the
+        // parameter's release: the row's first cell line.
+        std::int64_t said = 0;
     };
     std::uint64_t swap_copy_ = 0; // where the parameter's copy of a filled grid's row lies
     // Without the allocator's lines, the blocks rows of the filled grid

@@ -540,6 +540,9 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          "  Ended: an invalid index: row 1 is outside a grid of 1 row; ",
          "use_after_give_back",
          true},
+        {"swap_silent_kept_rows", 3,
+         join(join(times(3, "shallow_copy"), times(6, "use_after_give_back")), times(3, "double_give_back")),
+         "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true},
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
@@ -886,6 +889,25 @@ TEST(Learners, AKeptPointerOnlyTheLibraryShowsIsAPossibleShallowCopy)
                            "pointer, with no swap: the parameter's Array1 (line 5) then gave back E0"),
               std::string::npos)
         << text[7];
+    // In a grid of three rows, each next row's block, shown at its first
+    // cell, lies where the row before's did: only that row's parameter can
+    // have given it back, which proves the shallow copy; the last row's
+    // stays open. glibc aborts at the second give-back of its block.
+    const ChildResult rows =
+        explain(run_program({learner("swap_silent_kept_rows")}, Stdout::with_stderr).out, {"--json"});
+    EXPECT_EQ(rows.status, 3) << rows.err;
+    ASSERT_FALSE(rows.out_lines().empty());
+    const std::string read = rows.out_lines().back();
+    EXPECT_EQ(fault_kinds(read, "faults"),
+              (std::vector<std::string>{"shallow_copy", "shallow_copy", "double_give_back"}))
+        << read;
+    EXPECT_EQ(fault_kinds(read, "possible_faults"), (std::vector<std::string>{"shallow_copy", "not_the_start"}))
+        << read;
+    EXPECT_NE(rows.err.find(": fault: a shallow copy: operator= (line 4) kept its by-value parameter's pointer, with "
+                            "no swap: the parameter's Array1 (line 5) gave back E0, the block row 0 took from it, as "
+                            "this line proves, taking a block where it lay\n"),
+              std::string::npos)
+        << rows.err;
 }
 
 // A learner who prints the addresses with %p writes each one with a 0x
