@@ -357,6 +357,18 @@ TEST(ExplainFaults, AnElementPastItsRowsLengthIsAWritePastTheBlock)
 // operator= is followed by the row's name, with no copy between; the row
 // kept the temporary's block, and the run departs from the demonstration's
 // order at the first row's name.
+// A row of no Elements that kept its temporary's block shows it nowhere
+// without the lab's lines: the memory map says so, with no address.
+TEST(ExplainFaults, ABlockNoLineShowsHasNoAddressInTheMemoryMap)
+{
+    const ChildResult read = explain(lab("2", "0", {"shallow-copy"}).out, {"--summary"});
+    EXPECT_EQ(read.status, consistent) << read.err;
+    EXPECT_TRUE(std::regex_search(read.out, std::regex("\n    G0 [0-9a-f]+  block T0 \\(no line shows where\\)  no "
+                                                       "cell written\n    G1 [0-9a-f]+  block T1 \\(no line "
+                                                       "shows where\\)  no cell written\n")))
+        << read.out;
+}
+
 TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
 {
     Lines lines = lab("2", "2", {"shallow-copy"}).out_lines();

@@ -100,7 +100,9 @@ std::string memory_map(const Summary& s)
         }
         text += "  block ";
         append_name(text, row.block);
-        text += " " + hex(row.block_address);
+        // No allocator hands out address 0: a block of no Elements that no
+        // line shows.
+        text += row.block_address == 0 ? std::string(" (no line shows where)") : " " + hex(row.block_address);
         text += "  " + values + "\n";
     }
     return text;
