@@ -146,17 +146,18 @@ void AllocatorLines::request_for(BlockEvent& block, const Expected& expected)
     requested_.give_back(storage_of(request));
     requested_by(block, request);
     if (block.name.kind == 'T' || block.name.kind == 'E') {
-        std::vector<std::int64_t>& of_rows = block.name.kind == 'T' ? temporary_requests_ : copy_requests_;
+        const bool temporary = block.name.kind == 'T';
+        std::vector<std::int64_t>& of_rows = temporary ? temporary_requests_ : copy_requests_;
+        Starts& starts = temporary ? temporary_starts_ : copy_starts_;
         const auto row = static_cast<std::size_t>(block.name.row);
         of_rows.resize(std::max(of_rows.size(), row + 1));
-        if (block.name.kind == 'E') {
-            // A row copied again: its old block keeps its request.
-            copy_starts_.resize(of_rows.size());
-            if (of_rows[row] != 0) {
-                replaced_requests_[copy_starts_[row]] = of_rows[row];
-            }
-            copy_starts_[row] = request.address;
+        // A row copied again, or a temporary made again for it once the grid
+        // is filled: the old block keeps its request.
+        starts.of_rows.resize(of_rows.size());
+        if (of_rows[row] != 0) {
+            starts.replaced[starts.of_rows[row]] = of_rows[row];
         }
+        starts.of_rows[row] = request.address;
         of_rows[row] = request.number;
     }
 }
@@ -223,6 +224,16 @@ BlockName AllocatorLines::block_of_request(std::int64_t number) const
         }
         if (swapped >= 0) {
             return BlockName{'E', swapped};
+        }
+        // A temporary the driver assigns to a row: the Element lines after
+        // the request, then the operator=, name the row.
+        std::size_t k = 1;
+        while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind)) {
+            ++k;
+        }
+        const std::int64_t row = grid_.temporary_assigned_ahead(k);
+        if (row >= 0) {
+            return BlockName{'T', row};
         }
     }
     if (grid_.reassigned_row() >= 0) {
@@ -574,13 +585,14 @@ std::int64_t AllocatorLines::request_of(const HeapModel::Placed& block) const
 // row's old copy keeps its own, while the row's new one has the name's.
 std::int64_t AllocatorLines::request_at(const BlockName& name, std::uint64_t start) const
 {
-    if (name.kind != 'E' || name.row < 0) {
+    if ((name.kind != 'E' && name.kind != 'T') || name.row < 0) {
         return request_of(name);
     }
+    const Starts& starts = name.kind == 'T' ? temporary_starts_ : copy_starts_;
     const auto row = static_cast<std::size_t>(name.row);
-    const bool current = row < copy_starts_.size() && copy_starts_[row] == start;
-    const auto replaced = current ? replaced_requests_.end() : replaced_requests_.find(start);
-    return replaced == replaced_requests_.end() ? request_of(name) : replaced->second;
+    const bool current = row < starts.of_rows.size() && starts.of_rows[row] == start;
+    const auto replaced = current ? starts.replaced.end() : starts.replaced.find(start);
+    return replaced == starts.replaced.end() ? request_of(name) : replaced->second;
 }
 
 // The bytes the block's request asked for.

@@ -224,10 +224,16 @@ private:
     std::vector<Request> empty_requests_;          // each row's empty block's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
-    std::vector<std::uint64_t> copy_starts_;       // and where its storage starts
-    // The requests of the blocks rows held before they were copied again,
-    // by where their storage starts.
-    std::unordered_map<std::uint64_t, std::int64_t> replaced_requests_;
+    // Where the storage of each row's latest block of a kind starts; and
+    // the requests of the blocks of that name before it (a row's copy
+    // before it was copied again, a temporary before the driver made one
+    // again for the row), by where their storage starts.
+    struct Starts {
+        std::vector<std::uint64_t> of_rows;
+        std::unordered_map<std::uint64_t, std::int64_t> replaced;
+    };
+    Starts copy_starts_;
+    Starts temporary_starts_;
     std::unordered_set<std::uint64_t> refused_; // given back by delete, which the allocator refused
     std::int64_t last_still_held_ = 0;          // the request of the last
     bool grid_destructor_ = false;

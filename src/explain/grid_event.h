@@ -94,6 +94,7 @@ struct GridEvent {
         // or kept the temporary's pointer.
         elided_parameter,
         elided_open,
+        elided_nothing_given,
         // A constructor naming Element 0 of a block of none: an empty row's,
         // as new[] makes the rows, or a temporary's of no Elements.
         empty_row_named,
@@ -106,6 +107,8 @@ struct GridEvent {
         copies_nothing,
         // One that copies: from a row no line names, itself or another.
         reassigned,
+        // The same from a temporary the driver made just before it.
+        reassigned_from_temporary,
         // Reading a cell of the driver's own choice, which no line names.
         index_not_shown,
         // The same, where the next cell line was due: the driver's own loop
@@ -144,10 +147,13 @@ struct GridEvent {
     std::uint64_t address = 0; // an address the line names that no block holds
     std::int64_t gone_on = 0;  // the line that gave the block back
     bool swaps = false;        // an operator= that takes its parameter's block by a swap
-    // The parameter is the temporary itself, its copy elided; `elision_open`
-    // where the lines fit a by-reference operator= that kept its pointer too.
-    bool elided = false;
-    bool elision_open = false;
+    // An operator= with no copy whose temporary is its by-value parameter
+    // itself, its copy elided, and swaps: proven by the allocator's lines;
+    // open, where the lines fit one that kept the temporary's pointer too;
+    // or one whose temporary gives nothing back, as the allocator's lines
+    // show.
+    enum class Elision : std::uint8_t { none, swap, open, nothing_given };
+    Elision elision = Elision::none;
     bool given = true;       // the block went back, as far as the lab's lines show
     bool holds_block = true; // a row destroyed in an undoing, or an elided parameter, holds a block
     Release release = Release::given_back;

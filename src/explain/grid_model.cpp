@@ -317,28 +317,54 @@ GridModel::Elided GridModel::parameter_elided(std::int64_t i)
     const auto is = [this](std::size_t k, LineKind kind) {
         return lines_.ahead_state(k) == LineSource::State::line && lines_.ahead(k).kind == kind;
     };
-    if (!is(1, LineKind::row_released)) {
-        return Elided::no;
-    }
+    // A run that stops there (a crash loses the lines its stream still
+    // held) leaves the question open, or as the rows before it settled it.
+    const auto stops = [this](std::size_t k) {
+        return lines_.ahead_state(k) != LineSource::State::line || is_last_words(lines_.ahead(k).kind);
+    };
+    const auto past_allocator_lines = [this](std::size_t k) {
+        while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind)) {
+            ++k;
+        }
+        return k;
+    };
     const bool lab = lab_.shown();
+    const std::uint64_t empty_start = lab && !rows_hold_none_ ? empty_row_block(i).storage_start() : 0;
+    const auto gives_back_empty = [&](std::size_t k) {
+        return empty_start != 0 && is(k, LineKind::give_back) && lines_.ahead(k).address == empty_start;
+    };
+    // An operator= that takes the temporary's block and leaves it null
+    // gives the row's empty block back itself.
+    const bool empty_at_assignment = gives_back_empty(1);
+    const std::size_t released = past_allocator_lines(1);
+    if (!is(released, LineKind::row_released)) {
+        return stops(released) ? elided_ : Elided::no;
+    }
     // The parameter, dying, gives back the block the swap handed it; a
     // temporary whose pointer the row kept gives back that one.
-    const bool empty_goes = lab && !rows_hold_none_ && is(2, LineKind::give_back) &&
-                            lines_.ahead(2).address == empty_row_block(i).storage_start();
-    std::size_t k = 2;
-    while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind)) {
-        ++k;
-    }
-    // A run that stops there (a crash loses the lines its stream still
-    // held) leaves the same question open.
-    const bool stops = lines_.ahead_state(k) != LineSource::State::line || is_last_words(lines_.ahead(k).kind);
-    if (!stops && (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address)) {
+    const bool empty_goes = !empty_at_assignment && gives_back_empty(released + 1);
+    const std::size_t k = past_allocator_lines(released + 1);
+    const bool stopped = stops(k);
+    if (!stopped && (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address)) {
         return Elided::no;
     }
     if (!lab) {
-        return Elided::open;
+        return released == 1 ? Elided::open : Elided::no;
     }
-    return empty_goes ? Elided::swap : Elided::no;
+    return elided_as_shown(empty_goes, !stopped && k == released + 1, stopped);
+}
+
+// What the allocator's lines after the Array1 show: the row's empty block
+// given back (a swap), nothing, or a run that stopped first.
+GridModel::Elided GridModel::elided_as_shown(bool empty_goes, bool nothing_given, bool stopped) const
+{
+    if (empty_goes) {
+        return Elided::swap;
+    }
+    if (nothing_given) {
+        return Elided::nothing_given;
+    }
+    return stopped ? elided_ : Elided::no;
 }
 
 void GridModel::elided_assignment(std::int64_t i, GridEvent& event, Elided how)
@@ -347,8 +373,13 @@ void GridModel::elided_assignment(std::int64_t i, GridEvent& event, Elided how)
     copies_before_assignment_ = true;
     assignment(i, event, true);
     copies_.push_back(temporary_);
-    event.elided = true;
-    event.elision_open = how == Elided::open;
+    event.elision = how == Elided::open            ? GridEvent::Elision::open
+                    : how == Elided::nothing_given ? GridEvent::Elision::nothing_given
+                                                   : GridEvent::Elision::swap;
+    if (how == Elided::nothing_given && !rows_hold_none_) {
+        // Where the allocator's line after this one shows it.
+        event.given = give_back_empty_row_block(i);
+    }
 }
 
 void GridModel::elided_parameter_released(std::int64_t i, GridEvent& event)
@@ -369,6 +400,18 @@ void GridModel::elided_parameter_released(std::int64_t i, GridEvent& event)
             swapped_at_[taken.address] =
                 Swap{i, temporary_line_, assignment_line_, lines_.number(), BlockName{'Z', i}, 0, true, 0};
         }
+    }
+    if (elided_ == Elided::nothing_given) {
+        event.note = GridEvent::Note::elided_nothing_given;
+        event.record.facts.role = Role::temporary;
+        // A temporary that still held the block the row took, and whose
+        // destructor gives nothing back, shares it with the row; where a
+        // destructor was seen to give its block back, the temporary held
+        // none any more.
+        if (!destructor_gives_back_) {
+            ownership_.took_unreleased(i, row_block(i).name, temporary_line_, assignment_line_, lines_.number());
+        }
+        return;
     }
     if (!rows_hold_none_) {
         event.given = give_back_empty_row_block(i);
@@ -518,7 +561,55 @@ void GridModel::copy_again(std::int64_t i, std::uint64_t address)
     copies_[static_cast<std::size_t>(i)] = address;
     row_at_address_.clear(); // made again, as it was, on its next use
     copied_again_.insert(i);
+    from_temporary_.erase(i);
     take_copy(i, {"a new block of ", i, "'s own"});
+}
+
+std::int64_t GridModel::temporary_assigned_ahead(std::size_t start)
+{
+    if (rows_ <= 0 || rows_finished_ != rows_ || length_ <= 0 || lines_.state_at(start) != LineSource::State::line) {
+        return -1;
+    }
+    const TranscriptLine& first = lines_.line_at(start);
+    if (first.kind != LineKind::temporary_element || first.number != 0 || first.length != length_) {
+        return -1;
+    }
+    std::size_t k = start;
+    const auto next_program_line = [this, &k]() {
+        do {
+            ++k;
+        } while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind));
+        return lines_.state_at(k) == LineSource::State::line ? lines_.line_at(k).kind : LineKind::unknown;
+    };
+    for (std::int64_t element = 1; element < length_; ++element) {
+        if (next_program_line() != LineKind::temporary_element) {
+            return -1;
+        }
+    }
+    if (next_program_line() != LineKind::assignment) {
+        return -1;
+    }
+    const std::int64_t i = row_index_at(lines_.line_at(k).address);
+    return i >= 0 && next_program_line() == LineKind::copy_block ? i : -1;
+}
+
+void GridModel::temporary_again(std::int64_t i, std::uint64_t address)
+{
+    temporary(i, address, length_);
+}
+
+void GridModel::assigned_from_temporary(std::int64_t i)
+{
+    from_temporary_.insert(i);
+}
+
+void GridModel::temporary_again_released(std::int64_t i, GridEvent& event)
+{
+    event.record.facts.role = Role::temporary;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::none;
+    event.given = give_back_temporary(i);
+    destructor_gives_back_ = destructor_gives_back_ || (event.given && lab_.shown());
 }
 
 void GridModel::reassigned_parameter_released(std::int64_t i, GridEvent& event)
@@ -1119,6 +1210,12 @@ void GridModel::kept_block_taken_again(std::uint64_t address)
         ownership_.withdraw_possible(FaultKind::shallow_copy, Ownership::How::kept_parameter, swap.said, block.name);
     }
     if (swap.elided) {
+        // The records show it go where this line proves it gone, so that
+        // they add up to the summary; the row's empty block went back either
+        // way.
+        BlockEvent gone = block;
+        gone.taken_on = 0;
+        teller_.event().record.given_back.push_back(gone);
         ownership_.took_temporary(swap.row, block.name, swap.taken, swap.assigned, lines_.number(), true,
                                   swap.released);
         return;
@@ -1287,7 +1384,12 @@ BlockEvent GridModel::row_sized(const BlockName& name, std::uint64_t address) co
 // The block row r holds: its own copy, or the temporary's it kept.
 BlockEvent GridModel::row_block(std::int64_t r) const
 {
-    return row_sized(ownership_.block_of(r), copies_[static_cast<std::size_t>(r)]);
+    const std::uint64_t address = copies_[static_cast<std::size_t>(r)];
+    BlockEvent block = row_sized(ownership_.block_of(r), address);
+    // No allocator hands out address 0: the temporary of no Elements a row
+    // took, which no line shows.
+    block.address_known = address != 0;
+    return block;
 }
 
 // The row whose block's storage starts at `address`; -1 for none.
@@ -1493,6 +1595,7 @@ Summary GridModel::summary()
             memory_row.block_address = copies_[static_cast<std::size_t>(r)];
             memory_row.cells_written = std::clamp<std::int64_t>(cells_written_ - r * length_, 0, length_);
             memory_row.copied_unseen = copied_again_.count(r) != 0;
+            memory_row.from_temporary = from_temporary_.count(r) != 0;
             memory_row.holds_none = copy_holds_none(r);
             summary.memory.push_back(memory_row);
         }

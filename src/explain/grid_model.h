@@ -75,8 +75,10 @@ public:
     // elided, that swaps, or keeps the pointer. Whether the current line is
     // such an operator= of row i: `open` without the allocator's lines;
     // `swap` where they show the row's empty block go after the Array1, as
-    // the parameter dies; `no` otherwise.
-    enum class Elided : std::uint8_t { no, swap, open };
+    // the parameter dies; `nothing_given` where they show nothing given
+    // back there (the temporary held no block any more, or its destructor
+    // gives none back); `no` otherwise.
+    enum class Elided : std::uint8_t { no, swap, open, nothing_given };
     [[nodiscard]] Elided parameter_elided(std::int64_t i);
     // Its operator= and its release: told as the swap, the shallow copy
     // left open where the lines are.
@@ -133,6 +135,18 @@ public:
     // Row i of the filled grid assigned again, from a row no line names:
     // it gives its block back, then copies into a new one at `address`.
     void reassignment(std::int64_t i, GridEvent& event);
+    // Once the grid is filled, a driver's own `grid[i] = Array1D(n)`: a
+    // temporary of the rows' length, then row i's operator=, which copies
+    // it. Whether line `start` (0: the current one) is its Element 0, with
+    // its Elements and that operator= and copy after it, and only the
+    // allocator's lines between them: row i; -1 for none.
+    [[nodiscard]] std::int64_t temporary_assigned_ahead(std::size_t start);
+    // Its block taken, T<i> again; the operator= told as an assignment
+    // from it; the row's copy of it, whose values no line shows; and the
+    // temporary's release.
+    void temporary_again(std::int64_t i, std::uint64_t address);
+    void assigned_from_temporary(std::int64_t i);
+    void temporary_again_released(std::int64_t i, GridEvent& event);
     void copy_again(std::int64_t i, std::uint64_t address);
     // Whether row i's copy, of no Elements, keeps a null pointer.
     [[nodiscard]] bool copy_holds_none(std::int64_t i) const
@@ -507,8 +521,9 @@ private:
     // Elements for which no request comes.
     bool rows_hold_none_ = false;
     bool temporary_holds_none_ = false;
-    std::unordered_set<std::int64_t> null_copies_;  // the rows whose copy keeps a null pointer
-    std::unordered_set<std::int64_t> copied_again_; // rows whose Elements came from a row no line names
+    std::unordered_set<std::int64_t> null_copies_;    // the rows whose copy keeps a null pointer
+    std::unordered_set<std::int64_t> copied_again_;   // rows whose Elements came from a row no line names
+    std::unordered_set<std::int64_t> from_temporary_; // of those, rows whose Elements came from a temporary
     std::int64_t reassigned_row_ = -1;
     // The block a row assigned again still held after its operator=, which
     // may go back once the copy is made.
@@ -561,6 +576,7 @@ private:
     std::unordered_map<std::uint64_t, Handed> handed_at_;
     std::unordered_map<std::uint64_t, Swap> swapped_at_;
     void holds_swapped(std::int64_t i);
+    [[nodiscard]] Elided elided_as_shown(bool empty_goes, bool nothing_given, bool stopped) const;
     void check_shown(std::int64_t r) const;
     // The allocator's line after a by-value parameter's release shows it
     // give back `taken`, the block row i took from it at its operator=

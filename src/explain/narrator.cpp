@@ -295,6 +295,16 @@ void Narrator::assignment(const GridEvent& event)
         say_name(event.block).say(", as a swap does");
         return;
     }
+    if (event.note == GridEvent::Note::reassigned_from_temporary) {
+        say(" assigned from the temporary of ").say_elements(event.length).say(" before it, ");
+        say_name(BlockName{'T', i}).say("; its block ").say_name(event.block);
+        if (event.release == GridEvent::Release::gone_before) {
+            say(" already given back");
+        } else {
+            say_given_back(event.given);
+        }
+        return;
+    }
     if (event.note == GridEvent::Note::reassigned) {
         say(" assigned from a row of ").say_elements(event.length);
         if (event.swaps) {
@@ -314,7 +324,7 @@ void Narrator::assignment(const GridEvent& event)
         say(" = G0 + ").say_count(event.offset);
     }
     say(" assigned from a temporary of ").say_elements(event.length);
-    if (event.elided) {
+    if (event.elision != GridEvent::Elision::none) {
         elided_assignment(event);
         return;
     }
@@ -430,7 +440,15 @@ void Narrator::parameter_released(const GridEvent& event)
 void Narrator::elided_assignment(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
-    if (event.elision_open) {
+    const bool open = event.elision == GridEvent::Elision::open;
+    if (event.elision == GridEvent::Elision::nothing_given) {
+        say(" with no copy: it takes the temporary's block ").say_name(BlockName{'T', i});
+        if (event.note != GridEvent::Note::holds_none && event.given) {
+            say("; its empty block ").say_name(BlockName{'Z', i}).say(" given back");
+        }
+        return;
+    }
+    if (open) {
         say(" with no copy: it takes the temporary's block ").say_name(BlockName{'T', i});
         say(", keeping its pointer, as a shallow copy does, or by a swap that hands it ");
     } else {
@@ -442,8 +460,7 @@ void Narrator::elided_assignment(const GridEvent& event)
     } else {
         say("its empty block ").say_name(BlockName{'Z', i});
     }
-    say(event.elision_open ? ", where its by-value parameter is the temporary itself, the copy elided"
-                           : ", as a swap does");
+    say(open ? ", where its by-value parameter is the temporary itself, the copy elided" : ", as a swap does");
 }
 
 void Narrator::temporary_released(const GridEvent& event)
@@ -464,6 +481,10 @@ void Narrator::temporary_released(const GridEvent& event)
         return;
     } else if (event.note == GridEvent::Note::holds_none) {
         say("temporary released; it holds no block, as no request took one for it");
+        return;
+    } else if (event.note == GridEvent::Note::elided_nothing_given) {
+        say("temporary released; it gives nothing back, as the allocator's lines show: it held no block any more, or ");
+        say("its destructor gives none back");
         return;
     } else if (event.note == GridEvent::Note::elided_open) {
         say("temporary released, the by-value parameter itself if operator= takes its row by value");

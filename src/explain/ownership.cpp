@@ -234,6 +234,13 @@ void Ownership::took_temporary(std::int64_t row, const BlockName& block, std::in
                0, 0, false, BlockName{}});
 }
 
+void Ownership::took_unreleased(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                                std::int64_t line)
+{
+    name(Named{FaultKind::shallow_copy, How::took_unreleased, true, false, block, row, line, taken, assigned, 0, 0, 0,
+               false, BlockName{}});
+}
+
 void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block)
 {
     // The faults are named in the order of their lines: a search, not a
@@ -459,6 +466,7 @@ std::string Ownership::how_held(const Named& fault)
     case How::took_unrequested:
         return which + " took its by-value parameter's block, the temporary's " + block + held_since;
     case How::took_temporary:
+    case How::took_unreleased:
         return which + " took the temporary's block " + block + held_since;
     case How::parameter:
         if (fault.block.row != fault.row) {
@@ -477,7 +485,7 @@ std::string Ownership::how_held(const Named& fault)
 // or a by-value parameter's, shown or only possible.
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
-    if (fault.how == How::took_temporary) {
+    if (fault.how == How::took_temporary || fault.how == How::took_unreleased) {
         return took_temporary_words(fault);
     }
     if (fault.how == How::took_unrequested) {
@@ -562,6 +570,13 @@ std::string Ownership::shallow_copy_words(const Named& fault)
 std::string Ownership::took_temporary_words(const Named& fault)
 {
     const std::string row = "row " + decimal(fault.row);
+    if (fault.how == How::took_unreleased) {
+        return "a shallow copy, if the temporary's destructor gives nothing back: operator= (" +
+               line_label(fault.since) + ") made no copy, and " + row + " shares the temporary's block " +
+               name_of(fault.block) +
+               " with the temporary, which keeps it; a temporary that held no block any more, after a swap of the "
+               "row's null pointer or an operator= that took its block and left it null, writes the same lines";
+    }
     if (fault.possible) {
         return "a shallow copy, if operator= (" + line_label(fault.since) +
                ") takes its row by reference, or by value with no swap: then " + row +

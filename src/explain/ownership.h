@@ -41,6 +41,9 @@ public:
         // made no copy, by reference or by value with the temporary itself
         // as its parameter, and kept as a pointer the temporary still held.
         took_temporary,
+        // The same where the allocator's lines show the temporary give
+        // nothing back: shared with it, if its destructor gives none.
+        took_unreleased,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -108,6 +111,11 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void took_temporary(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                         std::int64_t line, bool shown, std::int64_t released = 0);
+    // The same where the allocator's lines show the temporary's Array1
+    // (`line`) give nothing back: possible, if its destructor gives none.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void took_unreleased(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                         std::int64_t line);
     // A possible fault of this kind, how, line and block, which a later line
     // proves or rules out: no longer counted among the possible ones.
     void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);

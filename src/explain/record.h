@@ -239,8 +239,9 @@ struct MemoryRow {
     BlockName block; // its own copy, or the temporary's block it kept
     std::uint64_t block_address = 0;
     std::int64_t cells_written = 0;
-    bool copied_unseen = false; // its Elements copied from a row no line names
-    bool holds_none = false;    // its copy of no Elements keeps a null pointer
+    bool copied_unseen = false;  // its Elements copied from a row no line names
+    bool from_temporary = false; // or from a temporary, whose values no line shows
+    bool holds_none = false;     // its copy of no Elements keeps a null pointer
 };
 
 // What is known of the bytes new[] keeps in front of row 0.

@@ -88,7 +88,8 @@ std::string memory_map(const Summary& s)
             values += " ... (" + decimal(cells) + " cells, all 1)";
         }
         if (row.copied_unseen) {
-            values = "Elements copied from a row no line names";
+            values = row.from_temporary ? "Elements copied from a temporary, whose values no line shows"
+                                        : "Elements copied from a row no line names";
         }
         const std::string index = decimal(r);
         text += "    G";

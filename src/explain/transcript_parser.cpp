@@ -403,7 +403,7 @@ bool TranscriptParser::elided_row(std::int64_t i)
     if (!elided) {
         // The allocator's lines show the swap, where rows before showed
         // another operator=.
-        if (how == GridModel::Elided::swap) {
+        if (how == GridModel::Elided::swap || how == GridModel::Elided::nothing_given) {
             fail(row_label(i) + "'s assignment, then the temporary's release, with its block",
                  "every row is assigned by the same operator=");
         }
@@ -424,6 +424,9 @@ bool TranscriptParser::elided_row(std::int64_t i)
     GridEvent& event = teller_.begin(Fact::assignment, i);
     grid_.elided_assignment(i, event, how);
     emit();
+    if (kind() != LineKind::row_released) {
+        fail("the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+    }
     grid_.elided_parameter_released(i, teller_.begin(Fact::temporary_released, i));
     emit();
     row_finished(i);
@@ -726,6 +729,9 @@ bool TranscriptParser::read_back()
 void TranscriptParser::assignments_after_fill()
 {
     for (;;) {
+        if (temporary_again()) {
+            continue;
+        }
         const Swapped swapped = swapped_again_follows();
         if (swapped == Swapped::read) {
             continue;
@@ -763,6 +769,42 @@ void TranscriptParser::assignments_after_fill()
             emit();
         }
     }
+}
+
+// Once the grid is filled, a temporary of the rows' length that the driver
+// assigns to a row, whose operator= copies it: the temporary's Elements, the
+// operator=, the copy, and the temporary's release as the assignment ends.
+bool TranscriptParser::temporary_again()
+{
+    const std::int64_t i = grid_.temporary_assigned_ahead(0);
+    if (i < 0) {
+        return false;
+    }
+    grid_.departs(lines_.number(), read_back_expected());
+    GridEvent& first = teller_.begin(Fact::temporary_element, i, 0);
+    first.length = grid_.length();
+    grid_.temporary_again(i, line().address);
+    emit();
+    const std::uint64_t block = grid_.temporary_block();
+    for (std::int64_t k = 1; k < grid_.length(); ++k) {
+        expect_element(LineKind::temporary_element, trace_forms::temporary_element, block, k);
+        teller_.begin(Fact::temporary_element, i, k).offset = GridModel::element_offset(k);
+        emit();
+    }
+    GridEvent& event = teller_.begin(Fact::assignment, i);
+    event.record.facts.row_address_known = true;
+    event.record.facts.row_address = grid_.row_address(i);
+    grid_.reassignment(i, event);
+    event.note = GridEvent::Note::reassigned_from_temporary;
+    emit();
+    copy(i, Copy::again);
+    grid_.assigned_from_temporary(i);
+    if (kind() != LineKind::row_released) {
+        fail("the temporary's release (" + quoted(trace_forms::row_released, {}) + ")");
+    }
+    grid_.temporary_again_released(i, teller_.begin(Fact::temporary_released, i));
+    emit();
+    return true;
 }
 
 // The rows' operator= swaps with a by-value parameter whose copy the lines

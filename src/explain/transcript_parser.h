@@ -72,6 +72,7 @@ private:
     Swapped swapped_again_follows();
     bool swapped_again();      // false where the lines ahead are not one
     bool unshown_reassigned(); // the same
+    bool temporary_again();    // false where the lines are not a temporary assigned to a row
     [[nodiscard]] std::string read_back_expected() const;
     bool read_back(); // false when the read ends the run
     // expected: the line the demonstration writes there; note: where the

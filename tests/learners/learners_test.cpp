@@ -222,6 +222,34 @@ TEST(Learners, EachRunIsReadAsItHappened)
          "",
          30,
          true},
+        // A by-value operator= that takes its parameter's block and leaves
+        // it null, and copy and swap whose empty rows hold a null pointer,
+        // each assigned from a temporary that is its parameter: the lines
+        // of an operator= that keeps the temporary's pointer.
+        {"steal_elided",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         0,
+         true},
+        {"swap_elided_null",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         0,
+         true},
+        // Rows assigned from temporaries the driver makes once the grid is
+        // filled: each temporary's Elements, then the operator= that names
+        // the row, its copy, and the temporary's release.
+        {"temporary_reassigned",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         32,
+         true},
         // The same rows assigned again once the grid is filled: each
         // parameter's copy, of a row no line names, comes before the
         // operator= that names the row; each swap is as open as the rows'.
@@ -484,6 +512,37 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         {"destructor_leak", 3, times(4, "leak"), "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "leak",
          true},
         {"assign_leak", 3, times(2, "leak"), "  Ended: normally, with blocks still held: Z0, Z1.", "leak", true},
+        // The temporary, the parameter itself, gives nothing back: it held
+        // no block any more, or its destructor gives none back and it shares
+        // the row's; the shallow copy is left open.
+        {"steal_elided",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         3,
+         R"re("blocks_taken":7,"blocks_given_back":7,.*"possible_faults":\[\{"kind":"shallow_copy")re"},
+        {"swap_elided_null",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         3,
+         R"re("blocks_taken":4,"blocks_given_back":4,.*"possible_faults":\[\{"kind":"shallow_copy")re"},
+        // A temporary made again for a row keeps the request that took it,
+        // beside the row's first temporary of the same name.
+        {"temporary_reassigned",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":14,"blocks_given_back":14,.*"departs":\{"line":49,)re"},
+        {"temporary_leak", 3, times(8, "leak"),
+         "  Ended: normally, with blocks still held: T0, E0, T1, T1, E1, T2, T2, E2.", "leak", true},
         {"row_scalar_delete", 3, times(4, "delete_for_array"),
          "  Ended: normally, with blocks still held: T0, E0, T1, E1.", "delete_for_array", true},
         // The allocator's lines show each parameter give back the row's empty
@@ -823,6 +882,32 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
               std::string::npos)
         << stopped.out;
     EXPECT_NE(stopped.out.find("  Ended: the transcript stops at line " + report), std::string::npos) << stopped.out;
+    // Or at a later row's operator=, before its Array1: read as the rows
+    // before it were.
+    const auto assigned = std::find_if(second, plain.end(), [](const std::string& line) {
+        return line.rfind("operator=", 0) == 0;
+    });
+    ASSERT_NE(assigned, plain.end());
+    const ChildResult at_assignment = explain(join(Lines(plain.begin(), assigned + 1)), {"--summary"});
+    EXPECT_EQ(at_assignment.status, 0) << at_assignment.err;
+    EXPECT_NE(at_assignment.out.find("  Ended: the transcript stops at line " +
+                                     std::to_string(assigned - plain.begin() + 1) + ": the run ended before"),
+              std::string::npos)
+        << at_assignment.out;
+    // Rows of no Elements, whose temporaries no line shows, given back as
+    // the grid is: the row's own block, wherever it lies.
+    const ChildResult empty_rows =
+        explain(join({"arr2 new   55d000001eb8", "operator=   this  :  55d000001eb8", "Array1",
+                      "&arr2[i] Array1D()   55d000001eb8", "operator=   this  :  55d000001ec8", "Array1",
+                      "&arr2[i] Array1D()   55d000001ec8", "Array2", "Array1", "Array1"}),
+                {"--summary"});
+    EXPECT_EQ(empty_rows.status, 0) << empty_rows.err;
+    EXPECT_NE(empty_rows.out.find("    G0 55d000001eb8  block T0 (no line shows where)  no cell written\n"
+                                  "    G1 55d000001ec8  block T1 (no line shows where)  no cell written\n"),
+              std::string::npos)
+        << empty_rows.out;
+    EXPECT_NE(empty_rows.out.find("  Ended: normally: the grid and every block were given back"), std::string::npos)
+        << empty_rows.out;
 }
 
 // Every learner's run with the requests library, as its records tell it:
