@@ -487,13 +487,12 @@ void Narrator::temporary_released(const GridEvent& event)
         say("its destructor gives none back");
         return;
     } else if (event.note == GridEvent::Note::elided_open) {
-        say("temporary released, the by-value parameter itself if operator= takes its row by value");
+        say("temporary released: if operator= takes its row by value and swaps, it is the by-value parameter, ");
         if (!event.holds_block) {
-            say(": with the row's empty row, which holds no block, if a swap handed it over");
+            say("and holds the row's null pointer it was handed");
             return;
         }
-        say(": with the row's empty block ").say_name(event.block).say(", if a swap handed it over; ");
-        say_name(event.block).say_given_back(event.given);
+        say("and gives back the row's empty block ").say_name(event.block).say(" it was handed");
         return;
     } else {
         say("temporary released, ");
