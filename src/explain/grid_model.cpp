@@ -567,7 +567,10 @@ void GridModel::copy_again(std::int64_t i, std::uint64_t address)
 
 std::int64_t GridModel::temporary_assigned_ahead(std::size_t start)
 {
-    if (rows_ <= 0 || rows_finished_ != rows_ || length_ <= 0 || lines_.state_at(start) != LineSource::State::line) {
+    // Where the rows' deep_copy was seen to keep the other row's pointer, no
+    // cell line after this copy shows which block the row holds.
+    if (rows_ <= 0 || rows_finished_ != rows_ || length_ <= 0 || copies_keep_ ||
+        lines_.state_at(start) != LineSource::State::line) {
         return -1;
     }
     const TranscriptLine& first = lines_.line_at(start);
@@ -966,6 +969,7 @@ bool GridModel::kept_temporary(std::int64_t i, std::uint64_t cell)
     ownership_.copy_kept_temporary(i, kept, its.taken, still_held ? 0 : its.released, lines_.number(),
                                    lab_.shown() || temporaries_.place_taken_again(i));
     copies_[static_cast<std::size_t>(i)] = its.address;
+    copies_keep_ = true;
     // The row has held it since its deep_copy, which only this line proves.
     teller_.holds(i, &kept, length_, ownership_.since(i));
     return true;

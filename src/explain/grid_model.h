@@ -531,7 +531,8 @@ private:
     std::int64_t replaced_taken_ = 0; // the line that took the replaced block
     std::int64_t replaced_since_ = 0; // the line the row came to hold the replaced block
     bool replaced_held_ = false;
-    bool value_open_ = false; // see value_open()
+    bool value_open_ = false;  // see value_open()
+    bool copies_keep_ = false; // a row's cells showed its deep_copy kept the other row's pointer
     // The lab's lines showed a temporary's destructor give its block back,
     // or a by-value parameter give back the block it shares.
     bool destructor_gives_back_ = false;

@@ -910,6 +910,23 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
         << empty_rows.out;
 }
 
+// Once the grid is filled, a row's copy shows where it lies only by its
+// cells: where the rows' deep_copy was seen to keep the other row's
+// pointer, a row assigned from a temporary then, with no cell line after
+// it, holds a block no line shows, and the run is not read, rather than
+// told holding the block its copy took.
+TEST(Learners, ATemporaryAssignedWhereCopiesKeepThePointerIsNotRead)
+{
+    for (const std::string suffix : {"", "_requests"}) {
+        SCOPED_TRACE(suffix);
+        const ChildResult read =
+            explain(run_program({learner("copy_shares_temporary" + suffix)}, Stdout::with_stderr).out);
+        EXPECT_EQ(read.status, 1) << read.out;
+        EXPECT_NE(read.err.find(": expected the value of cell (1, 1), \"1\", found \"[1] arr1 new "), std::string::npos)
+            << read.err;
+    }
+}
+
 // Every learner's run with the requests library, as its records tell it:
 // each request names the block the line that shows it takes, and each
 // give-back names the request that took the storage it gives back.
