@@ -227,11 +227,7 @@ BlockName AllocatorLines::block_of_request(std::int64_t number) const
         }
         // A temporary the driver assigns to a row: the Element lines after
         // the request, then the operator=, name the row.
-        std::size_t k = 1;
-        while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind)) {
-            ++k;
-        }
-        const std::int64_t row = grid_.temporary_assigned_ahead(k);
+        const std::int64_t row = grid_.temporary_assigned_ahead(lines_.past_allocator_lines(1));
         if (row >= 0) {
             return BlockName{'T', row};
         }

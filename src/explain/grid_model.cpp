@@ -322,12 +322,6 @@ GridModel::Elided GridModel::parameter_elided(std::int64_t i)
     const auto stops = [this](std::size_t k) {
         return lines_.ahead_state(k) != LineSource::State::line || is_last_words(lines_.ahead(k).kind);
     };
-    const auto past_allocator_lines = [this](std::size_t k) {
-        while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind)) {
-            ++k;
-        }
-        return k;
-    };
     const bool lab = lab_.shown();
     const std::uint64_t empty_start = lab && !rows_hold_none_ ? empty_row_block(i).storage_start() : 0;
     const auto gives_back_empty = [&](std::size_t k) {
@@ -336,14 +330,14 @@ GridModel::Elided GridModel::parameter_elided(std::int64_t i)
     // An operator= that takes the temporary's block and leaves it null
     // gives the row's empty block back itself.
     const bool empty_at_assignment = gives_back_empty(1);
-    const std::size_t released = past_allocator_lines(1);
+    const std::size_t released = lines_.past_allocator_lines(1);
     if (!is(released, LineKind::row_released)) {
         return stops(released) ? elided_ : Elided::no;
     }
     // The parameter, dying, gives back the block the swap handed it; a
     // temporary whose pointer the row kept gives back that one.
     const bool empty_goes = !empty_at_assignment && gives_back_empty(released + 1);
-    const std::size_t k = past_allocator_lines(released + 1);
+    const std::size_t k = lines_.past_allocator_lines(released + 1);
     const bool stopped = stops(k);
     if (!stopped && (!is(k, LineKind::row_finished) || lines_.ahead(k).address != address)) {
         return Elided::no;
@@ -579,9 +573,7 @@ std::int64_t GridModel::temporary_assigned_ahead(std::size_t start)
     }
     std::size_t k = start;
     const auto next_program_line = [this, &k]() {
-        do {
-            ++k;
-        } while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind));
+        k = lines_.past_allocator_lines(k + 1);
         return lines_.state_at(k) == LineSource::State::line ? lines_.line_at(k).kind : LineKind::unknown;
     };
     for (std::int64_t element = 1; element < length_; ++element) {
@@ -770,9 +762,7 @@ bool GridModel::parameter_copy_unshown(std::int64_t i)
     }
     std::size_t k = 0;
     const auto next_program_line = [this, &k]() {
-        do {
-            ++k;
-        } while (lines_.ahead_state(k) == LineSource::State::line && is_allocator_line(lines_.ahead(k).kind));
+        k = lines_.past_allocator_lines(k + 1);
         return lines_.ahead_state(k) == LineSource::State::line ? lines_.ahead(k).kind : LineKind::unknown;
     };
     // The parameter's release, the temporary's, then the row's line.
@@ -902,9 +892,7 @@ std::int64_t GridModel::unshown_reassigned_row(std::size_t k)
     if (!unshown_blocks_ || !lab_.shown() || rows_ <= 0 || rows_finished_ != rows_) {
         return -1;
     }
-    while (lines_.state_at(k) == LineSource::State::line && is_allocator_line(lines_.line_at(k).kind)) {
-        ++k;
-    }
+    k = lines_.past_allocator_lines(k);
     if (lines_.state_at(k) != LineSource::State::line || lines_.line_at(k).kind != LineKind::assignment ||
         lines_.ahead_state(k + 1) != LineSource::State::line || lines_.ahead(k + 1).kind != LineKind::row_released) {
         return -1;

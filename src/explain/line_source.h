@@ -78,6 +78,15 @@ public:
     {
         return k == 0 ? current() : ahead(k);
     }
+    // The first line from k on (0: the current one) that is not the
+    // allocator's: the program's own, or the end.
+    std::size_t past_allocator_lines(std::size_t k)
+    {
+        while (state_at(k) == State::line && is_allocator_line(line_at(k).kind)) {
+            ++k;
+        }
+        return k;
+    }
     State next_state()
     {
         return ahead_state(1);
