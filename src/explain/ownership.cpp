@@ -216,22 +216,25 @@ void Ownership::parameter_gave_back(const ParameterGaveBack& given)
 void Ownership::kept_parameter(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                                std::int64_t line, bool shown, std::int64_t released)
 {
-    // The same fault, left open on the parameter's line, is proven here.
-    if (released > 0 && shown) {
-        withdraw_possible(FaultKind::shallow_copy, How::kept_parameter, released, block);
-    }
-    name(Named{FaultKind::shallow_copy, How::kept_parameter, !shown, false, block, row, line, taken, assigned, released,
-               0, 0, false, BlockName{}});
+    kept_pointer(How::kept_parameter, row, block, taken, assigned, line, shown, released);
 }
 
 void Ownership::took_temporary(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                                std::int64_t line, bool shown, std::int64_t released)
 {
+    kept_pointer(How::took_temporary, row, block, taken, assigned, line, shown, released);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::kept_pointer(How how, std::int64_t row, const BlockName& block, std::int64_t taken,
+                             std::int64_t assigned, std::int64_t line, bool shown, std::int64_t released)
+{
+    // The same fault, left open on the release's line, is proven here.
     if (released > 0 && shown) {
-        withdraw_possible(FaultKind::shallow_copy, How::took_temporary, released, block);
+        withdraw_possible(FaultKind::shallow_copy, how, released, block);
     }
-    name(Named{FaultKind::shallow_copy, How::took_temporary, !shown, false, block, row, line, taken, assigned, released,
-               0, 0, false, BlockName{}});
+    name(Named{FaultKind::shallow_copy, how, !shown, false, block, row, line, taken, assigned, released, 0, 0, false,
+               BlockName{}});
 }
 
 void Ownership::took_unreleased(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,

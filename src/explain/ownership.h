@@ -322,6 +322,11 @@ private:
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
     [[nodiscard]] static std::string shallow_copy_words(const Named& fault);
     [[nodiscard]] static std::string took_temporary_words(const Named& fault);
+    // A shallow copy of a pointer the row took from one that then gave its
+    // block back: possible, or proven by `line`, and then no longer open on
+    // the release's.
+    void kept_pointer(How how, std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
+                      std::int64_t line, bool shown, std::int64_t released);
     [[nodiscard]] static std::vector<std::int64_t> lines_of(const Named& fault);
     [[nodiscard]] static std::string how_held(const Named& fault);
 
