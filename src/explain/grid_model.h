@@ -163,9 +163,14 @@ public:
         return value_open_;
     }
     // Whether row i of the filled grid may be assigned again: it holds its
-    // block, or points at one the allocator's lines showed given back.
+    // block, or points at one the allocator's lines showed given back. Not
+    // where the rows' deep_copy was seen to keep the other row's pointer:
+    // the row would hold the block of a row no line names.
     [[nodiscard]] bool reassignable(std::int64_t i)
     {
+        if (copies_keep_) {
+            return false;
+        }
         if (holds_own_block(i)) {
             return true;
         }

@@ -915,14 +915,26 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
 // pointer, a row assigned from a temporary then, with no cell line after
 // it, holds a block no line shows, and the run is not read, rather than
 // told holding the block its copy took.
-TEST(Learners, ATemporaryAssignedWhereCopiesKeepThePointerIsNotRead)
+// A row of the filled grid assigned again, where the rows' deep_copy was
+// seen to keep the other row's pointer: no cell line after the copy shows
+// which block the row holds, so the run is not read. (The plain run of
+// copy_shares_row_reassigned stops before, at glibc's report.)
+TEST(Learners, ARowAssignedAgainWhereCopiesKeepThePointerIsNotRead)
 {
-    for (const std::string suffix : {"", "_requests"}) {
-        SCOPED_TRACE(suffix);
-        const ChildResult read =
-            explain(run_program({learner("copy_shares_temporary" + suffix)}, Stdout::with_stderr).out);
+    const struct {
+        const char* program;
+        const char* found;
+    } cases[] = {
+        {"copy_shares_temporary", "[1] arr1 new "},
+        {"copy_shares_temporary_requests", "[1] arr1 new "},
+        {"copy_shares_row_reassigned_requests", "operator=   this  :  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const ChildResult read = explain(run_program({learner(c.program)}, Stdout::with_stderr).out);
         EXPECT_EQ(read.status, 1) << read.out;
-        EXPECT_NE(read.err.find(": expected the value of cell (1, 1), \"1\", found \"[1] arr1 new "), std::string::npos)
+        EXPECT_NE(read.err.find(std::string(": expected the value of cell (1, 1), \"1\", found \"") + c.found),
+                  std::string::npos)
             << read.err;
     }
 }
