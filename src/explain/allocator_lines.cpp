@@ -145,6 +145,9 @@ void AllocatorLines::request_for(BlockEvent& block, const Expected& expected)
     pending_.pop_front();
     requested_.give_back(storage_of(request));
     requested_by(block, request);
+    if (block.name.kind == 'A') {
+        alone_requests_.push_back(request);
+    }
     if (block.name.kind == 'T' || block.name.kind == 'E') {
         const bool temporary = block.name.kind == 'T';
         std::vector<std::int64_t>& of_rows = temporary ? temporary_requests_ : copy_requests_;
@@ -198,6 +201,8 @@ std::int64_t AllocatorLines::request_of(const BlockName& name) const
     switch (name.kind) {
     case 'G':
         return rows_request_.number;
+    case 'A':
+        return alone_requests_[static_cast<std::size_t>(name.row)].number;
     case 'Z':
         return empty_requests_[static_cast<std::size_t>(name.row)].number;
     case 'T':
@@ -208,12 +213,20 @@ std::int64_t AllocatorLines::request_of(const BlockName& name) const
 }
 
 // The block a request's storage will be, by the order in which the program
-// asks: the block of rows, each row's empty block, then row by row its
+// asks: a row made alone before the grid, whose Element 0 the next line
+// names; the block of rows, each row's empty block, then row by row its
 // temporary and its copy, which a shallow copy never asks for.
 BlockName AllocatorLines::block_of_request(std::int64_t number) const
 {
     if (grid_.rows_line() == 0) {
-        return number == 1 ? BlockName{'G', 0} : BlockName{'Z', number - 2};
+        if (pending_.empty()) {
+            const std::size_t next = lines_.past_allocator_lines(1);
+            const bool alone = lines_.state_at(next) == LineSource::State::line &&
+                               lines_.line_at(next).kind == LineKind::temporary_element &&
+                               lines_.line_at(next).number == 0 && lines_.line_at(next).length > 0;
+            return alone ? BlockName{'A', grid_.alone_rows()} : BlockName{'G', 0};
+        }
+        return BlockName{'Z', number - pending_.front().number - 1};
     }
     if (grid_.rows() > 0 && grid_.rows_finished() == grid_.rows()) {
         // A copy and swap of the filled grid: only the operator= after the
@@ -509,10 +522,12 @@ void AllocatorLines::still_held_line(const TranscriptLine& said)
     held_at_exit_told_ = exited;
     // A block whose give-back the allocator refused was no leak of the
     // program's; nor, after exit, one that main's grid still holds: the
-    // block of rows, or a block its row still holds.
+    // block of rows, or a block its row still holds; or a row made alone.
     const bool refused = refused_.count(HeapModel::key(next.name)) != 0;
     const bool left_by_exit =
-        exited && !refused && (next.name.kind == 'G' || grid_.ownership().still_holds(next.name.row, next.name));
+        exited && !refused &&
+        (next.name.kind == 'G' || (next.name.kind == 'A' ? grid_.alone_holds(next.name.row)
+                                                         : grid_.ownership().still_holds(next.name.row, next.name)));
     if (!left_by_exit && !refused) {
         grid_.leaked(next.name, said.number, next.line);
     }
@@ -597,6 +612,8 @@ std::uint64_t AllocatorLines::request_bytes(const BlockName& name) const
     switch (name.kind) {
     case 'G':
         return rows_request_.bytes;
+    case 'A':
+        return alone_requests_[static_cast<std::size_t>(name.row)].bytes;
     case 'Z':
         return 0;
     default:

@@ -222,6 +222,7 @@ private:
     std::deque<Due> due_;                          // given back, the allocator's line to come
     Request rows_request_;                         // the block of rows'
     std::vector<Request> empty_requests_;          // each row's empty block's
+    std::vector<Request> alone_requests_;          // each row made alone's
     std::vector<std::int64_t> temporary_requests_; // each row's temporary's
     std::vector<std::int64_t> copy_requests_;      // each row's copy's
     // Where the storage of each row's latest block of a kind starts; and

@@ -132,6 +132,10 @@ struct GridEvent {
         // that may have gone back, unseen.
         read_given_back,
         read_open,
+        // A row a driver makes alone, outside the grid: its Elements, and
+        // its release; and an Element asked of it outside it.
+        alone_row,
+        index_alone,
     };
 
     LineRecord record;

@@ -75,6 +75,48 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
     temporary_line_ = take_row_block(BlockName{'T', i}, temporary_, {"", i, "'s temporary in a block of its own"});
 }
 
+void GridModel::alone_row(std::uint64_t address, std::int64_t length, GridEvent& event)
+{
+    BlockEvent block;
+    block.name = BlockName{'A', alone_rows()};
+    block.address_known = true;
+    block.address = address;
+    block.bytes_known = true;
+    block.bytes = geometry::element_size * static_cast<std::uint64_t>(length);
+    const Expected expected{"a row made alone in a block of its own"};
+    lab_.request_for(block, expected);
+    take(block, expected);
+    alone_.push_back(Alone{address, length, true});
+    ++alone_alive_;
+    event.note = GridEvent::Note::alone_row;
+    event.block = block.name;
+    event.length = length;
+    event.record.facts.block_known = true;
+    event.record.facts.block = block.name;
+}
+
+void GridModel::alone_released(GridEvent& event)
+{
+    const auto latest = std::find_if(alone_.rbegin(), alone_.rend(), [](const Alone& row) {
+        return row.alive;
+    });
+    latest->alive = false;
+    --alone_alive_;
+    const auto k = static_cast<std::int64_t>(alone_.rend() - latest) - 1;
+    BlockEvent block;
+    block.name = BlockName{'A', k};
+    block.address_known = true;
+    block.address = latest->block;
+    block.bytes_known = true;
+    block.bytes = alone_bytes(k);
+    event.note = GridEvent::Note::alone_row;
+    event.block = block.name;
+    event.record.facts.role = Role::row;
+    event.record.facts.block_known = true;
+    event.record.facts.block = block.name;
+    event.given = give_back(block);
+}
+
 void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)
 {
     if (i == 1) {
@@ -1568,6 +1610,7 @@ Summary GridModel::summary()
     summary.taken_empty = heap_.taken_of('Z');
     summary.taken_temporaries = heap_.taken_of('T');
     summary.taken_copies = heap_.taken_of('E');
+    summary.taken_alone = heap_.taken_of('A');
     summary.held_at_end = heap_.held();
     summary.count = count_fact();
     summary.faults = ownership_.proven();

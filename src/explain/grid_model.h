@@ -305,6 +305,35 @@ public:
         return heap_.changes();
     }
 
+    // A row a driver makes alone, before its grid, whose Element 0's line
+    // names `address`: its own block A<k> of `length` Elements, taken.
+    void alone_row(std::uint64_t address, std::int64_t length, GridEvent& event);
+    // The latest row made alone: its block and its Elements.
+    [[nodiscard]] std::uint64_t alone_block() const
+    {
+        return alone_.back().block;
+    }
+    [[nodiscard]] std::int64_t alone_rows() const
+    {
+        return static_cast<std::int64_t>(alone_.size());
+    }
+    // How many rows made alone are not yet released.
+    [[nodiscard]] std::int64_t alone_alive() const
+    {
+        return alone_alive_;
+    }
+    // Whether row made alone k is alive, and so still holds its block.
+    [[nodiscard]] bool alone_holds(std::int64_t k) const
+    {
+        return alone_[static_cast<std::size_t>(k)].alive;
+    }
+    // A row made alone released: the latest made of those alive, as
+    // automatic objects die in the reverse order of their construction.
+    void alone_released(GridEvent& event);
+    [[nodiscard]] std::uint64_t alone_bytes(std::int64_t k) const
+    {
+        return geometry::element_size * static_cast<std::uint64_t>(alone_[static_cast<std::size_t>(k)].length);
+    }
     // Where the run first departs from the demonstration's order, and
     // what the demonstration writes there.
     void departs(std::int64_t line, const std::string& expected)
@@ -538,6 +567,14 @@ private:
     bool replaced_held_ = false;
     bool value_open_ = false;  // see value_open()
     bool copies_keep_ = false; // a row's cells showed its deep_copy kept the other row's pointer
+    // The rows made alone, in the order they were made.
+    struct Alone {
+        std::uint64_t block = 0;
+        std::int64_t length = 0;
+        bool alive = true;
+    };
+    std::vector<Alone> alone_;
+    std::int64_t alone_alive_ = 0;
     // The lab's lines showed a temporary's destructor give its block back,
     // or a by-value parameter give back the block it shares.
     bool destructor_gives_back_ = false;

@@ -18,9 +18,17 @@ std::size_t kind_index(char kind)
         return 1;
     case 'T':
         return 2;
+    case 'A':
+        return 4;
     default:
         return 3;
     }
+}
+
+// The block of rows first, the rows' blocks by row, then the rows made alone.
+int rank(const BlockName& name)
+{
+    return name.kind == 'G' ? 0 : name.kind == 'A' ? 2 : 1;
 }
 
 } // namespace
@@ -177,10 +185,8 @@ std::vector<BlockName> HeapModel::held() const
         return entry.second;
     });
     std::sort(names.begin(), names.end(), [](const BlockName& a, const BlockName& b) {
-        const bool a_rows = a.kind == 'G';
-        const bool b_rows = b.kind == 'G';
-        if (a_rows != b_rows) {
-            return a_rows;
+        if (rank(a) != rank(b)) {
+            return rank(a) < rank(b);
         }
         if (a.row != b.row) {
             return a.row < b.row;

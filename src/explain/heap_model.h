@@ -56,7 +56,8 @@ public:
     // Blocks taken of one kind: 'G', 'Z', 'T' or 'E'.
     [[nodiscard]] std::int64_t taken_of(char kind) const;
 
-    // The blocks still held, the block of rows first, then by row.
+    // The blocks still held, the block of rows first, then by row, then the
+    // rows made alone.
     [[nodiscard]] std::vector<BlockName> held() const;
 
     // A block held at a known place: where its storage starts, its name and
@@ -133,7 +134,8 @@ private:
     std::string conflict_;
     std::int64_t taken_ = 0;
     std::int64_t given_back_ = 0;
-    std::array<std::int64_t, 4> taken_by_kind_{}; // G, Z, T, E
+    static constexpr std::size_t block_kinds = 5;           // G, Z, T, E, A
+    std::array<std::int64_t, block_kinds> taken_by_kind_{}; // by kind, in that order
     std::uint64_t changes_ = 0;
     // The blocks given back last and the lines that took them, which a
     // refused give-back holds again.

@@ -43,7 +43,7 @@ bool Narrator::tell_short(const GridEvent& event)
     char* at = out_.at();
     switch (facts.kind) {
     case Fact::temporary_element:
-        if (facts.element == 0) {
+        if (facts.element == 0 || facts.row < 0) {
             return false;
         }
         at = write_decimal(put(at, "Element "), facts.element);
@@ -123,18 +123,7 @@ void Narrator::tell(const GridEvent& event)
         rows_block(event);
         break;
     case Fact::temporary_element:
-        if (event.note == GridEvent::Note::empty_row_named) {
-            say_row(i).say(" made by new[] with its empty block ").say_name(BlockName{'Z', i});
-            say("; its constructor names Element 0 at ").say_name(BlockName{'Z', i}).say(", past the block's end");
-        } else if (event.note == GridEvent::Note::empty_temporary_named) {
-            say_row(i).say(": temporary of no Elements taken, ").say_name(BlockName{'T', i});
-            say("; its constructor names Element 0 at ").say_name(BlockName{'T', i}).say(", past the block's end");
-        } else if (facts.element == 0) {
-            say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(BlockName{'T', i});
-            say("; Element 0 at ").say_name(BlockName{'T', i});
-        } else {
-            say("Element ").say(facts.element).say(" at ").say_name(BlockName{'T', i}).say_offset(event.offset);
-        }
+        temporary_element(event);
         break;
     case Fact::assignment:
         assignment(event);
@@ -162,6 +151,11 @@ void Narrator::tell(const GridEvent& event)
         if (event.note == GridEvent::Note::index_not_shown) {
             say("reading a cell other than (1, 1): its row or its Element is outside the grid, and the line does not "
                 "say which; the run ends, nothing is destroyed");
+            break;
+        }
+        if (event.note == GridEvent::Note::index_alone) {
+            say("asking a row made alone for an Element outside it, before the grid is made; the run ends, nothing "
+                "is destroyed");
             break;
         }
         if (event.note == GridEvent::Note::index_in_fill) {
@@ -463,6 +457,31 @@ void Narrator::elided_assignment(const GridEvent& event)
     say(open ? ", where its by-value parameter is the temporary itself, the copy elided" : ", as a swap does");
 }
 
+void Narrator::temporary_element(const GridEvent& event)
+{
+    const LineFacts& facts = event.record.facts;
+    const std::int64_t i = facts.row;
+    if (event.note == GridEvent::Note::alone_row) {
+        if (facts.element == 0) {
+            say("a row made alone, outside the grid: its block ").say_name(event.block).say(" of ");
+            say_elements(event.length).say(" taken; Element 0 at ").say_name(event.block);
+        } else {
+            say("Element ").say(facts.element).say(" at ").say_name(event.block).say_offset(event.offset);
+        }
+    } else if (event.note == GridEvent::Note::empty_row_named) {
+        say_row(i).say(" made by new[] with its empty block ").say_name(BlockName{'Z', i});
+        say("; its constructor names Element 0 at ").say_name(BlockName{'Z', i}).say(", past the block's end");
+    } else if (event.note == GridEvent::Note::empty_temporary_named) {
+        say_row(i).say(": temporary of no Elements taken, ").say_name(BlockName{'T', i});
+        say("; its constructor names Element 0 at ").say_name(BlockName{'T', i}).say(", past the block's end");
+    } else if (facts.element == 0) {
+        say_row(i).say(": temporary of ").say_elements(event.length).say(" taken, ").say_name(BlockName{'T', i});
+        say("; Element 0 at ").say_name(BlockName{'T', i});
+    } else {
+        say("Element ").say(facts.element).say(" at ").say_name(BlockName{'T', i}).say_offset(event.offset);
+    }
+}
+
 void Narrator::temporary_released(const GridEvent& event)
 {
     const std::int64_t i = event.record.facts.row;
@@ -508,6 +527,10 @@ void Narrator::temporary_released(const GridEvent& event)
 void Narrator::row_released(const GridEvent& event)
 {
     const std::int64_t r = event.record.facts.row;
+    if (event.note == GridEvent::Note::alone_row) {
+        say("a row made alone released, ").say_name(event.block).say_given_back(event.given);
+        return;
+    }
     const bool named = event.release != GridEvent::Release::none_held;
     if (event.record.facts.undo == Role::none) {
         say_row(r).say(" released");

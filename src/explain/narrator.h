@@ -40,6 +40,7 @@ private:
     void value_read(const GridEvent& event);
     void assignment(const GridEvent& event);
     void elided_assignment(const GridEvent& event);
+    void temporary_element(const GridEvent& event);
     void temporary_released(const GridEvent& event);
     void parameter_released(const GridEvent& event);
     void row_released(const GridEvent& event);

@@ -223,6 +223,7 @@ enum class EndingDetail {
     bad_row_index,     // row 1 outside the grid
     bad_element_index, // Element 1 outside row 1
     index_not_shown,   // a cell the driver chose, which no line names
+    index_alone,       // an Element outside a row made alone, which no line names
     nothing_written,   // the first storage request failed
     empty_rows,        // a row's empty block could not be made
     temporary_failed,  // a row's temporary could not be made
@@ -273,6 +274,7 @@ struct Summary {
     std::int64_t taken_empty = 0;
     std::int64_t taken_temporaries = 0;
     std::int64_t taken_copies = 0;
+    std::int64_t taken_alone = 0;
     std::vector<BlockName> held_at_end;
     Ending ending = Ending::normal;
     EndingDetail detail = EndingDetail::normal;

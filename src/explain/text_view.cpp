@@ -52,8 +52,9 @@ std::string blocks_line(const Summary& s)
            (s.taken_rows_block == 1 ? std::string("the block of rows") : std::string("no block of rows")) + ", " +
            plural(s.taken_empty, "empty row block", "empty row blocks") + ", " +
            plural(s.taken_temporaries, "temporary", "temporaries") + ", " +
-           plural(s.taken_copies, "row copy", "row copies") + "), " + decimal(s.blocks_given_back) + " given back, " +
-           decimal(s.blocks_taken - s.blocks_given_back) +
+           plural(s.taken_copies, "row copy", "row copies") +
+           (s.taken_alone > 0 ? ", " + plural(s.taken_alone, "row made alone", "rows made alone") : std::string()) +
+           "), " + decimal(s.blocks_given_back) + " given back, " + decimal(s.blocks_taken - s.blocks_given_back) +
            (s.ending == Ending::stopped ? " held where the transcript stops" : " still held at the end") +
            (s.requests_unshown > 0
                 ? "; and " +
@@ -179,6 +180,10 @@ std::string ending_line(const Summary& s)
         return "  Ended: an invalid index: the cell the driver asked for is outside the grid of " +
                plural(s.rows, "row", "rows") + " of " + plural(s.length, "Element", "Elements") +
                " (the line does not say which index)" + nothing_destroyed;
+    case EndingDetail::index_alone:
+        return "  Ended: an invalid index: a row made alone was asked for an Element outside it (the line does not "
+               "say which index)" +
+               nothing_destroyed;
     case EndingDetail::nothing_written:
         return "  Ended: cut short by a storage failure, before any line.\n";
     case EndingDetail::empty_rows:

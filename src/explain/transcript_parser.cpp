@@ -89,11 +89,12 @@ void TranscriptParser::emit()
 }
 
 // The line of Element k of a block, with the rows' length, must stand here.
-void TranscriptParser::expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k)
+void TranscriptParser::expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k,
+                                      std::int64_t length)
 {
     const std::uint64_t address = GridModel::element_address(block, k);
     const TranscriptLine& element = line();
-    const std::int64_t length = grid_.length();
+    length = length < 0 ? grid_.length() : length;
     if (kind() != wanted || element.address != address || element.number != k || element.length != length) {
         fail(quoted(form, {hex(address), decimal(k), decimal(length)}));
     }
@@ -147,6 +148,10 @@ void TranscriptParser::read_transcript()
                                     quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
     }
     try {
+        if (!rows_alone()) {
+            end_of_input();
+            return;
+        }
         empty_rows_named();
         block_of_rows();
         if (!rows()) {
@@ -170,6 +175,91 @@ void TranscriptParser::read_transcript()
         return;
     }
     end_of_input();
+}
+
+// Rows a driver of its own makes alone before its grid, to try them out:
+// each names its Elements as it is made, and each is released as its scope
+// ends, the last made first: before the grid is made, or after it is torn
+// down.
+bool TranscriptParser::rows_alone()
+{
+    for (;;) {
+        if (kind() == LineKind::temporary_element && line().number == 0 && line().length > 0) {
+            row_alone();
+        } else if (kind() == LineKind::row_released && grid_.alone_alive() > 0) {
+            alone_released();
+        } else if (kind() == LineKind::out_of_range && grid_.alone_alive() > 0) {
+            // Asked for an Element outside it, a row made alone ends the run
+            // as the grid's rows do.
+            index_not_shown("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
+                            GridEvent::Note::index_alone);
+            return false;
+        } else {
+            return true;
+        }
+    }
+}
+
+void TranscriptParser::row_alone()
+{
+    grid_.departs(lines_.number(),
+                  "the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+    const std::int64_t length = line().length;
+    grid_.alone_row(line().address, length, teller_.begin(Fact::temporary_element, -1, 0));
+    emit();
+    const std::uint64_t block = grid_.alone_block();
+    const BlockName name{'A', grid_.alone_rows() - 1};
+    for (std::int64_t k = 1; k < length; ++k) {
+        expect_element(LineKind::temporary_element, trace_forms::temporary_element, block, k, length);
+        GridEvent& event = teller_.begin(Fact::temporary_element, -1, k);
+        event.note = GridEvent::Note::alone_row;
+        event.block = name;
+        event.offset = GridModel::element_offset(k);
+        event.record.facts.block_known = true;
+        event.record.facts.block = name;
+        emit();
+    }
+}
+
+void TranscriptParser::alone_released()
+{
+    GridEvent& event = teller_.begin(Fact::row_released);
+    grid_.alone_released(event);
+    if (grid_.alone_alive() == 0 && grid_.rows_line() > 0) {
+        // The run returns with this line: the lab's last words may follow it.
+        grid_.ends(Ending::normal);
+        grid_.run_returns();
+    }
+    emit();
+}
+
+// The rows made alone before the grid and still alive die after it. Only
+// the allocator's lines tell the grid's rows' releases from theirs where a
+// grid's destructor may release none: without them, the lines must be
+// those of every row, the grid's then theirs.
+void TranscriptParser::alone_after_grid()
+{
+    while (grid_.alone_alive() > 0) {
+        if (kind() != LineKind::row_released) {
+            fail(quoted(trace_forms::row_released, {}) + ", the release of a row made alone");
+        }
+        alone_released();
+    }
+}
+
+void TranscriptParser::releases_of_every_row()
+{
+    const std::int64_t due = grid_.rows() + grid_.alone_alive();
+    std::size_t k = 0;
+    while (lines_.state_at(k) == LineSource::State::line && lines_.line_at(k).kind == LineKind::row_released) {
+        ++k;
+    }
+    if (static_cast<std::int64_t>(k) != due) {
+        rejection_.fail(decimal(due) + " releases (" + quoted(trace_forms::row_released, {}) +
+                            "): the grid's rows', then the rows made alone's",
+                        "there are " + decimal(static_cast<std::int64_t>(k)) +
+                            ", and without the allocator's lines they do not tell whose they are");
+    }
 }
 
 // A row constructor whose loop runs once too often names Element 0 of each
@@ -878,7 +968,8 @@ std::string TranscriptParser::read_back_expected() const
 void TranscriptParser::index_not_shown(const std::string& expected, GridEvent::Note note)
 {
     grid_.departs(lines_.number(), expected);
-    grid_.ends(Ending::invalid_index, EndingDetail::index_not_shown);
+    grid_.ends(Ending::invalid_index,
+               note == GridEvent::Note::index_alone ? EndingDetail::index_alone : EndingDetail::index_not_shown);
     teller_.begin(Fact::index_out_of_range).note = note;
     teller_.rare().index_of = RareFacts::IndexOf::unknown;
     emit();
@@ -896,6 +987,9 @@ void TranscriptParser::teardown()
     if (grid_.run_over()) {
         return; // the grid destroyed no row: see rows_never_destroyed()
     }
+    if (grid_.alone_alive() > 0 && !lab_.shown()) {
+        releases_of_every_row();
+    }
     const bool only_row_zero = destroys_row_zero_first();
     for (std::int64_t r = only_row_zero ? 0 : grid_.rows() - 1; r >= 0; --r) {
         if (kind() != LineKind::row_released) {
@@ -911,13 +1005,14 @@ void TranscriptParser::teardown()
         if (first_row_released_ && !lab_.shown() && stops) {
             grid_.maybe_only_row_zero(r);
         }
-        if (r == 0) {
+        if (r == 0 && grid_.alone_alive() == 0) {
             // The run returns with this line: the lab's last words may follow it.
             grid_.ends(Ending::normal);
             grid_.run_returns();
         }
         emit();
     }
+    alone_after_grid();
 }
 
 // The grid's first Array1 is row 0's, not the last row's, when its block

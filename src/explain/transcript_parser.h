@@ -29,6 +29,11 @@ public:
 
 private:
     void read_transcript();
+    bool rows_alone(); // false when an index ends the run
+    void row_alone();
+    void alone_released();
+    void alone_after_grid();
+    void releases_of_every_row();
     void empty_rows_named();
     void block_of_rows();
     bool rows(); // false when a storage failure ends the run
@@ -110,7 +115,9 @@ private:
     {
         return lines_.current();
     }
-    void expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k);
+    // length: the row's Elements, where they are not the grid's rows'.
+    void expect_element(LineKind wanted, const char* form, std::uint64_t block, std::int64_t k,
+                        std::int64_t length = -1);
     // A line that cannot be right; or, where the input ends before the run
     // has returned, the run stopped there (killed, or aborted by the C
     // library): thrown as Stopped.

@@ -199,6 +199,23 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
+        // Rows made alone before the grid: one dies at once, the others
+        // after the grid, the last made first.
+        {"rows_alone",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back, as far as the transcript shows.",
+         "",
+         1,
+         true},
+        {"rows_alone_index",
+         0,
+         {},
+         "  Ended: an invalid index: a row made alone was asked for an Element outside it (the line does not say "
+         "which index); ",
+         "",
+         1,
+         true},
         // Copy and swap: the parameter's copy comes before the operator=. An
         // operator= that keeps the parameter's pointer with no swap writes
         // the same lines, so each row's shallow copy is only possible, and
@@ -605,6 +622,29 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
         // exit leaves the grid's blocks held: the library tells them, and
         // they are no leak of the program's.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", true},
+        // Each row made alone gives back the block its request took, the
+        // last made first once the grid is torn down; or, where its
+        // destructor gives nothing back, leaks it; or, asked for an Element
+        // outside it, holds it as exit leaves it.
+        {"rows_alone",
+         0,
+         {},
+         "  Ended: normally: the grid and every block were given back.",
+         "",
+         true,
+         0,
+         R"re("blocks_taken":10,"blocks_given_back":10,"held_at_end":\[\])re"},
+        {"rows_alone_leak", 3, times(7, "leak"),
+         "  Ended: normally, with blocks still held: T0, E0, T1, E1, A0, A1, A2.", "leak", true, 0,
+         R"re("faults":\[\{"kind":"leak","block":"A0","lines":\[48,1\],"line":48\},\{"kind":"leak","block":"A1")re"},
+        {"rows_alone_index",
+         0,
+         {},
+         "  Ended: an invalid index: a row made alone was asked for an Element outside it",
+         "",
+         true,
+         0,
+         R"re("held_at_end":\["A0"\],"ending":"invalid_index")re"},
         // The self-assignment gives row 0's block back, then copies into a
         // new one.
         {"self_assign_unchecked",
@@ -728,8 +768,7 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
 
 // Runs whose lines the reader does not take as any run of the containers:
 // each is rejected at the line where it departs, which says what it
-// expected there. AddressSanitizer finds nothing in it: the early line only
-// prints a pointer.
+// expected there.
 TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
 {
     struct Rejected {
@@ -744,6 +783,12 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
          "grid_explain: line 12: expected a block of row 0's own, found \"[deep_copy] arr1 new    ",
          "\" (no storage request took it: it is Z0, which line 11 gave back, as a line that names the block before "
          "new[] takes it would)\n"},
+        // A grid whose destructor destroys no row, then the rows made alone
+        // before it: their releases alone do not tell whose they are.
+        {"rows_alone_grid_leak",
+         "grid_explain: line 31: expected 4 releases (\"Array1\"): the grid's rows', then the rows made alone's, found "
+         "\"Array1\"",
+         " (there are 2, and without the allocator's lines they do not tell whose they are)\n"},
     };
     for (const Rejected& r : runs) {
         SCOPED_TRACE(r.program);
@@ -912,13 +957,10 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
 
 // Once the grid is filled, a row's copy shows where it lies only by its
 // cells: where the rows' deep_copy was seen to keep the other row's
-// pointer, a row assigned from a temporary then, with no cell line after
-// it, holds a block no line shows, and the run is not read, rather than
-// told holding the block its copy took.
-// A row of the filled grid assigned again, where the rows' deep_copy was
-// seen to keep the other row's pointer: no cell line after the copy shows
-// which block the row holds, so the run is not read. (The plain run of
-// copy_shares_row_reassigned stops before, at glibc's report.)
+// pointer, a row assigned again then, from a temporary or from another
+// row, with no cell line after it, holds a block no line shows, and the run
+// is not read, rather than told holding the block its copy took. (The plain
+// run of copy_shares_row_reassigned stops before, at glibc's report.)
 TEST(Learners, ARowAssignedAgainWhereCopiesKeepThePointerIsNotRead)
 {
     const struct {
