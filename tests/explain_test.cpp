@@ -453,6 +453,8 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
     const Lines shallow =
         run_program(lab("2", "2", {"--mistake", "shallow-copy", "--requests"}), Stdout::with_stderr).out_lines();
     const Lines shallow_alone = run_program(lab("2", "2", {"--mistake", "shallow-copy"})).out_lines();
+    const Lines empty_row_failed =
+        run_program(lab("3", "2", {"--fail-request", "4", "--requests"}), Stdout::with_stderr).out_lines();
     ASSERT_EQ(demo.size(), 47U);
     ASSERT_EQ(lab_run.size(), 39U);
     const auto first = [](const Lines& lines, std::size_t kept) {
@@ -480,6 +482,7 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         // Killed between new[] and the line that shows the block.
         {"with the lab's lines, after a request", first(lab_run, 5), 0, 0, 1},
         {"with the lab's lines, between a destructor's line and its give-back", first(lab_run, 14), 0, 0},
+        {"with the lab's lines, in the undoing of a failed empty row", first(empty_row_failed, 5), 0, 0},
         {"a shallow copy, before its row's cells", first(shallow, 28), 0, 2},
         // A failed copy's undo and a shallow copy both begin so.
         {"on a temporary's release after an operator= with no copy", first(shallow_alone, 5), 1, 0},

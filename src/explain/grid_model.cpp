@@ -1546,7 +1546,8 @@ BlockEvent GridModel::empty_row_block(std::int64_t i) const
     if (static_cast<std::size_t>(i) < empty_named_.size()) {
         block.address_known = true;
         block.address = empty_named_[static_cast<std::size_t>(i)];
-    } else if (lab_.shown()) {
+    } else if (lab_.shown() && i < lab_.rows_requested()) {
+        // Rows that hold a null pointer took no request.
         const AllocatorLines::Request& request = lab_.empty_request(i);
         block.address_known = true;
         block.address = request.address;

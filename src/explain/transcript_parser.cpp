@@ -133,21 +133,21 @@ void TranscriptParser::read_transcript()
         stopped(); // before any line was written, or kept
         return;
     }
-    switch (kind()) {
-    case LineKind::build_failed:
-        nothing_written();
-        return;
-    case LineKind::row_released:
-        empty_rows_undone();
-        return;
-    default:
-        break;
-    }
     if (lines_.state() == LineSource::State::end) {
         Rejection::fail_with(1, "line 1: the input is empty; expected the grid's block of rows (" +
                                     quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
     }
     try {
+        switch (kind()) {
+        case LineKind::build_failed:
+            nothing_written();
+            return;
+        case LineKind::row_released:
+            empty_rows_undone();
+            return;
+        default:
+            break;
+        }
         if (!rows_alone()) {
             end_of_input();
             return;

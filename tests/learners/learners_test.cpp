@@ -804,6 +804,27 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
     EXPECT_EQ(explain(run_program({learner("line_before_block")}, Stdout::with_stderr).out).status, 0);
 }
 
+// Rows that hold a null pointer took no request for an empty block: a
+// give-back right after a row's copy, where a row that copies first gives
+// its old block back, is no run of theirs (row 0's temporary's release is
+// cut out here, so its give-back follows the copy).
+TEST(Learners, AGiveBackAfterACopyOfRowsHoldingNullIsNoRun)
+{
+    Lines run = run_program({learner("null_rows_requests")}, Stdout::with_stderr).out_lines();
+    const auto released = std::find(run.begin(), run.end(), "Array1");
+    ASSERT_NE(released, run.end());
+    ASSERT_EQ(released[-1].rfind("[deep_copy]   ", 0), 0U) << released[-1];
+    ASSERT_EQ(released[1].rfind("grid_lab: give back ", 0), 0U) << released[1];
+    const std::string give_back = released[1];
+    run.erase(released);
+    const ChildResult text = explain(join(run));
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_NE(text.err.find(": expected a line of the transcript: no block is due to be given back, found \"" +
+                            give_back + "\""),
+              std::string::npos)
+        << text.err;
+}
+
 // With the requests library, a by-value parameter that shares a row's
 // pointer gives it back with a line of the library's; a transcript whose last
 // parameter's give-back is cut out is no run.
