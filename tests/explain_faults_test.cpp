@@ -391,7 +391,10 @@ TEST(ExplainFaults, AShallowCopyNamedBeforeItsTemporaryDiesIsStillOne)
 // compiler's copy constructor made it, it shares the temporary's block, and
 // the temporary gives it back a second time; but a copy constructor of the
 // row's own that copies deeply and writes no line writes the same lines, so
-// without the C library's report both faults are only possible.
+// without the C library's report both faults are only possible. So is the
+// other reading of the same lines: an operator= that takes its row by
+// reference and returns it by value, whose returned copy, the compiler's,
+// shares the row's own block and gives it back.
 TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
 {
     const auto with_parameters = [](const Lines& lines, std::size_t rows) {
@@ -410,8 +413,13 @@ TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
     const ChildResult text = explain(join(lines));
     EXPECT_EQ(text.status, consistent) << text.err;
     EXPECT_EQ(fault_lines_on_stderr(text.err), std::vector<int>{});
-    EXPECT_NE(text.out.find("  Possible faults, not counted: 4\n    line 8: a shallow copy, if the row has no copy "
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 6\n    line 8: a shallow copy, if the row has no copy "
                             "constructor of its own: "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("    line 8: a shallow copy, if row 0's operator= takes its row by reference and returns "
+                            "it by value: this Array1 then destroys the copy it returns, which the compiler's copy "
+                            "constructor made sharing the row's block E0, and gives E0 back"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("    line 9: a double give-back, if line 8 gave the block back: row 0's temporary shares "
@@ -424,7 +432,8 @@ TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
     EXPECT_NE(text.out.find("  Ended: normally"), std::string::npos) << text.out;
     const ChildResult json = explain(join(lines), {"--json"});
     const std::string parameter = json.out_lines().at(7);
-    EXPECT_NE(parameter.find(R"("possible_faults":[{"kind":"shallow_copy","block":"T0","lines":[8,2,4]}])"),
+    EXPECT_NE(parameter.find(R"("possible_faults":[{"kind":"shallow_copy","block":"T0","lines":[8,2,4]},)"
+                             R"({"kind":"shallow_copy","block":"E0","lines":[8,5]}])"),
               std::string::npos)
         << parameter;
     // The C library's report of the double free proves it.

@@ -136,6 +136,9 @@ struct GridEvent {
         // its release; and an Element asked of it outside it.
         alone_row,
         index_alone,
+        // The copy an operator= returns by value, which shares the row's
+        // block, destroyed: the allocator's line shows it give that back.
+        returned_copy,
     };
 
     LineRecord record;

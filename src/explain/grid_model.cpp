@@ -980,6 +980,22 @@ void GridModel::parameter_released(std::int64_t i, GridEvent& event)
     }
     ownership_.compiler_copy(i, BlockName{'T', i}, temporary_line_, assignment_line_, lines_.number(),
                              parameter_gave_back_);
+    if (!lab_.shown()) {
+        // An operator= that returns its row by value writes the same lines.
+        ownership_.returned_copy(i, ownership_.block_of(i), ownership_.taken(i), ownership_.since(i), lines_.number(),
+                                 true);
+    }
+}
+
+void GridModel::returned_copy_released(std::int64_t i, GridEvent& event)
+{
+    event.record.facts.role = Role::returned;
+    event.record.facts.undo = Role::none;
+    event.note = GridEvent::Note::returned_copy;
+    const BlockEvent own = row_block(i);
+    event.block = own.name;
+    event.given = give_back(own);
+    ownership_.returned_copy(i, own.name, ownership_.taken(i), ownership_.since(i), lines_.number());
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the address its line shows

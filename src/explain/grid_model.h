@@ -189,6 +189,9 @@ public:
         return reassigned_row_;
     }
     void shallow_copy(std::int64_t i);
+    // The copy row i's operator= returned by value destroyed: it shares the
+    // row's block, and gives it back.
+    void returned_copy_released(std::int64_t i, GridEvent& event);
     void temporary_released(std::int64_t i, GridEvent& event);
     // Row i's operator= took its row by value: its parameter, which no line
     // made, is destroyed first; what it held the lines do not show.

@@ -109,6 +109,8 @@ std::string_view role_name(Role role)
         return R"("row")";
     case Role::parameter:
         return R"("parameter")";
+    case Role::returned:
+        return R"("returned")";
     case Role::none:
         break;
     }

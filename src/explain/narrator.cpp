@@ -423,7 +423,8 @@ void Narrator::parameter_released(const GridEvent& event)
         }
         return;
     default:
-        say(": a copy of the temporary that a copy constructor made with no line of its own");
+        say(" (or the copy it returns by value, where it takes its row by reference): a copy of the temporary (or ");
+        say("of the row) that a copy constructor made with no line of its own");
         return;
     }
 }
@@ -487,6 +488,12 @@ void Narrator::temporary_released(const GridEvent& event)
     const std::int64_t i = event.record.facts.row;
     if (event.record.facts.role == Role::parameter) {
         parameter_released(event);
+        return;
+    }
+    if (event.record.facts.role == Role::returned) {
+        say("the copy ").say_row(i).say("'s operator= returns by value released: a copy of the row that a copy ");
+        say("constructor made with no line of its own, sharing its block ").say_name(event.block).say("; ");
+        say_name(event.block).say_given_back(event.given);
         return;
     }
     if (event.record.facts.undo == Role::temporary && event.note == GridEvent::Note::parameter_copy_failed) {

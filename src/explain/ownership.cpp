@@ -262,6 +262,22 @@ void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, co
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+void Ownership::returned_copy(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t since,
+                              std::int64_t line, bool possible)
+{
+    Named named;
+    named.kind = FaultKind::shallow_copy;
+    named.how = How::returned;
+    named.possible = possible;
+    named.block = block;
+    named.row = row;
+    named.line = line;
+    named.taken = taken;
+    named.since = since;
+    name(named);
+}
+
 void Ownership::took_unrequested(std::int64_t row, const BlockName& temporary, std::int64_t taken, std::int64_t line)
 {
     holds(row, temporary, How::kept, taken, line);
@@ -457,6 +473,7 @@ std::string Ownership::how_held(const Named& fault)
     case How::kept:
         return which + " kept the temporary's block " + block + held_since;
     case How::copy:
+    case How::returned:
         return which + " holds its own block " + block + held_since;
     case How::shared:
         return which + "'s temporary shares its block " + block + " with the by-value parameter of its operator=" +
@@ -486,10 +503,30 @@ std::string Ownership::how_held(const Named& fault)
 
 // The words of a shallow copy: kept at an operator=, kept by a deep_copy,
 // or a by-value parameter's, shown or only possible.
+std::string Ownership::returned_copy_words(const Named& fault)
+{
+    if (fault.possible) {
+        return "a shallow copy, if row " + decimal(fault.row) +
+               "'s operator= takes its row by reference and returns it by value: this Array1 then destroys the "
+               "copy it returns, which the compiler's copy constructor made sharing the row's block " +
+               name_of(fault.block) + ", and gives " + name_of(fault.block) +
+               " back, and the row's cells are written into a block given back; a by-value parameter writes the "
+               "same lines, and only the allocator's lines (grid_lab --requests) tell them apart";
+    }
+    return "a shallow copy: row " + decimal(fault.row) +
+           "'s operator= returns its row by value, and the copy it returns, which the compiler's copy "
+           "constructor made with no line of its own, shares the row's block " +
+           name_of(fault.block) + ": this Array1 destroys that copy, which gives " + name_of(fault.block) +
+           " back, as the allocator's line after it shows";
+}
+
 std::string Ownership::shallow_copy_words(const Named& fault)
 {
     if (fault.how == How::took_temporary || fault.how == How::took_unreleased) {
         return took_temporary_words(fault);
+    }
+    if (fault.how == How::returned) {
+        return returned_copy_words(fault);
     }
     if (fault.how == How::took_unrequested) {
         return "a shallow copy: row " + decimal(fault.row) +

@@ -44,6 +44,9 @@ public:
         // The same where the allocator's lines show the temporary give
         // nothing back: shared with it, if its destructor gives none.
         took_unreleased,
+        // The row's own block, shared with the copy its operator= returns by
+        // value, which the compiler's copy constructor made.
+        returned,
     };
 
     // Row `row` holds `block`, taken on line `taken`, since line `since`.
@@ -116,6 +119,12 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void took_unreleased(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t assigned,
                          std::int64_t line);
+    // Line `line` destroys the copy row `row`'s operator= returned by value,
+    // which shares the row's `block` (taken on line `taken`, held since
+    // `since`) and gives it back, as the allocator's line after it shows.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
+    void returned_copy(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t since,
+                       std::int64_t line, bool possible = false);
     // A possible fault of this kind, how, line and block, which a later line
     // proves or rules out: no longer counted among the possible ones.
     void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);
@@ -322,6 +331,7 @@ private:
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
     [[nodiscard]] static std::string shallow_copy_words(const Named& fault);
     [[nodiscard]] static std::string took_temporary_words(const Named& fault);
+    [[nodiscard]] static std::string returned_copy_words(const Named& fault);
     // A shallow copy of a pointer the row took from one that then gave its
     // block back: possible, or proven by `line`, and then no longer open on
     // the release's.

@@ -145,7 +145,9 @@ private:
 // The object an Array1 line destroys, and the step of a storage failure's
 // undoing a line is.
 // parameter: an operator='s by-value parameter, a copy of the temporary.
-enum class Role { none, temporary, row, parameter };
+// returned: the copy an operator= that returns its row by value returns,
+// which no line made.
+enum class Role { none, temporary, row, parameter, returned };
 
 // The facts a line proves, beyond what its explanation says in words; what
 // does not apply is none, -1 or not known.

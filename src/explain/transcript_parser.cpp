@@ -389,19 +389,7 @@ bool TranscriptParser::row(std::int64_t i)
     if (named_first || (released && shallow_copy_follows(i))) {
         shallow_copy(i);
     } else if (!released) {
-        copy(i);
-        // One operator= serves every row: by value for all, or for none.
-        const bool by_value = by_value_parameter_follows(i);
-        if (assigning_ != Assigning::unknown && by_value != (assigning_ == Assigning::by_value)) {
-            fail(by_value
-                     ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
-                     : "two Array1 lines, the by-value parameter's and the temporary's",
-                 "every row is assigned by the same operator=");
-        }
-        assigning_ = by_value ? Assigning::by_value : Assigning::by_reference;
-        if (by_value) {
-            parameter_released(i);
-        }
+        copied(i);
     } else if (!lab_.shown() && lines_.next_state() == LineSource::State::end) {
         // The transcript stops on the temporary's release: the copy could
         // not be made, or the row kept the temporary's block; no line tells.
@@ -415,6 +403,33 @@ bool TranscriptParser::row(std::int64_t i)
     }
     row_ends(i);
     return true;
+}
+
+// The row's copy, then the temporary's release; before it, the by-value
+// parameter's, or the copy an operator= returns by value.
+void TranscriptParser::copied(std::int64_t i)
+{
+    copy(i);
+    // One operator= serves every row: by value for all, or for none.
+    const bool returns = returned_copy_follows(i);
+    const bool by_value = !returns && by_value_parameter_follows(i);
+    if (assigning_ != Assigning::unknown && by_value != (assigning_ == Assigning::by_value)) {
+        fail(by_value
+                 ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
+                 : "two Array1 lines, the by-value parameter's and the temporary's",
+             "every row is assigned by the same operator=");
+    }
+    if (assigning_ != Assigning::unknown && returns != (assigning_ == Assigning::returns_copy)) {
+        fail(returns ? "the temporary's release, then " + quoted(trace_forms::row_finished, {hex(grid_.row_address(i))})
+                     : "two Array1 lines, the returned copy's and the temporary's",
+             "every row is assigned by the same operator=");
+    }
+    assigning_ = returns ? Assigning::returns_copy : by_value ? Assigning::by_value : Assigning::by_reference;
+    if (returns) {
+        returned_copy_released(i);
+    } else if (by_value) {
+        parameter_released(i);
+    }
 }
 
 // An operator= that copies nothing, and no parameter's Array1 after it: it
@@ -589,6 +604,30 @@ bool TranscriptParser::by_value_parameter_follows(std::int64_t i)
     }
     return is(lines_.after_next_state(), lines_.after_next(), LineKind::row_finished) &&
            lines_.after_next().address == named && is(lines_.third_state(), lines_.third(), LineKind::row_released);
+}
+
+// Only the allocator's line after the first Array1 tells it from a by-value
+// parameter's: it gives back the row's own block, not the temporary's.
+bool TranscriptParser::returned_copy_follows(std::int64_t i)
+{
+    if (!lab_.shown() || kind() != LineKind::row_released || lines_.next_state() != LineSource::State::line ||
+        lines_.next().kind != LineKind::give_back || lines_.next().address != grid_.row_block_address(i) ||
+        lines_.after_next_state() != LineSource::State::line) {
+        return false;
+    }
+    const TranscriptLine& then = lines_.after_next();
+    return then.kind == LineKind::row_released ||
+           (then.kind == LineKind::row_finished && then.address == grid_.row_address(i));
+}
+
+void TranscriptParser::returned_copy_released(std::int64_t i)
+{
+    GridEvent& event = teller_.begin(Fact::temporary_released, i);
+    grid_.returned_copy_released(i, event);
+    emit();
+    if (kind() != LineKind::row_finished || line().address != grid_.row_address(i)) {
+        grid_.departs(lines_.number(), quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
+    }
 }
 
 void TranscriptParser::parameter_released(std::int64_t i)

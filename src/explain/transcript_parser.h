@@ -41,6 +41,7 @@ private:
     void rows_made(std::int64_t i);
     [[nodiscard]] bool empty_parameter_copy_failed() const;
     bool row(std::int64_t i); // false when a storage failure ends the run
+    void copied(std::int64_t i);
     void temporary(std::int64_t i);
     void assignment(std::int64_t i, bool swaps = false);
     [[nodiscard]] bool shallow_copy_follows(std::int64_t i);
@@ -64,6 +65,11 @@ private:
     void row_ends(std::int64_t i);
     [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
     void parameter_released(std::int64_t i);
+    // An operator= that takes its row by reference and returns it by value:
+    // the copy it returns dies first, and, with the allocator's lines, gives
+    // back the row's own block, which it shares.
+    [[nodiscard]] bool returned_copy_follows(std::int64_t i);
+    void returned_copy_released(std::int64_t i);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
@@ -144,7 +150,8 @@ private:
     // row takes its block, which only the row's cells show. elided: by
     // value, the temporary itself the parameter, swapped; or, where the
     // lines leave it open, by reference, keeping the temporary's pointer.
-    enum class Assigning { unknown, by_reference, by_value, copy_and_swap, unshown, elided };
+    // returns_copy: by reference, returning the row by value.
+    enum class Assigning { unknown, by_reference, by_value, copy_and_swap, unshown, elided, returns_copy };
     Assigning assigning_ = Assigning::unknown;
     // Whether the rows may be assigned by copy and swap.
     [[nodiscard]] bool may_swap() const

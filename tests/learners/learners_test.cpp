@@ -634,6 +634,12 @@ TEST(Learners, WithTheRequestsLibraryEachRunIsReadToItsEnd)
          true,
          0,
          R"re("blocks_taken":10,"blocks_given_back":10,"held_at_end":\[\])re"},
+        // The copy operator= returns by value dies first: the library's line
+        // after it gives back the row's own block, not the temporary's.
+        {"returns_by_value", 3,
+         join(join(times(2, "shallow_copy"), times(4, "use_after_give_back")), times(2, "double_give_back")),
+         "  Ended: normally: the grid and every block were given back.", "use_after_give_back", true, 0,
+         R"re("faults":\[\{"kind":"shallow_copy","block":"E0","lines":\[14,10,11\],"line":14\})re"},
         {"rows_alone_leak", 3, times(7, "leak"),
          "  Ended: normally, with blocks still held: T0, E0, T1, E1, A0, A1, A2.", "leak", true, 0,
          R"re("faults":\[\{"kind":"leak","block":"A0","lines":\[48,1\],"line":48\},\{"kind":"leak","block":"A1")re"},

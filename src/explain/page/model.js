@@ -234,8 +234,8 @@
         if (record.kind === "row_released") {
           row.destroyed = Math.min(row.destroyed, step);
         }
-        // The by-value parameter's release is not the temporary's.
-        if (record.kind === "temporary_released" && record.role !== "parameter") {
+        // The by-value parameter's release, or the returned copy's, is not the temporary's.
+        if (record.kind === "temporary_released" && record.role !== "parameter" && record.role !== "returned") {
           row.temporaryEnds.push(step);
         }
         if (typeof record.row_address === "string" && row.address === null) {
