@@ -1182,7 +1182,7 @@ void GridModel::reported_bad_give_back(FaultKind kind, std::string_view report, 
         const BlockName block_of_rows{'G', 0};
         const bool either = last.either || or_rows_block;
         ownership_.reported(kind, last.either ? last.earlier : last.block, last.line, lines_.number(),
-                            either ? (last.either ? &last.block : &block_of_rows) : nullptr, last.gone_on);
+                            either ? (last.either ? &last.block : &block_of_rows) : nullptr, last.gone_on, !run_over_);
     }
 }
 

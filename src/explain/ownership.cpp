@@ -419,11 +419,12 @@ void Ownership::past_the_block(const BlockName& block, std::int64_t element, std
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
 void Ownership::reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                         const BlockName* or_, std::int64_t gone_before)
+                         const BlockName* or_, std::int64_t gone_before, bool later)
 {
     Named named;
     named.kind = kind;
     named.reported = true;
+    named.later = later;
     named.either = or_ != nullptr;
     named.other = or_ != nullptr ? *or_ : BlockName{};
     named.block = block;
@@ -640,12 +641,16 @@ std::string Ownership::reported_words(const Named& fault)
         return "storage given back from a place that is not its start" + reports +
                (fault.either ? ", one of them from where no block starts" : " from where no block starts");
     }
+    // The other give-back may come after the line, in output the run lost
+    // unflushed as it aborted.
+    const std::string unseen =
+        fault.later ? " once where no line shows it, before it or after it" : " once where no line shows it";
     if (fault.either) {
-        return "a double give-back" + reports + ", one of them given back twice, once where no line shows it";
+        return "a double give-back" + reports + ", one of them given back twice," + unseen;
     }
     return "a double give-back" + reports +
            (fault.gone_on > 0 ? ", which " + line_label(fault.gone_on) + " gave back before"
-                              : ", a block given back twice, once where no line shows it");
+                              : ", a block given back twice," + unseen);
 }
 
 // The words of a write past a block.

@@ -195,8 +195,10 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the lines in the order they came
     // `gone_before`: the line that gave it back before, where the rows do
     // not tell (a block no row holds); 0 to look it up.
+    // `later`: the run had lines still to write, which it may have lost
+    // unflushed as it aborted: the report may be of a give-back among them.
     void reported(FaultKind kind, const BlockName& block, std::int64_t gave_back, std::int64_t line,
-                  const BlockName* or_, std::int64_t gone_before = 0);
+                  const BlockName* or_, std::int64_t gone_before = 0, bool later = false);
     // The block, taken on line `taken`, is still held when the run ends.
     void leak(const BlockName& block, std::int64_t request, std::int64_t taken, std::int64_t line);
 
@@ -321,6 +323,7 @@ private:
         BlockName other;
         bool by_copy = false;   // a shallow copy that deep_copy made, keeping the other row's pointer
         bool withdrawn = false; // possible, until a later line proved it (and named it there) or ruled it out
+        bool later = false;     // reported: the other give-back may be in lines the run lost
     };
 
     Holding& row_at(std::int64_t row);

@@ -946,11 +946,13 @@ TEST(Learners, ATemporaryThatIsItsOwnParameterIsToldByWhatItGivesBack)
     const ChildResult stopped = explain(join(cut), {"--summary"});
     EXPECT_EQ(stopped.status, 3) << stopped.err;
     const std::string report = std::to_string(cut.size());
-    EXPECT_NE(stopped.out.find("    line " + report +
-                               ": a double give-back, as the C library's report on this line "
-                               "says: line " +
-                               std::to_string(cut.size() - 1) +
-                               " gives back Z1 or T1, one of them given back twice, once where no line shows it\n"),
+    EXPECT_NE(stopped.out.find(
+                  "    line " + report +
+                  ": a double give-back, as the C library's report on this line "
+                  "says: line " +
+                  std::to_string(cut.size() - 1) +
+                  " gives back Z1 or T1, one of them given back twice, once where no line shows it, before it or "
+                  "after it\n"),
               std::string::npos)
         << stopped.out;
     EXPECT_NE(stopped.out.find("  Ended: the transcript stops at line " + report), std::string::npos) << stopped.out;
