@@ -508,6 +508,13 @@ TEST(Explain, ARunThatStopsIsToldAsStoppedWithNoFaultFromTheLinesMissing)
         EXPECT_EQ(json.out.find(R"("requests_unshown":)" + std::to_string(c.unshown)) != std::string::npos,
                   c.unshown > 0);
     }
+    // Cut between a destructor's line and its give-back, the last line does
+    // not say the block stayed held: the lab's line that would tell is lost.
+    const ChildResult cut = explain(join(first(lab_run, 14)));
+    EXPECT_NE(cut.out.find("  Array1                                      temporary released, T0 given back or not: "
+                           "the transcript stops before the allocator's line that would tell\n"),
+              std::string::npos)
+        << cut.out;
 }
 
 // Drivers of their own, made of the demonstration's lines: each is read as it

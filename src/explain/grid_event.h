@@ -162,6 +162,7 @@ struct GridEvent {
     enum class Elision : std::uint8_t { none, swap, open, nothing_given };
     Elision elision = Elision::none;
     bool given = true;       // the block went back, as far as the lab's lines show
+    bool cut = false;        // the input ends before the lab's line that would show a give-back
     bool holds_block = true; // a row destroyed in an undoing, or an elided parameter, holds a block
     Release release = Release::given_back;
     bool rows_block_given = true; // the block of rows, after row 0

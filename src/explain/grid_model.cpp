@@ -1310,6 +1310,7 @@ bool GridModel::give_back(BlockEvent block, bool shown)
 {
     const bool lab = lab_.shown();
     if (lab && !shown && !lab_.passed_on(block)) {
+        teller_.event().cut = lines_.ahead_state(1) == LineSource::State::end;
         return false;
     }
     if (!heap_.give_back(block)) {

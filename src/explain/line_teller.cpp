@@ -28,6 +28,7 @@ void LineTeller::tell(std::int64_t number, std::string_view text)
         record.faults.clear();
     }
     record.has_cell = false;
+    event_.cut = false;
     if (facts_) {
         if (record.facts.kind == Fact::failed_request) {
             failed_request_line_ = number;

@@ -118,6 +118,7 @@ void Narrator::tell(const GridEvent& event)
     }
     const LineFacts& facts = event.record.facts;
     const std::int64_t i = facts.row;
+    cut_ = event.cut;
     switch (facts.kind) {
     case Fact::rows_block:
         rows_block(event);
@@ -626,6 +627,9 @@ Narrator& Narrator::say_elements(std::int64_t count)
 
 Narrator& Narrator::say_given_back(bool given)
 {
+    if (!given && cut_) {
+        return say(" given back or not: the transcript stops before the allocator's line that would tell");
+    }
     return say(given ? " given back" : " not given back: the allocator's lines show no give-back");
 }
 

@@ -48,6 +48,7 @@ private:
     void allocator_block(const GridEvent& event);
 
     ShortText& out_;
+    bool cut_ = false; // the line being told is the last, before the give-back its block was due
 };
 
 #endif
