@@ -413,13 +413,22 @@ TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
     const ChildResult text = explain(join(lines));
     EXPECT_EQ(text.status, consistent) << text.err;
     EXPECT_EQ(fault_lines_on_stderr(text.err), std::vector<int>{});
-    EXPECT_NE(text.out.find("  Possible faults, not counted: 6\n    line 8: a shallow copy, if the row has no copy "
+    EXPECT_NE(text.out.find("  Possible faults, not counted: 12\n    line 8: a shallow copy, if the row has no copy "
                             "constructor of its own: "),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("    line 8: a shallow copy, if row 0's operator= takes its row by reference and returns "
                             "it by value: this Array1 then destroys the copy it returns, which the compiler's copy "
                             "constructor made sharing the row's block E0, and gives E0 back"),
+              std::string::npos)
+        << text.out;
+    // Then the row's cells, and its release, are faults too in that reading.
+    EXPECT_NE(text.out.find("    line 20: a use after give-back, if row 0's operator= returns its row by value: the "
+                            "copy it returned, sharing its block E0 (line 5), gave it back on line 8; this line writes "
+                            "into it; "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("    line 27: a double give-back, if row 0's operator= returns its row by value: "),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("    line 9: a double give-back, if line 8 gave the block back: row 0's temporary shares "

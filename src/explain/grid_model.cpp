@@ -984,6 +984,7 @@ void GridModel::parameter_released(std::int64_t i, GridEvent& event)
         // An operator= that returns its row by value writes the same lines.
         ownership_.returned_copy(i, ownership_.block_of(i), ownership_.taken(i), ownership_.since(i), lines_.number(),
                                  true);
+        ownership_.maybe_returned_copy(i, lines_.number());
     }
 }
 

@@ -207,12 +207,12 @@ public:
         std::uint64_t address = 0; // the row's
         std::uint64_t block = 0;   // the block its cells are in
         BlockName name;
-        bool gone = false; // the block went back already
+        bool gone = false; // the block went back already, or may have
     };
     [[nodiscard]] CellRow cell_row(std::int64_t i) const
     {
         return CellRow{i, row_address(i), copies_[static_cast<std::size_t>(i)], ownership_.block_of(i),
-                       ownership_.gone(i)};
+                       ownership_.gone(i) || ownership_.maybe_returned(i)};
     }
     // Whether row i's cells, the first at `cell`, lie in its temporary's
     // block and not in its copy: then the row is taken to hold it from its

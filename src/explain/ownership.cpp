@@ -33,6 +33,9 @@ constexpr const char* own_copy_constructor =
     "a copy constructor of the row's own that copies deeply and writes no line writes the same lines, so only the "
     "C library's report can tell";
 
+constexpr const char* returned_or =
+    "a by-value parameter writes the same lines, and only the allocator's lines (grid_lab --requests) tell them apart";
+
 constexpr const char* unseen_give_back =
     "a destructor that keeps its block writes the same lines, so only the lab's lines (grid_lab --requests) or the C "
     "library's report can tell";
@@ -114,6 +117,14 @@ Ownership::Holding& Ownership::row_at(std::int64_t row)
 void Ownership::holds(std::int64_t row, const BlockName& block, How how, std::int64_t taken, std::int64_t since)
 {
     row_at(row) = Holding(block.kind, how, taken, since);
+    if (!maybe_returned_.empty()) {
+        maybe_returned_.erase(row);
+    }
+}
+
+void Ownership::maybe_returned_copy(std::int64_t row, std::int64_t line)
+{
+    maybe_returned_[row] = line;
 }
 
 // The holding of the row `block` is named for, if that row holds it; else null.
@@ -180,10 +191,26 @@ void Ownership::written(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
     if (holding.gone_on == 0) {
+        if (!maybe_returned_.empty()) {
+            maybe_returned_again(FaultKind::use_after_give_back, row, line);
+        }
         return;
     }
     name(Named{FaultKind::use_after_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
                holding.taken(), holding.since, holding.gone_on, 0, 0, false, BlockName{}});
+}
+
+// A write into, or a release of, a row's block that the copy its operator=
+// returned by value may have given back.
+void Ownership::maybe_returned_again(FaultKind kind, std::int64_t row, std::int64_t line)
+{
+    const auto returned = maybe_returned_.find(row);
+    if (returned == maybe_returned_.end()) {
+        return;
+    }
+    const Holding& holding = row_at(row);
+    name(Named{kind, How::returned, true, false, block_of(row), row, line, holding.taken(), holding.since,
+               returned->second, 0, 0, false, BlockName{}});
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
@@ -340,6 +367,9 @@ bool Ownership::destroyed(std::int64_t row, std::int64_t line)
 {
     const Holding& holding = row_at(row);
     if (holding.gone_on == 0) {
+        if (!maybe_returned_.empty()) {
+            maybe_returned_again(FaultKind::double_give_back, row, line);
+        }
         return true;
     }
     name(Named{FaultKind::double_give_back, holding.how(), !holding.gone_shown(), false, block_of(row), row, line,
@@ -504,6 +534,15 @@ std::string Ownership::how_held(const Named& fault)
 
 // The words of a shallow copy: kept at an operator=, kept by a deep_copy,
 // or a by-value parameter's, shown or only possible.
+// The reading in which the copy an operator= returned by value gave the
+// row's block back.
+std::string Ownership::returned_if(const Named& fault)
+{
+    return "row " + decimal(fault.row) + "'s operator= returns its row by value: the copy it returned, sharing its " +
+           "block " + name_of(fault.block) + " (" + line_label(fault.since) + "), gave it back on " +
+           line_label(fault.gone_on);
+}
+
 std::string Ownership::returned_copy_words(const Named& fault)
 {
     if (fault.possible) {
@@ -679,6 +718,9 @@ std::string Ownership::words(const Named& fault)
     case FaultKind::shallow_copy:
         return shallow_copy_words(fault);
     case FaultKind::use_after_give_back:
+        if (fault.possible && fault.how == How::returned) {
+            return "a use after give-back, if " + returned_if(fault) + "; this line writes into it; " + returned_or;
+        }
         if (fault.possible) {
             return "a use after give-back, if " + line_label(fault.gone_on) +
                    " gave the block back: " + how_held(fault) + "; this line writes into it; " + unseen_give_back;
@@ -686,6 +728,9 @@ std::string Ownership::words(const Named& fault)
         return "a use after give-back: " + how_held(fault) + "; " + line_label(fault.gone_on) +
                " gave it back; this line writes into it";
     case FaultKind::double_give_back:
+        if (fault.possible && fault.how == How::returned) {
+            return "a double give-back, if " + returned_if(fault) + "; this line gives it back again; " + returned_or;
+        }
         if (fault.possible && fault.how == How::shared) {
             return "a double give-back, if line " + decimal(fault.gone_on) +
                    " gave the block back: " + how_held(fault) + "; this line gives it back; " + own_copy_constructor;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Who owns which block: what each row holds and how it came to hold it, and
@@ -125,6 +126,14 @@ public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
     void returned_copy(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t since,
                        std::int64_t line, bool possible = false);
+    // The same lines without the allocator's: the copy may have given back
+    // the row's block on line `line`, or been a by-value parameter; the
+    // row's later writes and its release are then possible faults.
+    void maybe_returned_copy(std::int64_t row, std::int64_t line);
+    [[nodiscard]] bool maybe_returned(std::int64_t row) const
+    {
+        return !maybe_returned_.empty() && maybe_returned_.count(row) != 0;
+    }
     // A possible fault of this kind, how, line and block, which a later line
     // proves or rules out: no longer counted among the possible ones.
     void withdraw_possible(FaultKind kind, How how, std::int64_t line, const BlockName& block);
@@ -329,12 +338,14 @@ private:
     Holding& row_at(std::int64_t row);
     Holding* holder_of(const BlockName& block);
     void name(const Named& fault);
+    void maybe_returned_again(FaultKind kind, std::int64_t row, std::int64_t line);
     [[nodiscard]] static std::string words(const Named& fault);
     [[nodiscard]] static std::string reported_words(const Named& fault);
     [[nodiscard]] static std::string past_the_block_words(const Named& fault);
     [[nodiscard]] static std::string shallow_copy_words(const Named& fault);
     [[nodiscard]] static std::string took_temporary_words(const Named& fault);
     [[nodiscard]] static std::string returned_copy_words(const Named& fault);
+    [[nodiscard]] static std::string returned_if(const Named& fault);
     // A shallow copy of a pointer the row took from one that then gave its
     // block back: possible, or proven by `line`, and then no longer open on
     // the release's.
@@ -344,7 +355,10 @@ private:
     [[nodiscard]] static std::string how_held(const Named& fault);
 
     std::deque<Holding> rows_; // grown a piece at a time, never copied whole
-    std::deque<Named> named_;  // grown without moving what it holds
+    // Rows whose block a copy their operator= returned by value may have
+    // given back, unseen, and the line of that copy's release.
+    std::unordered_map<std::int64_t, std::int64_t> maybe_returned_;
+    std::deque<Named> named_; // grown without moving what it holds
     std::size_t possible_count_ = 0;
     std::size_t withdrawn_count_ = 0;
     std::int64_t mistake_line_ = 0;

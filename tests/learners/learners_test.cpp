@@ -199,6 +199,17 @@ TEST(Learners, EachRunIsReadAsItHappened)
         {"off_by_one_constructor", 0, {}, "  Ended: normally: ", "", 0, true},
         // The exercise's index check ends the run with status 0.
         {"index_error", 0, {}, "  Ended: an invalid index: row 1 is outside a grid of 1 row; ", "", 0, true},
+        // The copy operator= returns by value shares the row's block and
+        // gives it back: without the library's lines a by-value parameter
+        // writes the same lines, so the row's writes into it are possible
+        // uses after give-back; glibc's report proves the double one.
+        {"returns_by_value",
+         3,
+         {"double_give_back"},
+         "  Ended: the transcript stops at line 27, the C library's report \"free(): double free detected in tcache "
+         "2\": ",
+         "use_after_give_back",
+         9},
         // Rows made alone before the grid: one dies at once, the others
         // after the grid, the last made first.
         {"rows_alone",
