@@ -136,6 +136,9 @@ struct GridEvent {
         // its release; and an Element asked of it outside it.
         alone_row,
         index_alone,
+        // The same release before the grid, without the allocator's lines: a
+        // row of no Elements made alone, which writes no line, writes it too.
+        alone_open,
         // The copy an operator= returns by value, which shares the row's
         // block, destroyed: the allocator's line shows it give that back.
         returned_copy,

@@ -535,8 +535,13 @@ void Narrator::temporary_released(const GridEvent& event)
 void Narrator::row_released(const GridEvent& event)
 {
     const std::int64_t r = event.record.facts.row;
-    if (event.note == GridEvent::Note::alone_row) {
+    if (event.note == GridEvent::Note::alone_row || event.note == GridEvent::Note::alone_open) {
         say("a row made alone released, ").say_name(event.block).say_given_back(event.given);
+        if (event.note == GridEvent::Note::alone_open) {
+            say("; or, where a row of no Elements was made alone after it, which writes no line of its own, that ");
+            say("row is released here, and ").say_name(event.block).say(" lives on: only the allocator's lines ");
+            say("(grid_lab --requests) tell");
+        }
         return;
     }
     const bool named = event.release != GridEvent::Release::none_held;

@@ -225,6 +225,9 @@ void TranscriptParser::alone_released()
 {
     GridEvent& event = teller_.begin(Fact::row_released);
     grid_.alone_released(event);
+    if (!lab_.shown() && grid_.rows_line() == 0) {
+        event.note = GridEvent::Note::alone_open;
+    }
     if (grid_.alone_alive() == 0 && grid_.rows_line() > 0) {
         // The run returns with this line: the lab's last words may follow it.
         grid_.ends(Ending::normal);
@@ -800,6 +803,7 @@ bool TranscriptParser::cells()
                 const std::string expected = quoted(trace_forms::cell, {hex(cells_of.address), hex(cell), "1"});
                 if (kind() == LineKind::out_of_range) {
                     // A driver of its own whose loop asks for a cell past the grid.
+                    check_index_is_the_grids(expected);
                     index_not_shown(expected, GridEvent::Note::index_in_fill);
                     return false;
                 }
@@ -816,6 +820,7 @@ bool TranscriptParser::read_back()
 {
     if (grid_.rows() >= 2 && grid_.length() >= 2) {
         if (kind() == LineKind::out_of_range) {
+            check_index_is_the_grids(value_expected());
             index_not_shown(value_expected(), GridEvent::Note::index_not_shown);
             return false;
         }
@@ -840,6 +845,7 @@ bool TranscriptParser::read_back()
     if (kind() != LineKind::out_of_range) {
         fail(quoted(trace_forms::out_of_range, {}));
     }
+    check_index_is_the_grids(quoted(trace_forms::out_of_range, {}));
     const bool row_outside = grid_.rows() < 2;
     grid_.ends(Ending::invalid_index, row_outside ? EndingDetail::bad_row_index : EndingDetail::bad_element_index);
     teller_.begin(Fact::index_out_of_range).note =
@@ -1004,6 +1010,15 @@ std::string TranscriptParser::read_back_expected() const
 // The driver asked for a cell other than the demonstration's: cell (1, 1)
 // lies inside the grid, or the next cell's line was due. Which one, and
 // whether its row or its Element failed the check, no line says.
+// Once the grid is made, an index error may be a row made alone's as well as
+// the grid's: the line does not say whose.
+void TranscriptParser::check_index_is_the_grids(const std::string& expected)
+{
+    if (grid_.alone_alive() > 0) {
+        rejection_.fail(expected, "a row made alone is alive too, and the line does not say whose index is outside");
+    }
+}
+
 void TranscriptParser::index_not_shown(const std::string& expected, GridEvent::Note note)
 {
     grid_.departs(lines_.number(), expected);

@@ -89,6 +89,7 @@ private:
     // expected: the line the demonstration writes there; note: where the
     // driver asked for the cell.
     void index_not_shown(const std::string& expected, GridEvent::Note note);
+    void check_index_is_the_grids(const std::string& expected);
     void teardown();
     [[nodiscard]] bool destroys_row_zero_first();
     // The undoing of a storage failure, as it passes out of the grid.

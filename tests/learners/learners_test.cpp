@@ -821,6 +821,35 @@ TEST(Learners, RunsBeyondTheReadingAreRejectedWhereTheyDepart)
     EXPECT_EQ(explain(run_program({learner("line_before_block")}, Stdout::with_stderr).out).status, 0);
 }
 
+// Rows made alone before the grid: without the library's lines, a row of
+// no Elements made alone writes no line, so an Array1 before the grid may be
+// its release rather than the latest row's, which the line says; and once
+// the grid is made, "Out of index range" may be a row made alone's as well
+// as the grid's, which the line does not say, so it is not read.
+TEST(Learners, RowsMadeAloneAreToldNoMoreThanTheLinesShow)
+{
+    Lines run = run_program({learner("rows_alone")}, Stdout::with_stderr).out_lines();
+    const ChildResult text = explain(join(run));
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("  Array1                                      a row made alone released, A0 given back; "
+                            "or, where a row of no Elements was made alone after it, which writes no line of its "
+                            "own, that row is released here, and A0 lives on: "),
+              std::string::npos)
+        << text.out;
+    const ChildResult linked = explain(run_program({learner("rows_alone_requests")}, Stdout::with_stderr).out);
+    EXPECT_EQ(linked.out.find("where a row of no Elements was made alone"), std::string::npos) << linked.out;
+    const auto value = std::find(run.begin(), run.end(), "1");
+    ASSERT_NE(value, run.end());
+    const auto line = std::to_string(value - run.begin() + 1);
+    *value = "Out of index range";
+    run.erase(value + 1, run.end());
+    const ChildResult index = explain(join(run));
+    EXPECT_EQ(index.status, 1) << index.err;
+    EXPECT_EQ(index.err, "grid_explain: line " + line +
+                             ": expected the value of cell (1, 1), \"1\", found \"Out of index range\" (a row made "
+                             "alone is alive too, and the line does not say whose index is outside)\n");
+}
+
 // Rows that hold a null pointer took no request for an empty block: a
 // give-back right after a row's copy, where a row that copies first gives
 // its old block back, is no run of theirs (row 0's temporary's release is
