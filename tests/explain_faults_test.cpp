@@ -452,6 +452,14 @@ TEST(ExplainFaults, AByValueAssignmentMayShareTheTemporarysBlock)
     EXPECT_EQ(report.status, faulty);
     EXPECT_EQ(fault_lines_on_stderr(report.err), std::vector<int>{10});
     EXPECT_NE(report.err.find("line 9 gives back T0, which line 8 gave back before"), std::string::npos) << report.err;
+    // It rules out the returned copy: line 8 gave back the temporary's block.
+    EXPECT_NE(report.out.find("  Possible faults, not counted: 2\n    line 8: a shallow copy, if the row has no copy "
+                              "constructor of its own: "),
+              std::string::npos)
+        << report.out;
+    EXPECT_EQ(report.out.find("    line 8: a shallow copy, if row 0's operator= takes its row by reference"),
+              std::string::npos)
+        << report.out;
     // One operator= serves every row: a parameter in one row and not the
     // other is no run.
     EXPECT_EQ(explain(join(with_parameters(run, 1))).status, inconsistent);

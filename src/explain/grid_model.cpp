@@ -1184,6 +1184,9 @@ void GridModel::reported_bad_give_back(FaultKind kind, std::string_view report, 
         const bool either = last.either || or_rows_block;
         ownership_.reported(kind, last.either ? last.earlier : last.block, last.line, lines_.number(),
                             either ? (last.either ? &last.block : &block_of_rows) : nullptr, last.gone_on, !run_over_);
+        if (kind == FaultKind::double_give_back && !last.either && last.block.kind == 'T' && last.gone_on > 0) {
+            ownership_.returned_ruled_out(last.block.row, last.gone_on);
+        }
     }
 }
 

@@ -127,6 +127,16 @@ void Ownership::maybe_returned_copy(std::int64_t row, std::int64_t line)
     maybe_returned_[row] = line;
 }
 
+void Ownership::returned_ruled_out(std::int64_t row, std::int64_t line)
+{
+    const auto returned = maybe_returned_.find(row);
+    if (returned == maybe_returned_.end() || returned->second != line) {
+        return;
+    }
+    withdraw_possible(FaultKind::shallow_copy, How::returned, line, block_of(row));
+    maybe_returned_.erase(returned);
+}
+
 // The holding of the row `block` is named for, if that row holds it; else null.
 Ownership::Holding* Ownership::holder_of(const BlockName& block)
 {
@@ -288,7 +298,6 @@ void Ownership::withdraw_possible(FaultKind kind, How how, std::int64_t line, co
     }
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, then the lines in the order they came
 void Ownership::returned_copy(std::int64_t row, const BlockName& block, std::int64_t taken, std::int64_t since,
                               std::int64_t line, bool possible)

@@ -130,6 +130,9 @@ public:
     // the row's block on line `line`, or been a by-value parameter; the
     // row's later writes and its release are then possible faults.
     void maybe_returned_copy(std::int64_t row, std::int64_t line);
+    // The C library's report proves line `line` gave back the temporary's
+    // block: the by-value parameter's, not a returned copy's.
+    void returned_ruled_out(std::int64_t row, std::int64_t line);
     [[nodiscard]] bool maybe_returned(std::int64_t row) const
     {
         return !maybe_returned_.empty() && maybe_returned_.count(row) != 0;
