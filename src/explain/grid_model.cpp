@@ -86,7 +86,7 @@ void GridModel::alone_row(std::uint64_t address, std::int64_t length, GridEvent&
     const Expected expected{"a row made alone in a block of its own"};
     lab_.request_for(block, expected);
     take(block, expected);
-    alone_.push_back(Alone{address, length, true});
+    alone_.push_back(Alone{address, length, true, lines_.number()});
     ++alone_alive_;
     event.note = GridEvent::Note::alone_row;
     event.block = block.name;

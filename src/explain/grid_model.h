@@ -325,6 +325,13 @@ public:
     {
         return alone_alive_;
     }
+    // The latest row made alone's constructor names its Element k, past its
+    // end, as a loop that runs once too often does.
+    void alone_past_the_block(std::int64_t k)
+    {
+        const Alone& row = alone_.back();
+        ownership_.past_the_block(BlockName{'A', alone_rows() - 1}, k, row.length, row.line, lines_.number(), false);
+    }
     // Whether row made alone k is alive, and so still holds its block.
     [[nodiscard]] bool alone_holds(std::int64_t k) const
     {
@@ -575,6 +582,7 @@ private:
         std::uint64_t block = 0;
         std::int64_t length = 0;
         bool alive = true;
+        std::int64_t line = 0; // that took its block
     };
     std::vector<Alone> alone_;
     std::int64_t alone_alive_ = 0;

@@ -219,6 +219,18 @@ void TranscriptParser::row_alone()
         event.record.facts.block = name;
         emit();
     }
+    // A constructor whose loop runs once too often names one Element more.
+    if (kind() == LineKind::temporary_element && line().number == length && line().length == length &&
+        line().address == GridModel::element_address(block, length)) {
+        GridEvent& event = teller_.begin(Fact::temporary_element, -1, length);
+        event.note = GridEvent::Note::alone_row;
+        event.block = name;
+        event.offset = GridModel::element_offset(length);
+        event.record.facts.block_known = true;
+        event.record.facts.block = name;
+        grid_.alone_past_the_block(length);
+        emit();
+    }
 }
 
 void TranscriptParser::alone_released()

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -838,6 +840,22 @@ TEST(Learners, RowsMadeAloneAreToldNoMoreThanTheLinesShow)
         << text.out;
     const ChildResult linked = explain(run_program({learner("rows_alone_requests")}, Stdout::with_stderr).out);
     EXPECT_EQ(linked.out.find("where a row of no Elements was made alone"), std::string::npos) << linked.out;
+    // A constructor whose loop runs once too often names one Element more:
+    // a write past the block, if it writes what it names.
+    Lines past = run;
+    ASSERT_EQ(past.at(1).rfind("[1] arr1 new   ", 0), 0U) << past.at(1);
+    std::istringstream words(past.at(1).substr(std::string("[1] arr1 new   ").size()));
+    std::string element_one;
+    words >> element_one;
+    std::array<char, 64> element_two{};
+    std::snprintf(element_two.data(), element_two.size(), "[1] arr1 new   %llx    2   len:2",
+                  std::stoull(element_one, nullptr, 16) + 4);
+    past.insert(past.begin() + 2, element_two.data());
+    const ChildResult named = explain(join(past), {"--json"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find(R"("possible_faults":[{"kind":"write_past_block","block":"A0","lines":[3,1]}])"),
+              std::string::npos)
+        << named.out;
     const auto value = std::find(run.begin(), run.end(), "1");
     ASSERT_NE(value, run.end());
     const auto line = std::to_string(value - run.begin() + 1);
