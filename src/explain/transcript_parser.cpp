@@ -440,10 +440,8 @@ void TranscriptParser::copied(std::int64_t i)
              "every row is assigned by the same operator=");
     }
     assigning_ = returns ? Assigning::returns_copy : by_value ? Assigning::by_value : Assigning::by_reference;
-    if (returns) {
-        returned_copy_released(i);
-    } else if (by_value) {
-        parameter_released(i);
+    if (returns || by_value) {
+        parameter_released(i, returns);
     }
 }
 
@@ -635,20 +633,14 @@ bool TranscriptParser::returned_copy_follows(std::int64_t i)
            (then.kind == LineKind::row_finished && then.address == grid_.row_address(i));
 }
 
-void TranscriptParser::returned_copy_released(std::int64_t i)
+void TranscriptParser::parameter_released(std::int64_t i, bool returned)
 {
     GridEvent& event = teller_.begin(Fact::temporary_released, i);
-    grid_.returned_copy_released(i, event);
-    emit();
-    if (kind() != LineKind::row_finished || line().address != grid_.row_address(i)) {
-        grid_.departs(lines_.number(), quoted(trace_forms::row_finished, {hex(grid_.row_address(i))}));
+    if (returned) {
+        grid_.returned_copy_released(i, event);
+    } else {
+        grid_.parameter_released(i, event);
     }
-}
-
-void TranscriptParser::parameter_released(std::int64_t i)
-{
-    GridEvent& event = teller_.begin(Fact::temporary_released, i);
-    grid_.parameter_released(i, event);
     emit();
     // The row's line comes next where the temporary dies in the loop's own
     // body: there the run departs after it.

@@ -64,12 +64,12 @@ private:
     // The temporary's release and the row's line, in either order.
     void row_ends(std::int64_t i);
     [[nodiscard]] bool by_value_parameter_follows(std::int64_t i);
-    void parameter_released(std::int64_t i);
     // An operator= that takes its row by reference and returns it by value:
     // the copy it returns dies first, and, with the allocator's lines, gives
     // back the row's own block, which it shares.
     [[nodiscard]] bool returned_copy_follows(std::int64_t i);
-    void returned_copy_released(std::int64_t i);
+    // The by-value parameter's release, or (returned) the returned copy's.
+    void parameter_released(std::int64_t i, bool returned = false);
     void past_the_block(LineKind wanted, Fact fact, std::uint64_t block, std::int64_t i);
     void temporary_released(std::int64_t i);
     void row_finished(std::int64_t i);
