@@ -538,9 +538,10 @@ void Narrator::row_released(const GridEvent& event)
     if (event.note == GridEvent::Note::alone_row || event.note == GridEvent::Note::alone_open) {
         say("a row made alone released, ").say_name(event.block).say_given_back(event.given);
         if (event.note == GridEvent::Note::alone_open) {
-            say("; or, where a row of no Elements was made alone after it, which writes no line of its own, that ");
-            say("row is released here, and ").say_name(event.block).say(" lives on: only the allocator's lines ");
-            say("(grid_lab --requests) tell");
+            say(", as the latest made dies first; or, where a row of no Elements was made alone after it, which ");
+            say("writes no line of its own, or where delete gives back a row made by new, that row is released ");
+            say("here, and ").say_name(event.block).say(" lives on: only the allocator's lines (grid_lab --requests) ");
+            say("tell");
         }
         return;
     }

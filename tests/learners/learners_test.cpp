@@ -833,9 +833,10 @@ TEST(Learners, RowsMadeAloneAreToldNoMoreThanTheLinesShow)
     Lines run = run_program({learner("rows_alone")}, Stdout::with_stderr).out_lines();
     const ChildResult text = explain(join(run));
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("  Array1                                      a row made alone released, A0 given back; "
-                            "or, where a row of no Elements was made alone after it, which writes no line of its "
-                            "own, that row is released here, and A0 lives on: "),
+    EXPECT_NE(text.out.find("  Array1                                      a row made alone released, A0 given back, "
+                            "as the latest made dies first; or, where a row of no Elements was made alone after it, "
+                            "which writes no line of its own, or where delete gives back a row made by new, that row "
+                            "is released here, and A0 lives on: "),
               std::string::npos)
         << text.out;
     const ChildResult linked = explain(run_program({learner("rows_alone_requests")}, Stdout::with_stderr).out);
