@@ -77,44 +77,44 @@ void GridModel::temporary(std::int64_t i, std::uint64_t address, std::int64_t le
 
 void GridModel::alone_row(std::uint64_t address, std::int64_t length, GridEvent& event)
 {
-    BlockEvent block;
-    block.name = BlockName{'A', alone_rows()};
-    block.address_known = true;
-    block.address = address;
-    block.bytes_known = true;
-    block.bytes = geometry::element_size * static_cast<std::uint64_t>(length);
+    const std::int64_t k = alone_rows();
+    alone_.push_back(Alone{address, length, lines_.number()});
+    BlockEvent block = alone_block_event(k);
     const Expected expected{"a row made alone in a block of its own"};
     lab_.request_for(block, expected);
     take(block, expected);
-    alone_.push_back(Alone{address, length, true, lines_.number()});
-    ++alone_alive_;
-    event.note = GridEvent::Note::alone_row;
-    event.block = block.name;
+    alive_alone_.push_back(k);
+    names_alone(event, block.name);
     event.length = length;
-    event.record.facts.block_known = true;
-    event.record.facts.block = block.name;
 }
 
 void GridModel::alone_released(GridEvent& event)
 {
-    const auto latest = std::find_if(alone_.rbegin(), alone_.rend(), [](const Alone& row) {
-        return row.alive;
-    });
-    latest->alive = false;
-    --alone_alive_;
-    const auto k = static_cast<std::int64_t>(alone_.rend() - latest) - 1;
+    const BlockEvent block = alone_block_event(alive_alone_.back());
+    alive_alone_.pop_back();
+    names_alone(event, block.name);
+    event.record.facts.role = Role::row;
+    event.given = give_back(block);
+}
+
+BlockEvent GridModel::alone_block_event(std::int64_t k) const
+{
+    const Alone& row = alone_[static_cast<std::size_t>(k)];
     BlockEvent block;
     block.name = BlockName{'A', k};
     block.address_known = true;
-    block.address = latest->block;
+    block.address = row.block;
     block.bytes_known = true;
-    block.bytes = alone_bytes(k);
+    block.bytes = geometry::element_size * static_cast<std::uint64_t>(row.length);
+    return block;
+}
+
+void GridModel::names_alone(GridEvent& event, const BlockName& name)
+{
     event.note = GridEvent::Note::alone_row;
-    event.block = block.name;
-    event.record.facts.role = Role::row;
+    event.block = name;
     event.record.facts.block_known = true;
-    event.record.facts.block = block.name;
-    event.given = give_back(block);
+    event.record.facts.block = name;
 }
 
 void GridModel::assignment(std::int64_t i, GridEvent& event, bool swaps)

@@ -13,6 +13,7 @@
 #include "rejection.h"
 #include "temporaries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -323,8 +324,10 @@ public:
     // How many rows made alone are not yet released.
     [[nodiscard]] std::int64_t alone_alive() const
     {
-        return alone_alive_;
+        return static_cast<std::int64_t>(alive_alone_.size());
     }
+    // A line about the row made alone `name`, such as its Elements'.
+    static void names_alone(GridEvent& event, const BlockName& name);
     // The latest row made alone's constructor names its Element k, past its
     // end, as a loop that runs once too often does.
     void alone_past_the_block(std::int64_t k)
@@ -335,15 +338,11 @@ public:
     // Whether row made alone k is alive, and so still holds its block.
     [[nodiscard]] bool alone_holds(std::int64_t k) const
     {
-        return alone_[static_cast<std::size_t>(k)].alive;
+        return std::find(alive_alone_.begin(), alive_alone_.end(), k) != alive_alone_.end();
     }
     // A row made alone released: the latest made of those alive, as
     // automatic objects die in the reverse order of their construction.
     void alone_released(GridEvent& event);
-    [[nodiscard]] std::uint64_t alone_bytes(std::int64_t k) const
-    {
-        return geometry::element_size * static_cast<std::uint64_t>(alone_[static_cast<std::size_t>(k)].length);
-    }
     // Where the run first departs from the demonstration's order, and
     // what the demonstration writes there.
     void departs(std::int64_t line, const std::string& expected)
@@ -581,11 +580,12 @@ private:
     struct Alone {
         std::uint64_t block = 0;
         std::int64_t length = 0;
-        bool alive = true;
         std::int64_t line = 0; // that took its block
     };
     std::vector<Alone> alone_;
-    std::int64_t alone_alive_ = 0;
+    // Those alive, the latest made last: they die in the reverse order.
+    std::vector<std::int64_t> alive_alone_;
+    [[nodiscard]] BlockEvent alone_block_event(std::int64_t k) const;
     // The lab's lines showed a temporary's destructor give its block back,
     // or a by-value parameter give back the block it shares.
     bool destructor_gives_back_ = false;

@@ -20,6 +20,12 @@ std::string quoted_start(const char* form)
     return "\"" + std::string(trace_forms::fixed(form, 0)) + "...\"";
 }
 
+// The grid's first line, which the demonstration writes first.
+std::string rows_block_expected()
+{
+    return "the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")";
+}
+
 // The line the demonstration reads cell (1, 1) back with.
 std::string value_expected()
 {
@@ -134,8 +140,7 @@ void TranscriptParser::read_transcript()
         return;
     }
     if (lines_.state() == LineSource::State::end) {
-        Rejection::fail_with(1, "line 1: the input is empty; expected the grid's block of rows (" +
-                                    quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+        Rejection::fail_with(1, "line 1: the input is empty; expected " + rows_block_expected());
     }
     try {
         switch (kind()) {
@@ -191,8 +196,7 @@ bool TranscriptParser::rows_alone()
         } else if (kind() == LineKind::out_of_range && grid_.alone_alive() > 0) {
             // Asked for an Element outside it, a row made alone ends the run
             // as the grid's rows do.
-            index_not_shown("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")",
-                            GridEvent::Note::index_alone);
+            index_not_shown(rows_block_expected(), GridEvent::Note::index_alone);
             return false;
         } else {
             return true;
@@ -202,8 +206,7 @@ bool TranscriptParser::rows_alone()
 
 void TranscriptParser::row_alone()
 {
-    grid_.departs(lines_.number(),
-                  "the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+    grid_.departs(lines_.number(), rows_block_expected());
     const std::int64_t length = line().length;
     grid_.alone_row(line().address, length, teller_.begin(Fact::temporary_element, -1, 0));
     emit();
@@ -212,22 +215,16 @@ void TranscriptParser::row_alone()
     for (std::int64_t k = 1; k < length; ++k) {
         expect_element(LineKind::temporary_element, trace_forms::temporary_element, block, k, length);
         GridEvent& event = teller_.begin(Fact::temporary_element, -1, k);
-        event.note = GridEvent::Note::alone_row;
-        event.block = name;
+        GridModel::names_alone(event, name);
         event.offset = GridModel::element_offset(k);
-        event.record.facts.block_known = true;
-        event.record.facts.block = name;
         emit();
     }
     // A constructor whose loop runs once too often names one Element more.
     if (kind() == LineKind::temporary_element && line().number == length && line().length == length &&
         line().address == GridModel::element_address(block, length)) {
         GridEvent& event = teller_.begin(Fact::temporary_element, -1, length);
-        event.note = GridEvent::Note::alone_row;
-        event.block = name;
+        GridModel::names_alone(event, name);
         event.offset = GridModel::element_offset(length);
-        event.record.facts.block_known = true;
-        event.record.facts.block = name;
         grid_.alone_past_the_block(length);
         emit();
     }
@@ -294,7 +291,7 @@ void TranscriptParser::empty_rows_named()
 void TranscriptParser::block_of_rows()
 {
     if (kind() != LineKind::block_of_rows) {
-        fail("the grid's block of rows (" + quoted(trace_forms::block_of_rows, {"<address>"}) + ")");
+        fail(rows_block_expected());
     }
     grid_.rows_block(line().address, teller_.begin(Fact::rows_block));
     emit();
